@@ -23,6 +23,10 @@ struct VideoMemory {
 
 extern VideoMemory VMEM;
 
+// Eight horizontal pixels of all four planes: byte k (least significant first) holds plane k,
+// bit 7 the leftmost pixel. Stored images are arrays of cells, row after row from the top.
+using PlaneCell = std::uint32_t;
+
 // Byte offset of pixel (x, y) in the region starting at base, wrapped to 16 bits.
 constexpr std::uint16_t pixel_offset(std::uint16_t base, std::uint32_t x, std::uint32_t y) {
   return static_cast<std::uint16_t>(base + kRowBytes * y + x / 8);
