@@ -1,0 +1,13 @@
+# The fuzzing configuration: with Q47_FUZZ=ON (and CC/CXX set to clang) the core library is
+# built with coverage instrumentation and ASan + UBSan, and fuzz/ adds one libFuzzer target per
+# fuzzer. The normal build is unaffected.
+option(Q47_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+if(Q47_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "Q47_FUZZ needs clang: CC=clang-14 CXX=clang++-14")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+  add_subdirectory(fuzz)
+endif()

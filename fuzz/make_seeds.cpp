@@ -1,0 +1,124 @@
+// Writes the seed corpora of the fuzzers under the folder given as argument. receiver/: one file per
+// frame letter (the frame the encoder builds, then a delivery) and a few scripts of the
+// line's usual troubles (a bad checksum, a doubled start byte, a frame cut by the gap rule, a
+// watchdog running out, deliveries with lengths past the stored frame).
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "link/frame.h"
+#include "link/records.h"
+#include "link_script.h"
+
+namespace q47::fuzz {
+namespace {
+
+using Script = std::vector<u8>;
+
+template <typename Record>
+Record filled(u8 seed) {
+  Record record;
+  auto* bytes = reinterpret_cast<u8*>(&record);
+  for (std::size_t i = 0; i < sizeof record; ++i) bytes[i] = static_cast<u8>(seed + i * 13);
+  return record;
+}
+
+data3 status(u8 mode) {
+  data3 s = filled<data3>(mode);
+  s.REZIM = mode;
+  return s;
+}
+
+Script frame_then_delivery(const std::vector<u8>& frame) {
+  Script script;
+  append_bytes(script, frame);
+  append_event(script, Event::deliver);
+  return script;
+}
+
+void ticks(Script& script, int count) {
+  for (; count > 0; count -= 60) append_event(script, Event::ticks, static_cast<u8>((count > 60 ? 60 : count) - 1));
+}
+
+void write(const std::string& folder, const std::string& name, const Script& script) {
+  std::ofstream out(folder + "/" + name, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(script.data()), static_cast<std::streamsize>(script.size()));
+}
+
+}  // namespace
+}  // namespace q47::fuzz
+
+int main(int argc, char** argv) {
+  using namespace q47;
+  using namespace q47::fuzz;
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    return 1;
+  }
+  const std::string folder = std::string(argv[1]) + "/receiver";
+  std::filesystem::create_directories(folder);
+  const auto u = frame_u(filled<data1>(1), status(26));
+  const auto v = frame_v(filled<data2>(2), status(14));
+  const auto w = frame_w(filled<data4>(3), status(38));
+  const auto x = frame_x(filled<data5>(4), status(33));
+  const auto y = frame_y(filled<data6>(5));
+  const auto z = frame_z();
+  write(folder, "frame_u", frame_then_delivery(u));
+  write(folder, "frame_v", frame_then_delivery(v));
+  write(folder, "frame_w", frame_then_delivery(w));
+  write(folder, "frame_x", frame_then_delivery(x));
+  write(folder, "frame_y", frame_then_delivery(y));
+  write(folder, "frame_z", frame_then_delivery(z));
+
+  Script stream;
+  for (const auto* frame : {&u, &y, &v, &z, &w, &x}) {
+    append_bytes(stream, *frame);
+    ticks(stream, 1);
+    append_event(stream, Event::deliver);
+  }
+  write(folder, "stream_all_letters", stream);
+
+  auto bad = y;
+  ++bad.back();
+  Script bad_checksum = frame_then_delivery(u);
+  append_bytes(bad_checksum, bad);
+  append_event(bad_checksum, Event::deliver);
+  write(folder, "bad_checksum", bad_checksum);
+
+  Script double_start;
+  append_bytes(double_start, {kFrameStart});
+  append_bytes(double_start, y);
+  append_bytes(double_start, z);
+  append_event(double_start, Event::deliver);
+  write(folder, "double_start", double_start);
+
+  Script cut;
+  append_bytes(cut, std::vector<u8>(u.begin(), u.begin() + 70));
+  ticks(cut, 3);
+  append_bytes(cut, x);
+  append_event(cut, Event::deliver);
+  write(folder, "cut_by_gap", cut);
+
+  Script expiry = frame_then_delivery(w);
+  ticks(expiry, 89);
+  append_event(expiry, Event::deliver);
+  ticks(expiry, 1);
+  append_event(expiry, Event::deliver);
+  append_bytes(expiry, std::vector<u8>(v.begin(), v.begin() + 20));
+  append_event(expiry, Event::reopen);
+  append_bytes(expiry, z);
+  append_event(expiry, Event::deliver);
+  write(folder, "watchdog_and_reopen", expiry);
+
+  Script lengths;
+  append_bytes(lengths, v);
+  append_event(lengths, Event::deliver_with_lengths);
+  lengths.insert(lengths.end(), {255, 255, 255, 255, 255, 255});
+  append_bytes(lengths, u);
+  append_event(lengths, Event::deliver_with_lengths);
+  lengths.insert(lengths.end(), {200, 0, 89, 52, 52, 8});
+  write(folder, "delivery_lengths", lengths);
+  return 0;
+}
