@@ -1,7 +1,31 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test; then the same suite under AddressSanitizer
+# and UndefinedBehaviorSanitizer (build-asan/), the threaded link and platform tests under
+# ThreadSanitizer (build-tsan/), and each fuzzer for a minute (build-fuzz/). Any failure or
+# sanitizer finding fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=2
+stage() { echo "== $1 ($(date +%T))"; }
+
 "$root/tools/install-deps.sh"
+stage "build and tests"
 "$root/tools/build.sh" "$root/build"
-ctest --test-dir "$root/build" --output-on-failure -j"$(nproc)"
+ctest --test-dir "$root/build" --output-on-failure -j$jobs
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+
+stage "tests under ASan + UBSan"
+"$root/tools/build.sh" "$root/build-asan" -DQ47_SANITIZE=address -DQ47_BENCH=OFF
+ctest --test-dir "$root/build-asan" --output-on-failure -j$jobs
+
+stage "threaded tests under TSan"
+"$root/tools/build.sh" "$root/build-tsan" -DQ47_SANITIZE=thread -DQ47_BENCH=OFF
+ctest --test-dir "$root/build-tsan" --output-on-failure -j$jobs -R '^LinkThreads\.'
+ctest --test-dir "$root/build-tsan" --output-on-failure -j$jobs -L platform
+
+stage "fuzzers, 60 s each"
+"$root/tools/fuzz.sh" 60
+stage "done"
