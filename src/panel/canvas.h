@@ -97,4 +97,16 @@ constexpr std::array<PlaneCell, Cells * Rows> plane_cells(const Canvas<W, H>& c,
   return cells;
 }
 
+// One bit per pixel, row by row from the top, bit 7 of a byte the leftmost pixel; a pixel is set
+// where the canvas holds a nonzero value.
+template <int W, int H>
+constexpr std::array<std::uint8_t, W / 8 * H> one_colour_bits(const Canvas<W, H>& c) {
+  static_assert(W % 8 == 0);
+  std::array<std::uint8_t, W / 8 * H> bits{};
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if (c.at(x, y) != 0) bits[y * (W / 8) + x / 8] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
+  return bits;
+}
+
 }  // namespace q47::canvas
