@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "graphics/blit.h"
 #include "graphics/vram.h"
 #include "panel/emblem.h"
 #include "panel/images.h"
@@ -17,30 +18,12 @@ constexpr std::uint8_t kBlack = 0, kDarkGrey = 1, kGreen = 5, kLightGrey = 14, k
 // Colour of pixel (x, y) of an image `cells` cells wide.
 template <std::size_t N>
 unsigned image_pixel(const std::array<PlaneCell, N>& image, unsigned cells, unsigned x, unsigned y) {
-  const PlaneCell cell = image[y * cells + x / 8];
-  unsigned colour = 0;
-  for (unsigned k = 0; k < 4; ++k) colour |= ((cell >> (8 * k + 7 - x % 8)) & 1u) << k;
-  return colour;
+  return cell_pixel(image[y * cells + x / 8], x % 8);
 }
 
 unsigned key_pixel(const KeyImage& key, unsigned x, unsigned y) { return image_pixel(key, kKeyCells, x, y); }
 
-PlaneCell cell_at(std::uint16_t offset) {
-  PlaneCell c = 0;
-  for (unsigned k = 0; k < 4; ++k) c |= PlaneCell{VMEM.plane[k][offset]} << (8 * k);
-  return c;
-}
-
-void put_cell(std::uint16_t offset, PlaneCell c) {
-  for (unsigned k = 0; k < 4; ++k) VMEM.plane[k][offset] = static_cast<std::uint8_t>(c >> (8 * k));
-}
-
-unsigned vd_pixel(unsigned x, unsigned y) {
-  const std::uint16_t offset = pixel_offset(kVirtualBase, x, y);
-  unsigned colour = 0;
-  for (unsigned k = 0; k < 4; ++k) colour |= ((VMEM.plane[k][offset] >> (7 - x % 8)) & 1u) << k;
-  return colour;
-}
+unsigned vd_pixel(unsigned x, unsigned y) { return cell_pixel(Read_(pixel_offset(kVirtualBase, x, y)), x % 8); }
 
 // ---- Pictures ----------------------------------------------------------------------------------
 
@@ -170,16 +153,16 @@ class DispPnlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_panel();
-    VMEM = {};
+    reset_video_memory();
   }
   void TearDown() override { reset_panel(); }
 
   static void mark_page() {
-    for (std::uint16_t offset = 0; offset < 38400; ++offset) put_cell(offset, kUntouched);
+    for (std::uint16_t offset = 0; offset < 38400; ++offset) Write_(offset, kUntouched);
   }
   static unsigned written_cells() {
     unsigned n = 0;
-    for (std::uint16_t offset = 0; offset < 38400; ++offset) n += cell_at(offset) != kUntouched;
+    for (std::uint16_t offset = 0; offset < 38400; ++offset) n += Read_(offset) != kUntouched;
     return n;
   }
   // The element shows the image, cell by cell.
@@ -187,7 +170,7 @@ class DispPnlTest : public ::testing::Test {
   static void expect_image(const Element& e, const std::array<PlaneCell, N>& image) {
     for (unsigned r = 0; r < e.rows; ++r)
       for (unsigned j = 0; j < e.cells; ++j)
-        ASSERT_EQ(cell_at(static_cast<std::uint16_t>(e.offset + 80 * r + j)), image[r * e.cells + j])
+        ASSERT_EQ(Read_(static_cast<std::uint16_t>(e.offset + 80 * r + j)), image[r * e.cells + j])
             << "row " << r << " cell " << j;
   }
 };
@@ -266,7 +249,7 @@ TEST_F(DispPnlTest, KeysPlacedAt368AndSixtyRowsApart) {
 class LogoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    VMEM = {};
+    reset_video_memory();
     for (unsigned y = 0; y < 256; ++y)
       for (unsigned x = 0; x < 640; x += 8) solid_write(pixel_offset(kVirtualBase, x, y), 0xFF, kLightGrey);
   }
