@@ -6,6 +6,8 @@
 
 #include "graphics/blit.h"
 #include "graphics/vram.h"
+#include "graphics/graphapi.h"
+#include "panel/banks.h"
 #include "panel/emblem.h"
 #include "panel/images.h"
 #include "panel/panel.h"
@@ -155,7 +157,10 @@ class DispPnlTest : public ::testing::Test {
     reset_panel();
     reset_video_memory();
   }
-  void TearDown() override { reset_panel(); }
+  void TearDown() override {
+    reset_panel();
+    reset_banks();
+  }
 
   static void mark_page() {
     for (std::uint16_t offset = 0; offset < 38400; ++offset) Write_(offset, kUntouched);
@@ -242,6 +247,38 @@ TEST_F(DispPnlTest, StatesOutOfRangeDrawNothing) {
 TEST_F(DispPnlTest, KeysPlacedAt368AndSixtyRowsApart) {
   for (unsigned k = 0; k < 4; ++k) EXPECT_EQ(kKeyOffsets[k], pixel_offset(0, 368, 126 + 60 * k));
   EXPECT_EQ(kKnobOffset, pixel_offset(0, 488, 234));
+}
+
+// On the page InitGraph drew, the knob images only move the indicator over the face, and the
+// keys change nothing outside their rectangles.
+TEST_F(DispPnlTest, OnTheFramedPageOnlyKeysAndIndicatorChange) {
+  ASSERT_EQ(InitGraph(), 0);
+  const VideoMemory framed = VMEM;
+  const auto page_pixel = [](const VideoMemory& m, unsigned x, unsigned y) {
+    unsigned colour = 0;
+    for (unsigned k = 0; k < 4; ++k) colour |= ((m.plane[k][y * 80 + x / 8] >> (7 - x % 8)) & 1u) << k;
+    return colour;
+  };
+  for (std::int16_t position = 0; position < 5; ++position) {
+    SCOPED_TRACE(position);
+    reset_panel();
+    DispPnl(0, 0, 0, 0, position);
+    unsigned indicator = 0;
+    for (unsigned y = 0; y < 480; ++y)
+      for (unsigned x = 0; x < 640; ++x) {
+        const unsigned before = page_pixel(framed, x, y), now = page_pixel(VMEM, x, y);
+        if (before == now) continue;
+        const bool in_key = x >= 368 && x < 416 && y >= 126 && y < 355 && (y - 126) % 60 < 49;
+        if (in_key) continue;
+        ASSERT_TRUE(x >= 488 && x < 568 && y >= 234 && y < 263) << x << "," << y;
+        ASSERT_EQ(now, kBlack);
+        ASSERT_EQ(before, kDarkGrey);
+        ++indicator;
+      }
+    EXPECT_GT(indicator, 40u);
+  }
+  EXPECT_EQ(page_pixel(VMEM, 368, 126), kLightGrey);  // a cut corner shows the frame's grey
+  EXPECT_EQ(page_pixel(VMEM, 367, 126), kLightGrey);
 }
 
 // ---- Logo --------------------------------------------------------------------------------------
