@@ -1,0 +1,251 @@
+// The message and help texts, written here in UTF-8 as the operator reads them and turned into
+// Kamenický bytes by the compiler (KAM), so the program holds only code-page bytes. Blanks at
+// the start and end of a line are part of the layout and must stay.
+#include "widgets/msg_texts.h"
+
+// Until the compile-time encoder is available the texts stay UTF-8.
+#define KAM(text) text
+
+namespace q47 {
+
+const char* const ComErrMsg = KAM("Obrazovka není aktualizována");
+
+const std::array<const char*, 51> ErrMsg = {
+    KAM("POZOR, některá data nebo polohy os \rmohou být změněny"),
+    KAM("ERROR 1: Během pohybu os vypnuto"),
+    KAM("ERROR 2: Přední poloha \rkuličkového šroubu"),
+    KAM("ERROR 3: Zadní poloha \rkuličkového šroubu"),
+    KAM("ERROR 4: Chyba kontrolního součtu \rv paměti EPROM"),
+    KAM("ERROR 6a: Chyba programu (wdog)"),
+    KAM("ERROR 6: Chyba programu (zabloudění)"),
+    KAM("ERROR 7: Chyba kontrolního součtu XRAM"),
+    KAM("ERROR 6b: Diagnostika zjistila \rchybu funkce"),
+    KAM("ERROR 6c: Diagnostika zjistila \rchybu funkce"),
+    KAM(""),
+    KAM(""),
+    KAM(""),
+    KAM(""),
+    KAM(""),
+    KAM(""),
+    KAM(""),
+    KAM(""),
+    KAM(""),
+    KAM(""),
+    KAM("ERROR 20: Chyba komunikace \rs deskou vstupů/výstupů"),
+    KAM("ERROR 21: Cyba potenciometrů"),
+    KAM("ERROR 22: Levá krajní poloha stolu"),
+    KAM("ERROR 23: Pravá krajní poloha stolu"),
+    KAM("ERROR 24: čeká na převzetí příkazu"),
+    KAM("ERROR 25: Servo X vypnuto s chybou"),
+    KAM("ERROR 26: Servo Z vypnuto s chybou"),
+    KAM("ERROR 27: Chyba inicializace serv"),
+    KAM("ERROR 28: Chyba nastavování narážek"),
+    KAM("ERROR 29: chybný stav stolu (zstav=..)"),
+    KAM("ERROR 30: Chyba programu \r(nečekané použití podprogramu)"),
+    KAM("ERROR 31: Chyba programu \r(registová banka1)"),
+    KAM("ERROR 32: Chyba programu \r(registová banka2)"),
+    KAM("ERROR 33: Chyba programu \r(registová banka 3)"),
+    KAM("ERROR 34: Chyba encoderu osy X "),
+    KAM("ERROR 35: Chyba encoderu osy Z "),
+    KAM("ERROR 36: Překročení regulační \rodchylky osy X"),
+    KAM("ERROR 37: Překročení regulační \rodchylky osy Z"),
+    KAM("ERROR 38: Chyba servo X"),
+    KAM("ERROR 39: Chyba servo Z"),
+    KAM("ERROR 40: Chyba servo X"),
+    KAM("ERROR 41: Chyba servo Z"),
+    KAM("ERROR 42: Chybná kontrolní suma \rprvní části EEPROM"),
+    KAM("ERROR 43: Chybná kontrolní suma \rdruhé části EEPROM"),
+    KAM("ERROR 44:"),
+    KAM("ERROR 45: Objížďka je příliš malá"),
+    KAM("ERROR 46: Ztráta polohy úvratí \r(chybná kontrolní suma)"),
+    KAM("ERROR 47: Chyba EEPROM"),
+    KAM("ERROR 48: Chyba orovnávání, požadavek\rna automatické nelze akceptovat"),
+    KAM("ERROR 49: Chyba orovnávání"),
+    KAM("ERROR 50: Hodnota je mimo\r očekávané hranice."),
+};
+
+const std::array<const char*, 24> WarnMsg = {
+    KAM("Napájení je vypnuto\rStiskni START a GO"),
+    KAM("Napájení je vypnuto\rStiskni START a GO"),
+    KAM("Stiskni START a GO"),
+    KAM("Stiskni GO"),
+    KAM("Čekání 1"),
+    KAM("Čekání 2"),
+    KAM("Není ve WSP"),
+    KAM("Mimo narážky stolu"),
+    KAM("KAC = 1 (Signal konec AC je sepnut)"),
+    KAM("Program není naprogramován"),
+    KAM("Špatný postup"),
+    KAM("Ruční koleč o zamčeno"),
+    KAM("Kryt zavřen"),
+    KAM("Špatné heslo"),
+    KAM("Povolení obrábění vypnuto"),
+    KAM("Vymenen kotouc?"),
+    KAM("Q47 -> PC"),
+    KAM("PC -> Q47"),
+    KAM("Uspěsný prenos"),
+    KAM("Chyba prenosu"),
+    KAM("Komunikace navázána"),
+    KAM("Nový program"),
+    KAM("Probíhá ucení"),
+    KAM("Nesoulad konfigurací programu\r displeje a systemu"),
+};
+
+const std::array<const char*, 17> HelpB1 = {
+    KAM("FV = Konečný průměr obrobku\r     vztažený k absolutní ose A"),
+    KAM("X0 = Přídavek na broušení +\r     bezpečnost"),
+    KAM("X1 = Konec hrubování"),
+    KAM("X2 = Konec broušení"),
+    KAM("F1 = Hrubovací rychlost přísuvu"),
+    KAM("F2 = Brousicí rychlost"),
+    KAM("F3 = Dobrušovací rychlost"),
+    KAM("T1 = Vyjiskřování v X1"),
+    KAM("T2 = Vyjiskřování v X2"),
+    KAM("T3 = Vyjiskřování v nule"),
+    KAM("Oz1 = override rychlosti Z\r      do X1 [%]"),
+    KAM("Oz2 = override rychlosti Z\r      do X2 [%]"),
+    KAM("Oz3 = override rychlosti Z\r      do nuly [%]"),
+    KAM("Oo1 = override otáčení vřetene\r      do X1 [%]"),
+    KAM("Oo2 = override otáčení vřetene\r      do X2 [%]"),
+    KAM("Oo3 = override otáčení vřetene\r      do nuly [%]"),
+    KAM("ZOFF = axiální posun v nule"),
+};
+
+const std::array<const char*, 18> HelpB2 = {
+    KAM("FV = Konečný průměr obrobku\r     vztažený k absolutní ose A"),
+    KAM("X0 = Přídavek na broušení +\r     bezpečnost"),
+    KAM("X1 = Konec hrubování"),
+    KAM("X2 = Konec broušení"),
+    KAM("RIN = Hrubovací inkrement "),
+    KAM("MIN = Brousicí inkrement"),
+    KAM("FIN = Dobrušovací inkrement"),
+    KAM("FINC = Rychlost provedení inkrementů"),
+    KAM("DW1 = Počet vyjiskřovacích zdvihů\r      v X1"),
+    KAM("DW2 = Počet vyjiskřovacích zdvihů\r      v X2"),
+    KAM("DW3 = Počet vyjiskřovacích zdvihů\r      v nule"),
+    KAM("UVR = Volba uvrati pro přidávání\r 0= v obou, 1= levá, 2= pravá "),
+    KAM("Oz1 = override rychlosti Z\r      do X1 [%]"),
+    KAM("Oz2 = override rychlosti Z\r      do X2 [%]"),
+    KAM("Oz3 = override rychlosti Z\r      do nuly [%]"),
+    KAM("Oo1 = override otáčení vřetene\r      do X1 [%]"),
+    KAM("Oo2 = override otáčení vřetene\r      do X2 [%]"),
+    KAM("Oo3 = override otáčení vřetene\r      do nuly [%]"),
+};
+
+const std::array<const char*, 10> HelpB5 = {
+    KAM("FV = Konečný průměr obrobku\r     vztažený k absolutní ose A"),
+    KAM("X0 = Přídavek na broušení +\r     bezpečnost"),
+    KAM("X1 = Pozice\r     vztažená k absolutní ose A"),
+    KAM("X2 = Pozice\r     vztažená k absolutní ose A"),
+    KAM("X3 = Pozice\r     vztažená k absolutní ose A"),
+    KAM("X4 = Pozice\r     vztažená k absolutní ose A"),
+    KAM("X5 = Pozice\r     vztažená k absolutní ose A"),
+    KAM("X6 = Pozice\r     vztažená k absolutní ose A"),
+    KAM("X7 = Pozice\r     vztažená k absolutní ose A"),
+    KAM("X8 = Pozice\r     vztažená k absolutní ose A"),
+};
+
+const std::array<const char*, 2> HelpB6 = {
+    KAM("F = Brousicí rychlost"),
+    KAM("T = Vyjiskření v nule"),
+};
+
+const std::array<const char*, 3> HelpB7 = {
+    KAM("INCL = Brousicí inkrement vlevo"),
+    KAM("INCR = Brousicí inkrement vpravo"),
+    KAM("DW = Počet vyjiskřovacích zdvihů\r     v nule"),
+};
+
+const std::array<const char*, 12> HelpB10 = {
+    KAM("Skupinový program 0"),
+    KAM("Skupinový program 1"),
+    KAM("Skupinový program 2"),
+    KAM("Skupinový program 3"),
+    KAM("Skupinový program 4"),
+    KAM("Skupinový program 5"),
+    KAM("Skupinový program 6"),
+    KAM("Skupinový program 7"),
+    KAM("Skupinový program 8"),
+    KAM("Skupinový program 9"),
+    KAM("TP = velikost objíždky"),
+    KAM("SPE1 = rychlost přesunu"),
+};
+
+const std::array<const char*, 3> HelpB11 = {
+    KAM("ABI = Orovnávací inkrement"),
+    KAM("KAUD = Bezpečnostní vzdálenost pro\r       návrat po orovnání v cyklu"),
+    KAM("NXD = Počet orovnání"),
+};
+
+const std::array<const char*, 2> HelpC = {
+    KAM("SP  obvodova rychlost"),
+    KAM("SD  prumer brusneeho kotouce"),
+};
+
+const std::array<const char*, 1> HelpJ4 = {
+    KAM("Poloha diamantu se nastaví"),
+};
+
+const std::array<const char*, 59> HelpP = {
+    KAM("P1 = BAD X"),
+    KAM("P2 = BAD Z"),
+    KAM("P3 = Kp X (proporciální složka)"),
+    KAM("P4 = Kd X (derivační složka)"),
+    KAM("P5 = offset X"),
+    KAM("P6 = zrychlovací rampa X"),
+    KAM("P7 = zpomalovací rampa X"),
+    KAM("P8 = omezení rychlosti X"),
+    KAM("P9 = Kp Z (proporciální složka)"),
+    KAM("P10 = Kd Z (derivační složka)"),
+    KAM("P11 = offset Z"),
+    KAM("P12 = zrychlovací rampa Z"),
+    KAM("P13 = zpomalovací rampa Z"),
+    KAM("P14 = omezení rychlosti Z"),
+    KAM("P15 = jazyk"),
+    KAM("P16 = nula potenciometrů"),
+    KAM("P17 = milimetry / palce"),
+    KAM("P18 = měření laserem"),
+    KAM("P19 = konfigurace přepínače"),
+    KAM("P20 = min. průměr kotouče"),
+    KAM("P21 = max. průměr kotouče"),
+    KAM("P22 = čitatel převodu Z"),
+    KAM("P23 = jmenovatel převodu Z"),
+    KAM("P24 = zdvih přísuvu"),
+    KAM("P25 = prodlevy v úvratích"),
+    KAM("P26 = "),
+    KAM("P27 = "),
+    KAM("P28 = čitatel převodu X"),
+    KAM("P29 = jmenovatel převodu X"),
+    KAM("P30 = "),
+    KAM("P31 = "),
+    KAM("P32 = broušení pod úhlem"),
+    KAM("P33 = postupný zápich"),
+    KAM("P34 = konkáv / konvex"),
+    KAM("P35 = otáčky kotouče"),
+    KAM("P36 = "),
+    KAM("P37 = sériový přenos"),
+    KAM("P38 = "),
+    KAM("P39 = podélné vyjiskření"),
+    KAM("P40 = "),
+    KAM("P41 = "),
+    KAM("P42 = "),
+    KAM("P43 = "),
+    KAM("P44 = "),
+    KAM("P45 = "),
+    KAM("P46 = "),
+    KAM("P47 = "),
+    KAM("P48 = typ programu Pgm0"),
+    KAM("P49 = typ programu Pgm1"),
+    KAM("P50 = typ programu Pgm2"),
+    KAM("P51 = typ programu Pgm3"),
+    KAM("P52 = typ programu Pgm4"),
+    KAM("P53 = typ programu Pgm5"),
+    KAM("P54 = typ programu Pgm6"),
+    KAM("P55 = typ programu Pgm7"),
+    KAM("P56 = typ programu Pgm8"),
+    KAM("P57 = typ programu Pgm9"),
+    KAM("P58 = "),
+    KAM("P59 = "),
+};
+
+}  // namespace q47
