@@ -2,27 +2,11 @@
 
 #include "graphics/graphapi.h"
 #include "graphics/text.h"
+#include "widgets/common.h"
 
 namespace q47 {
 
-namespace {
-
-constexpr std::int8_t kBlack = 0;
-constexpr std::int8_t kDarkGrey = 1;
-constexpr std::int8_t kLightBlue = 3;
-constexpr std::int8_t kCyan = 7;
-constexpr std::int8_t kYellow = 13;
-constexpr std::int8_t kLightGrey = 14;
-constexpr std::int8_t kWhite = 15;
-
-constexpr std::int8_t kSystemFont = 0;
-constexpr std::int8_t kLargeFont = 2;
-
-// Rows wrap at 256 and columns at 65536, as the drawing interface takes them.
-constexpr std::uint8_t row(int y) { return static_cast<std::uint8_t>(y); }
-constexpr std::uint16_t col(int x) { return static_cast<std::uint16_t>(x); }
-
-}  // namespace
+using namespace widget;
 
 ButtonLabels Btns{};
 

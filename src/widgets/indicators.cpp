@@ -4,32 +4,20 @@
 #include "graphics/text.h"
 #include "link/records.h"
 #include "link/tick.h"
+#include "widgets/common.h"
 #include "widgets/grutil.h"
 
 namespace q47 {
 
+using namespace widget;
+
 namespace {
-
-constexpr std::int8_t kBlack = 0;
-constexpr std::int8_t kGreen = 5;
-constexpr std::int8_t kRed = 9;
-constexpr std::int8_t kMagenta = 11;
-constexpr std::int8_t kYellow = 13;
-constexpr std::int8_t kLightGrey = 14;
-
-constexpr std::int8_t kSystemFont = 0;
-constexpr std::int8_t kSmallFont = 1;
-constexpr std::int8_t kLargeFont = 2;
-constexpr std::int8_t kSymbolFont = 3;
 
 // Symbol-font glyphs.
 constexpr std::uint8_t kWheelOutline = 0x10;
 constexpr std::uint8_t kWheelBody = 0x11;
 constexpr std::uint8_t kBlankCell = 0xA0;      // first glyph of the 6 x 7 display character set
 constexpr std::uint8_t kDisplaySetShift = 0x80;  // display glyph of character n is n + 80h
-
-constexpr std::uint8_t row(int y) { return static_cast<std::uint8_t>(y); }
-constexpr std::uint16_t col(int x) { return static_cast<std::uint16_t>(x); }
 
 }  // namespace
 

@@ -4,25 +4,17 @@
 
 #include "graphics/graphapi.h"
 #include "graphics/text.h"
+#include "widgets/common.h"
 #include "widgets/grutil.h"
 
 namespace q47 {
 
-namespace {
+using namespace widget;
 
-constexpr std::int8_t kBlack = 0;
-constexpr std::int8_t kLightBlue = 3;
-constexpr std::int8_t kRed = 9;
-constexpr std::int8_t kYellow = 13;
-constexpr std::int8_t kLightGrey = 14;
-constexpr std::int8_t kWhite = 15;
-constexpr std::int8_t kSmallFont = 1;
+namespace {
 
 constexpr int kRowPitch = 13;
 constexpr int kMinThumbRows = 3;
-
-constexpr std::uint8_t row(int y) { return static_cast<std::uint8_t>(y); }
-constexpr std::uint16_t col(int x) { return static_cast<std::uint16_t>(x); }
 
 const char* text_of(ListTexts texts, int entry) {
   return entry < static_cast<int>(texts.size()) ? texts[entry] : nullptr;
