@@ -50,6 +50,7 @@ TEST_F(IndicatorTest, LargeWindowLabelsLeftAndValueEndingOnColumn127) {
                              "-12.345", 2, 0);
                       },
                       "WinL");
+  WinL(8, 62, "X", "-12.345");
   expect_probes({{8, 62, 1}, {138, 85, 15}, {139, 70, kBackground}});
 }
 

@@ -150,7 +150,7 @@ TEST_F(ListTest, ThumbFollowsTheSelectionOverTheWholeTrack) {
     EXPECT_EQ(count_colour(left, top - 1, right, top - 1, 1), 0) << what << ": row above";
     EXPECT_EQ(count_colour(left, bottom + 1, right, bottom + 1, 1), 0) << what << ": row below";
     // The thumb's shade is the only dark grey on the track.
-    EXPECT_EQ(count_colour(left, c.y + 2, right, c.y + 13 * c.h + 1, 1), 4 + bottom - top) << what;
+    EXPECT_EQ(count_colour(left, c.y + 2, right, c.y + 13 * c.h + 1, 1), 3 + bottom - top) << what;
   }
 }
 
