@@ -9,6 +9,8 @@ if(Q47_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # The panel pictures are computed at compile time, past clang's default evaluation limit.
+  add_compile_options(-fconstexpr-steps=100000000)
   # Every std::array index is checked too: an offset running from one plane or record into the
   # next stays inside one object, out of ASan's view.
   add_compile_definitions(_GLIBCXX_ASSERTIONS)
