@@ -138,6 +138,21 @@ TEST_F(SerialPortTest, FramesWrittenToTheOtherEndLandInTheRecords) {
   EXPECT_EQ(ComErr.load(), 0);
 }
 
+// The controller simulator sets its pty to the link's settings before the terminal opens it.
+// A pty cannot hold even parity, so nothing but parity is left for the terminal to change, and
+// the C library then reports the dropped parity bit as a failed tcsetattr.
+TEST_F(SerialPortTest, OpensALineAlreadySetToTheLinkSettings) {
+  termios preset{};
+  ASSERT_EQ(tcgetattr(pty_.slave, &preset), 0);
+  preset = link_termios(preset);
+  ASSERT_EQ(tcsetattr(pty_.slave, TCSANOW, &preset), 0) << "the first change of a cooked pty succeeds";
+  SerialPort port(link_.string());
+  port.start();
+  ASSERT_TRUE(wait_until([&] { return port.is_open(); }, 2s));
+  pty_.write_bytes(frame_z());
+  EXPECT_TRUE(wait_until([] { return link_stats().frames_accepted == 1; }, 2s));
+}
+
 TEST_F(SerialPortTest, PanelMessagesArriveAtTheOtherEnd) {
   SerialPort port(link_.string());
   port.start();

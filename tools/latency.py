@@ -1,10 +1,10 @@
 """Latency of the real terminal, measured from outside on the X display in $DISPLAY.
 
 Frame to screen: the harness holds the controller's end of a pseudo-terminal and alternates two
-status frames whose screens differ (modes 0xFF and 0x07). It writes one frame in a single write,
-then reads the window's pixels from the X server until the pixel that tells the two pictures
-apart shows the new frame's colour: from the return of the write (the last byte is in the
-line) to the first presented picture that shows it.
+status frames whose screens differ (the first two of CANDIDATE_MODES that do). It writes one
+frame in a single write, then reads the window's pixels from the X server until the pixel that
+tells the two pictures apart shows the new frame's colour: from the return of the write (the
+last byte is in the line) to the first presented picture that shows it.
 
 Key to line: it presses and releases F1 through the XTest extension (the same path a real
 keyboard's events take through the X server) and reads the line until the message "l" 0 or
@@ -31,7 +31,9 @@ import time
 import tty
 
 DISPLAY_FRAME_S = 1 / 60
-MODE_A, MODE_B = 0xFF, 0x07  # start picture, "UNKNOWN MODE"
+# Modes tried in turn until two draw different screens: start picture, "UNKNOWN MODE", then
+# manual mode and the two parameter lists.
+CANDIDATE_MODES = (0xFF, 0x07, 0x00, 26, 27)
 REZIM_OFFSET = 52 + 36       # DATA1, then DATA3 with REZIM at 36, in a "U" frame
 
 
@@ -47,8 +49,12 @@ def status_frame(mode):
 
 
 class XImage(ctypes.Structure):
+    """The leading fields of Xlib's XImage."""
     _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
-                ("format", ctypes.c_int), ("data", ctypes.c_void_p)]
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+                ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
 
 
 class X:
@@ -78,20 +84,27 @@ class X:
         if not self.display:
             sys.exit("cannot open the X display")
 
-    def image(self, window, x, y, width, height):
-        """Pixels of a window region as a list of rows of 0xRRGGBB values."""
-        img = self.xlib.XGetImage(self.display, window, x, y, width, height, self.ALL_PLANES,
+    def picture(self, window, width, height):
+        """The window's pixels, 32 bits each, rows of `width` from the top-left corner."""
+        img = self.xlib.XGetImage(self.display, window, 0, 0, width, height, self.ALL_PLANES,
                                   self.ZPIXMAP)
         if not img:
-            return None
-        rows = [[self.xlib.XGetPixel(img, i, j) & 0xFFFFFF for i in range(width)]
-                for j in range(height)]
+            sys.exit("cannot read the window's pixels")
+        if img.contents.bits_per_pixel != 32:
+            sys.exit("the X display needs 24-bit colour (32 bits a pixel)")
+        line = img.contents.bytes_per_line
+        data = ctypes.string_at(img.contents.data, line * height)
         self.xlib.XDestroyImage(img)
-        return rows
+        return [int.from_bytes(data[j * line + 4 * i:j * line + 4 * i + 4], "little") & 0xFFFFFF
+                for j in range(height) for i in range(width)]
 
     def pixel(self, window, x, y):
-        found = self.image(window, x, y, 1, 1)
-        return found[0][0] if found else None
+        img = self.xlib.XGetImage(self.display, window, x, y, 1, 1, self.ALL_PLANES, self.ZPIXMAP)
+        if not img:
+            return None
+        value = self.xlib.XGetPixel(img, 0, 0) & 0xFFFFFF
+        self.xlib.XDestroyImage(img)
+        return value
 
     def key(self, name, down):
         code = self.xlib.XKeysymToKeycode(self.display, self.xlib.XStringToKeysym(name.encode()))
@@ -146,25 +159,25 @@ def settle(line, seconds):
 
 
 def find_telltale(x, line, window):
-    """A pixel whose colour differs between the pictures of MODE_A and MODE_B."""
+    """Two modes whose screens differ, a pixel that tells them apart and its two colours."""
     width, height = window_geometry(str(window))
-    pictures = []
-    for mode in (MODE_A, MODE_B):
+    pictures = {}
+    for mode in CANDIDATE_MODES:
         line.write(status_frame(mode))
         settle(line, 0.5)
-        pictures.append(x.image(window, 0, 0, width, height))
-    a, b = pictures
-    for j in range(height // 4, height):
-        for i in range(width // 8, width // 2):
-            if a[j][i] != b[j][i]:
-                return i, j, a[j][i], b[j][i]
+        pictures[mode] = x.picture(window, width, height)
+        for other, seen in pictures.items():
+            differ = [k for k, (a, b) in enumerate(zip(seen, pictures[mode])) if a != b]
+            if differ:
+                k = differ[len(differ) // 2]
+                return other, mode, k % width, k // width, seen[k], pictures[mode][k]
     return None
 
 
 def measure_frames(x, line, window, telltale, samples):
-    px, py, colour_a, colour_b = telltale
+    mode_a, mode_b, px, py, colour_a, colour_b = telltale
     latencies = []
-    mode, colour = MODE_A, colour_a
+    mode, colour = mode_a, colour_a
     for _ in range(samples):
         wait_random_phase()
         line.write(status_frame(mode))
@@ -174,7 +187,7 @@ def measure_frames(x, line, window, telltale, samples):
                 sys.exit("a frame did not reach the screen within 2 s")
             line.drain(0.0002)
         latencies.append(time.monotonic() - written)
-        mode, colour = (MODE_B, colour_b) if mode == MODE_A else (MODE_A, colour_a)
+        mode, colour = (mode_b, colour_b) if mode == mode_a else (mode_a, colour_a)
         line.drain()
     return latencies
 
@@ -219,7 +232,7 @@ def main():
     work = tempfile.TemporaryDirectory()  # the terminal's configuration file goes here
     env = dict(os.environ, Q47_COM1=line.path)
     env.pop("Q47_COM2", None)
-    terminal = subprocess.Popen([args.program], cwd=work.name, env=env,
+    terminal = subprocess.Popen([os.path.abspath(args.program)], cwd=work.name, env=env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         window = None
@@ -234,7 +247,9 @@ def main():
         settle(line, 0.5)
         telltale = find_telltale(x, line, int(window))
         if telltale is None:
-            sys.exit("the two test screens look the same; nothing to measure")
+            sys.exit("all test screens look the same; nothing to measure")
+        print(f"modes {telltale[0]:#04x} and {telltale[1]:#04x}, telltale pixel "
+              f"({telltale[2]}, {telltale[3]}) of the window")
         frames = measure_frames(x, line, int(window), telltale, args.samples)
         keys = measure_keys(x, line, args.samples)
     finally:
