@@ -64,7 +64,8 @@ echo "soak: $report"
 echo "soak: resident memory ${baseline_kb} kB after ${baseline_s}s, peak ${peak_kb} kB after it (growth ${growth_kb} kB)"
 status=0
 [[ $term_status == 0 ]] || { echo "soak: FAIL: the terminal ended with status $term_status"; status=1; }
-[[ -n $sent && $sent == "$accepted" ]] || { echo "soak: FAIL: frames sent ($sent) differ from frames accepted ($accepted)"; status=1; }
+[[ -n $sent && $sent -gt 0 ]] || { echo "soak: FAIL: the simulator sent no frames"; status=1; }
+[[ $sent == "$accepted" ]] || { echo "soak: FAIL: frames sent ($sent) differ from frames accepted ($accepted)"; status=1; }
 ((growth_kb <= 1024)) || { echo "soak: FAIL: resident memory grew by ${growth_kb} kB"; status=1; }
 ((status == 0)) && echo "soak: passed"
 exit $status

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test; then the same suite under AddressSanitizer
 # and UndefinedBehaviorSanitizer (build-asan/), the threaded link and platform tests under
-# ThreadSanitizer (build-tsan/), and each fuzzer for a minute (build-fuzz/). Any failure or
-# sanitizer finding fails the run.
+# ThreadSanitizer (build-tsan/), each fuzzer for a minute (build-fuzz/) and a one-minute soak of
+# the terminal against the simulator at the full line rate. Any failure or finding fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=2
@@ -28,4 +28,11 @@ ctest --test-dir "$root/build-tsan" --output-on-failure -j$jobs -L platform
 
 stage "fuzzers, 60 s each"
 "$root/tools/fuzz.sh" 60
+
+stage "soak, 1 minute at the full line rate"
+if [[ -x $root/build/q47sim ]]; then
+  Q47_SOAK_NO_BUILD=1 "$root/tools/soak.sh" 1
+else
+  echo "soak skipped: the controller simulator is not built yet"
+fi
 stage "done"
