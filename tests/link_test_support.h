@@ -1,0 +1,60 @@
+// Shared pieces of the link tests: a fixture that puts every link module back to its start
+// values, and helpers that feed bytes and ticks the way the platform threads do.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <mutex>
+#include <span>
+#include <vector>
+
+#include "link/panel_state.h"
+#include "link/receiver.h"
+#include "link/records.h"
+#include "link/tick.h"
+#include "link/transmitter.h"
+
+namespace q47::test {
+
+inline void feed(std::span<const u8> bytes) {
+  std::lock_guard hold(link_lock);
+  for (const u8 b : bytes) Com(b);
+}
+
+inline void ticks(int count) {
+  for (int i = 0; i < count; ++i) {
+    std::lock_guard hold(link_lock);
+    Timer();
+  }
+}
+
+template <typename Record>
+std::vector<u8> bytes_of(const Record& record) {
+  const auto* p = reinterpret_cast<const u8*>(&record);
+  return {p, p + sizeof record};
+}
+
+// Bytes first, first + 1, ... (mod 256).
+inline std::vector<u8> pattern(std::size_t size, u8 first) {
+  std::vector<u8> out(size);
+  for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<u8>(first + i);
+  return out;
+}
+
+class LinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_all(); }
+  void TearDown() override { reset_all(); }
+
+  static void reset_all() {
+    clear_records();
+    reset_receiver();
+    reset_tick();
+    reset_panel_state();
+    reset_transmitter();
+    uninstall_sink();
+  }
+};
+
+}  // namespace q47::test
