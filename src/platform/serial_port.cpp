@@ -1,0 +1,248 @@
+// Reader thread: [closed] -open-> [open] -hang-up/error-> [closed] ... until stop().
+// The device descriptor is shared with `send` on the main thread under `fd_mutex_`; the reader
+// is the only one that opens and closes it.
+#include "platform/serial_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include "link/receiver.h"
+#include "link/tick.h"
+#include "link/transmitter.h"
+#include "platform/tick_thread.h"
+
+namespace q47 {
+namespace {
+
+std::string remedy_for(int error) {
+  switch (error) {
+    case EACCES: return "; add the user to the dialout group";
+    case EBUSY: return "; it is in use by another program";
+    case ENOENT: return "; connect the device or name another one in Q47_COM1 or Q47_COM2";
+    default: return "";
+  }
+}
+
+int milliseconds_until(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+}  // namespace
+
+termios link_termios(const termios& previous) {
+  termios t = previous;
+  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | IGNPAR | PARMRK | INPCK | ISTRIP | INLCR |
+                                      IGNCR | ICRNL | IUCLC | IXON | IXANY | IXOFF | IMAXBEL);
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | CSTOPB | PARODD | CMSPAR | CRTSCTS);
+  t.c_cflag |= CS8 | PARENB | CREAD | CLOCAL;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  cfsetispeed(&t, B115200);
+  cfsetospeed(&t, B115200);
+  return t;
+}
+
+std::string serial_device_path(int port) {
+  const char* name = port == 2 ? "Q47_COM2" : "Q47_COM1";
+  const char* value = std::getenv(name);
+  if (value != nullptr && *value != '\0') return value;
+  return port == 2 ? "/dev/ttyS1" : "/dev/ttyS0";
+}
+
+SerialPort::SerialPort(std::string path) : path_(std::move(path)) {}
+
+SerialPort::~SerialPort() { stop(); }
+
+void SerialPort::start() {
+  if (reader_.joinable()) return;
+  std::array<int, 2> wake{};
+  if (pipe2(wake.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
+    std::fprintf(stderr, "q47: cannot start the serial reader: %s\n", std::strerror(errno));
+    return;
+  }
+  wake_read_ = wake[0];
+  wake_write_ = wake[1];
+  stopping_ = false;
+  reader_ = std::thread([this] { run(); });
+}
+
+void SerialPort::stop() {
+  if (!reader_.joinable()) return;
+  stopping_ = true;
+  const char wake = 1;
+  (void)!write(wake_write_, &wake, 1);
+  reader_.join();
+  close(wake_read_);
+  close(wake_write_);
+  wake_read_ = wake_write_ = -1;
+}
+
+bool SerialPort::is_open() const {
+  std::lock_guard hold(fd_mutex_);
+  return fd_ >= 0;
+}
+
+bool SerialPort::send(u8 d) {
+  std::lock_guard hold(fd_mutex_);
+  if (fd_ < 0) return false;
+  const auto deadline = std::chrono::steady_clock::now() + kSendWait;
+  for (;;) {
+    const ssize_t n = write(fd_, &d, 1);
+    if (n == 1) {
+      send_stalled_ = false;
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) break;
+    pollfd writable{fd_, POLLOUT, 0};
+    const int wait_ms = milliseconds_until(deadline);
+    if (wait_ms == 0 || poll(&writable, 1, wait_ms) == 0) break;
+  }
+  if (!send_stalled_) {
+    std::fprintf(stderr, "q47: serial device %s does not take bytes; panel messages are dropped\n",
+                 path_.c_str());
+    send_stalled_ = true;
+  }
+  return false;
+}
+
+void SerialPort::report(const std::string& state, const std::string& line) {
+  if (state == reported_state_) return;
+  if (!line.empty()) std::fprintf(stderr, "q47: serial device %s: %s\n", path_.c_str(), line.c_str());
+  reported_state_ = state;
+}
+
+SerialPort::Result SerialPort::open_device() {
+  const int fd = open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    report("open:" + std::to_string(error),
+           std::string("cannot open: ") + std::strerror(error) + remedy_for(error));
+    return Result::retry_later;
+  }
+  termios previous{};
+  if (ioctl(fd, TIOCEXCL) != 0 || tcgetattr(fd, &previous) != 0) {
+    const int error = errno;
+    close(fd);
+    report("setup:" + std::to_string(error),
+           std::string("not usable as a serial line: ") + std::strerror(error));
+    return Result::retry_later;
+  }
+  const termios wanted = link_termios(previous);
+  if (tcsetattr(fd, TCSANOW, &wanted) != 0) {
+    const int error = errno;
+    close(fd);
+    report("setup:" + std::to_string(error),
+           std::string("cannot set 115200 8E1: ") + std::strerror(error));
+    return Result::retry_later;
+  }
+  const int modem_lines = TIOCM_DTR | TIOCM_RTS;
+  (void)ioctl(fd, TIOCMBIC, &modem_lines);  // pseudo-terminals have no modem lines
+  {
+    std::lock_guard hold(fd_mutex_);
+    fd_ = fd;
+    saved_ = previous;
+  }
+  {
+    std::lock_guard hold(link_lock);
+    comsts = 0;
+  }
+  // The first successful open is silent; a recovery after trouble is reported.
+  report("open", reported_state_.empty() ? "" : "open again, link resumes");
+  return Result::ok;
+}
+
+void SerialPort::close_device(const std::string& reason) {
+  std::lock_guard hold(fd_mutex_);
+  if (fd_ < 0) return;
+  (void)tcsetattr(fd_, TCSANOW, &saved_);  // fails harmlessly on a device that is gone
+  close(fd_);
+  fd_ = -1;
+  if (!reason.empty()) report("gone", "lost (" + reason + "); trying again every second");
+}
+
+void SerialPort::wait_for_retry() {
+  pollfd wake{wake_read_, POLLIN, 0};
+  (void)poll(&wake, 1, static_cast<int>(kReopenInterval.count()));
+}
+
+void SerialPort::read_available() {
+  std::array<u8, 512> buffer;
+  const ssize_t n = read(fd_, buffer.data(), buffer.size());
+  if (n > 0) {
+    std::lock_guard hold(link_lock);
+    for (ssize_t i = 0; i < n; ++i) Com(buffer[static_cast<std::size_t>(i)]);
+    return;
+  }
+  if (n == 0) {
+    close_device("end of file");
+  } else if (errno != EAGAIN && errno != EINTR) {
+    close_device(std::strerror(errno));
+  }
+}
+
+void SerialPort::run() {
+  while (!stopping_) {
+    if (fd_ < 0 && open_device() == Result::retry_later) {
+      wait_for_retry();
+      continue;
+    }
+    std::array<pollfd, 2> fds{{{fd_, POLLIN, 0}, {wake_read_, POLLIN, 0}}};
+    if (poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      close_device(std::string("poll: ") + std::strerror(errno));
+      continue;
+    }
+    if (fds[1].revents != 0) break;
+    if ((fds[0].revents & POLLIN) != 0) {
+      read_available();
+    } else if ((fds[0].revents & POLLHUP) != 0) {
+      close_device("hang-up");
+    } else if ((fds[0].revents & (POLLERR | POLLNVAL)) != 0) {
+      close_device("line error");
+    }
+  }
+  close_device("");
+}
+
+namespace {
+
+std::unique_ptr<SerialPort> link_port;
+std::unique_ptr<TickThread> link_tick;
+
+}  // namespace
+
+void InitCOM(int com) {
+  link_port = std::make_unique<SerialPort>(serial_device_path(com));
+  install_sink([port = link_port.get()](u8 d) { port->send(d); });
+  link_port->start();
+  link_tick = std::make_unique<TickThread>([] {
+    std::lock_guard hold(link_lock);
+    Timer();
+  });
+  link_tick->start();
+}
+
+void CloseCOM() {
+  if (link_tick) link_tick->stop();
+  link_tick.reset();
+  uninstall_sink();
+  if (link_port) link_port->stop();
+  link_port.reset();
+}
+
+}  // namespace q47
