@@ -7,14 +7,12 @@
 
 #include "core/screenshot.h"
 #include "core_fakes.h"
+#include "graphics/driver.h"
+#include "graphics/graphapi.h"
+#include "link/records.h"
 
 namespace q47 {
 namespace {
-
-// The display's palette: red, green, blue (6-bit) per colour index.
-const Palette48 kPalette = {0,  0,  0,  32, 32, 32, 0,  0,  40, 0,  29, 63, 0,  40, 0,  0,
-                            63, 0,  0,  40, 40, 0,  63, 63, 40, 0,  0,  63, 0,  0,  40, 0,
-                            40, 63, 0,  63, 40, 40, 0,  63, 63, 0,  48, 48, 48, 63, 63, 63};
 
 using Pixels = std::map<std::pair<int, int>, std::uint8_t>;
 
@@ -38,7 +36,7 @@ TEST(Screenshot, HeaderBytes) {
       0x48, 0x01, 0,    0,    0xF8, 0, 0, 0, 1, 0, 4,    0, 0, 0, 0,    0,    0xE0, 0x9E,
       0,    0,    0xC4, 0x0E, 0, 0, 0xC4, 0x0E, 0, 0, 0, 0, 0, 0, 0,  0,    0, 0};
   Page page;
-  const BmpFile file = bmp_file(kPalette, std::ref(page));
+  const BmpFile file = bmp_file(PALETTE, std::ref(page));
   EXPECT_EQ(kBmpFileBytes, 40790u);
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), file.begin()));
   EXPECT_EQ(BMPhdr, expected);
@@ -50,7 +48,7 @@ TEST(Screenshot, PaletteIsBlueGreenRedZeroTimesFour) {
       0xA0A00000, 0xFCFC0000, 0x0000A000, 0x0000FC00, 0xA000A000, 0xFC00FC00,
       0x00A0A000, 0x00FCFC00, 0xC0C0C000, 0xFCFCFC00};
   Page page;
-  const BmpFile file = bmp_file(kPalette, std::ref(page));
+  const BmpFile file = bmp_file(PALETTE, std::ref(page));
   for (std::size_t i = 0; i < 16; ++i) {
     const std::uint8_t* entry = &file[54 + 4 * i];
     const std::uint32_t bytes = std::uint32_t{entry[0]} << 24 | std::uint32_t{entry[1]} << 16 |
@@ -80,7 +78,7 @@ TEST(Screenshot, PixelsLandInTheirRowAndNibble) {
   for (const auto& c : cases) {
     Page page;
     page.pixels[{c.x, c.y}] = c.colour;
-    const BmpFile file = bmp_file(kPalette, std::ref(page));
+    const BmpFile file = bmp_file(PALETTE, std::ref(page));
     const std::size_t at = kPixelData + c.row * kBmpRowBytes + c.byte;
     EXPECT_EQ(file[at], c.expected) << c.what;
     const auto nonzero = std::count_if(file.begin() + kPixelData, file.end(),
@@ -95,7 +93,7 @@ TEST(Screenshot, PixelsOutsideTheRectangleAreNotTaken) {
   for (auto [x, y] : {std::pair{11, 200}, {340, 200}, {100, 115}, {100, 364}, {400, 200}}) {
     page.pixels[{x, y}] = 15;
   }
-  const BmpFile file = bmp_file(kPalette, std::ref(page));
+  const BmpFile file = bmp_file(PALETTE, std::ref(page));
   EXPECT_TRUE(std::all_of(file.begin() + kPixelData, file.end(),
                           [](std::uint8_t b) { return b == 0; }));
 }
@@ -110,7 +108,7 @@ TEST(Screenshot, FileNamedByModeAndAlwaysFullLength) {
     EXPECT_STREQ(bmp_file_name(c.mode).data(), c.name);
     FakeFiles files;
     Page page;
-    write_bmp(files, c.mode, kPalette, std::ref(page));
+    write_bmp(files, c.mode, PALETTE, std::ref(page));
     ASSERT_EQ(files.files.size(), 1u);
     EXPECT_EQ(files.files.begin()->first, c.name);
     EXPECT_EQ(files.files.begin()->second.size(), 40790u);
@@ -121,8 +119,28 @@ TEST(Screenshot, FailingCreateWritesNothing) {
   FakeFiles files;
   files.read_only = true;
   Page page;
-  write_bmp(files, 0x10, kPalette, std::ref(page));
+  write_bmp(files, 0x10, PALETTE, std::ref(page));
   EXPECT_TRUE(files.files.empty());
+}
+
+TEST(Screenshot, SaveBmpTakesTheVisiblePageAsLastRefreshed) {
+  ASSERT_EQ(InitGraph(), 0);
+  ClrScr(14);
+  Refresh();
+  Pixel(0, 0, 9);  // drawn, but not shown before the next Refresh
+  DATA3.REZIM = 0x1A;
+  FakeFiles files;
+  SaveBMP(files);
+  const auto& file = files.files["SCR_1A.BMP"];
+  ASSERT_EQ(file.size(), kBmpFileBytes);
+  const std::size_t top_row = kPixelData + 243 * kBmpRowBytes;
+  EXPECT_EQ(file[top_row + 1], 0x00);  // margin (14, 120), (15, 120)
+  EXPECT_EQ(file[top_row + 2], 0xEE);  // window (16, 120), (17, 120)
+  Refresh();
+  SaveBMP(files);
+  EXPECT_EQ(files.files["SCR_1A.BMP"][top_row + 2], 0x9E);
+  CloseGraph();
+  clear_records();
 }
 
 }  // namespace

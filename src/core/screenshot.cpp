@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#include "graphics/driver.h"
+#include "graphics/graphapi.h"
+#include "link/records.h"
+
 namespace q47 {
 
 namespace {
@@ -68,5 +72,7 @@ void write_bmp(FilePort& files, std::uint8_t mode, const Palette48& palette,
   const BmpFile file = bmp_file(palette, get_pixel);
   files.write_file(bmp_file_name(mode).data(), file);
 }
+
+void SaveBMP(FilePort& files) { write_bmp(files, DATA3.REZIM, PALETTE, GetPixel); }
 
 }  // namespace q47

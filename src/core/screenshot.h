@@ -40,4 +40,8 @@ BmpFile bmp_file(const Palette48& palette, const PixelReader& get_pixel);
 void write_bmp(FilePort& files, std::uint8_t mode, const Palette48& palette,
                const PixelReader& get_pixel);
 
+// The screenshot of the visible page as last shown, named after `REZIM` of `DATA3`, with the
+// display's `PALETTE`.
+void SaveBMP(FilePort& files);
+
 }  // namespace q47
