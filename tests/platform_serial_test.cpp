@@ -235,6 +235,22 @@ TEST_F(SerialPortTest, SendGivesUpOnALineThatDoesNotDrain) {
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
+TEST_F(SerialPortTest, SecondUserOfTheDeviceIsKeptOut) {
+  SerialPort first(link_.string());
+  first.start();
+  ASSERT_TRUE(wait_until([&] { return first.is_open(); }, 2s));
+  testing::internal::CaptureStderr();
+  SerialPort second(link_.string());
+  second.start();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(second.is_open());
+  first.stop();
+  EXPECT_TRUE(wait_until([&] { return second.is_open(); }, 2s)) << "free again after close";
+  second.stop();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("in use by another program"), std::string::npos) << err;
+}
+
 TEST(SerialPortAbsent, ReportsOnceAndKeepsTrying) {
   testing::internal::CaptureStderr();
   {

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -130,6 +131,15 @@ SerialPort::Result SerialPort::open_device() {
   const int fd = open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
+    report("open:" + std::to_string(error),
+           std::string("cannot open: ") + std::strerror(error) + remedy_for(error));
+    return Result::retry_later;
+  }
+  // TIOCEXCL keeps other programs out; the lock also keeps out a second terminal run as root,
+  // which TIOCEXCL lets through.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno == EWOULDBLOCK ? EBUSY : errno;
+    close(fd);
     report("open:" + std::to_string(error),
            std::string("cannot open: ") + std::strerror(error) + remedy_for(error));
     return Result::retry_later;
