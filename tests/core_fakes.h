@@ -38,9 +38,9 @@ class FakeTerminal : public TerminalPorts {
   void screen() override { log.push_back("Screen"); }
   void save_bmp() override { log.push_back("SaveBMP"); }
   void load_cfg() override { log.push_back("LoadCfg"); }
-  int init_graph() override {
+  GraphStart init_graph() override {
     log.push_back("InitGraph");
-    return graph_memory_short ? 1 : 0;
+    return graph_start;
   }
   void init_com(int port) override { log.push_back("InitCOM(" + std::to_string(port) + ")"); }
   void init_kbd() override { log.push_back("InitKbd"); }
@@ -58,7 +58,7 @@ class FakeTerminal : public TerminalPorts {
 
   std::vector<std::string> log;
   std::vector<std::string> console;
-  bool graph_memory_short = false;
+  GraphStart graph_start = GraphStart::kReady;
   int passes = 0;
   int end_request_at_pass = -1;
   std::function<void(int pass)> before_pass;  // feeds keys before pass n (1-based)

@@ -48,10 +48,17 @@ TEST_F(Terminal, EndRequestEndsAfterThatPassLikeEsc) {
 }
 
 TEST_F(Terminal, GraphicsWithoutMemoryEndsAtOnceWithStatusOne) {
-  ports.graph_memory_short = true;
+  ports.graph_start = GraphStart::kNoMemory;
   EXPECT_EQ(run({}), 1);
   EXPECT_EQ(ports.log, (Log{"LoadCfg", "InitGraph"}));
   EXPECT_EQ(ports.console, (Log{"Malo pameti"}));
+}
+
+TEST_F(Terminal, NoDisplayEndsAtOnceWithoutTheMemoryMessage) {
+  ports.graph_start = GraphStart::kNoDisplay;
+  EXPECT_EQ(run({}), 1);
+  EXPECT_EQ(ports.log, (Log{"LoadCfg", "InitGraph"}));
+  EXPECT_TRUE(ports.console.empty());
 }
 
 TEST_F(Terminal, BadParameterEndsBeforeAnything) {

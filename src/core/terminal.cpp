@@ -12,9 +12,14 @@ int run_terminal(int argc, const char* const argv[], TerminalPorts& ports, KeyQu
   }
 
   ports.load_cfg();
-  if (ports.init_graph() != 0) {
-    ports.print_line(kNoMemory);
-    return 1;
+  switch (ports.init_graph()) {
+    case GraphStart::kReady:
+      break;
+    case GraphStart::kNoMemory:
+      ports.print_line(kNoMemory);
+      return 1;
+    case GraphStart::kNoDisplay:
+      return 1;
   }
   ports.init_com(*port);
   ports.init_kbd();

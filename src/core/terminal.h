@@ -14,10 +14,14 @@ namespace q47 {
 
 enum class PassStart : std::uint8_t { kNormal, kEndRequested };
 
+// How the graphics start ended: ready, short of memory ("Malo pameti"), or without a display
+// to show them on (the port has said why on standard error).
+enum class GraphStart : std::uint8_t { kReady, kNoMemory, kNoDisplay };
+
 class TerminalPorts : public PassPorts {
  public:
   virtual void load_cfg() = 0;     // LoadCfg()
-  virtual int init_graph() = 0;    // InitGraph(): 0 ready, nonzero when memory is short
+  virtual GraphStart init_graph() = 0;  // InitGraph() and the window
   virtual void init_com(int port) = 0;  // InitCOM(com)
   virtual void init_kbd() = 0;     // InitKbd()
   virtual void init_scr() = 0;     // InitScr()
@@ -36,7 +40,7 @@ class TerminalPorts : public PassPorts {
 inline constexpr const char* kNoMemory = "Malo pameti";
 
 // Runs the whole program and returns its exit status: 1 for a bad parameter or when the
-// graphics cannot obtain their memory, 0 after a normal end.
+// graphics cannot start, 0 after a normal end.
 int run_terminal(int argc, const char* const argv[], TerminalPorts& ports, KeyQueue& keys);
 
 }  // namespace q47
