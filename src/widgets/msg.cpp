@@ -42,6 +42,41 @@ const std::array<HelpTable, 9> kHelpTables = {{
 
 void fill_field(std::int8_t colour) { FillWin(10, 205, 260, 228, colour); }
 
+// Copies the first line of text into `s` and returns the second line, or null for one line.
+// Only the tables and print_code reach here; every first line of theirs fits `s`.
+const char* split_lines(const char* text) {
+  const std::uint8_t length = strccpy(s, text, '\r');
+  return text[length] == '\0' ? nullptr : text + length + 1;
+}
+
+// The help symbol: eight symbol glyphs in five layers, each drawn over the one before.
+void draw_help_symbol() {
+  Text(12, 207, "\x16\x17", kSymbolFont, kBlack);
+  Text(12, 207, "\x18\x19", kSymbolFont, kMagenta);
+  Char(12, 207, 0x1A, kSymbolFont, kCyan);
+  Char(26, 207, 0x1B, kSymbolFont, kDarkCyan);
+  Text(12, 207, "\x1C\x1D", kSymbolFont, kYellow);
+}
+
+// A message, centred in the box.
+void PrintMsg(const char* text, std::int8_t colour) {
+  const char* second = split_lines(text);
+  if (second == nullptr) {
+    CText(135, 210, s, kSmallFont, colour);
+  } else {
+    CText(135, 205, s, kSmallFont, colour);
+    CText(135, 215, second, kSmallFont, colour);
+  }
+}
+
+// A help text beside the help symbol.
+void PrintHelp(const char* text) {
+  const char* second = split_lines(text);
+  draw_help_symbol();
+  Text(43, 205, s, kSmallFont, kBlack);
+  if (second != nullptr) Text(43, 215, second, kSmallFont, kBlack);
+}
+
 // The number of a code that has no text, after its kind: "ERROR 57".
 void print_code(const char* kind, unsigned code, std::int8_t colour) {
   char text[16];
@@ -68,39 +103,7 @@ void show_warning(std::uint8_t code) {
   }
 }
 
-// Copies the first line of text into `s` and returns the second line, or null for one line.
-const char* split_lines(const char* text) {
-  const std::uint8_t length = strccpy(s, text, '\r');
-  return text[length] == '\0' ? nullptr : text + length + 1;
-}
-
-// The help symbol: eight symbol glyphs in five layers, each drawn over the one before.
-void draw_help_symbol() {
-  Text(12, 207, "\x16\x17", kSymbolFont, kBlack);
-  Text(12, 207, "\x18\x19", kSymbolFont, kMagenta);
-  Char(12, 207, 0x1A, kSymbolFont, kCyan);
-  Char(26, 207, 0x1B, kSymbolFont, kDarkCyan);
-  Text(12, 207, "\x1C\x1D", kSymbolFont, kYellow);
-}
-
 }  // namespace
-
-void PrintMsg(const char* text, std::int8_t colour) {
-  const char* second = split_lines(text);
-  if (second == nullptr) {
-    CText(135, 210, s, kSmallFont, colour);
-  } else {
-    CText(135, 205, s, kSmallFont, colour);
-    CText(135, 215, second, kSmallFont, colour);
-  }
-}
-
-void PrintHelp(const char* text) {
-  const char* second = split_lines(text);
-  draw_help_symbol();
-  Text(43, 205, s, kSmallFont, kBlack);
-  if (second != nullptr) Text(43, 215, second, kSmallFont, kBlack);
-}
 
 void Msg(std::uint8_t mode, std::uint8_t msg) {
   Box(8, 203, 261, 229);

@@ -17,12 +17,9 @@ inline constexpr std::uint8_t kMsgModeHelpC = 3;      // always the second line 
 inline constexpr std::uint8_t kMsgModeWarning = 200;  // msg is a warning code 100 to 123
 inline constexpr std::uint8_t kMsgNoHelp = 0xFF;      // msg: nothing to show
 
+// A message is centred on column 135 of the box, one line at row 210 or two at 205 and 215 (a
+// carriage return divides them); help is the help symbol at (12, 207) and its lines from
+// column 43 at rows 205 and 215. The first line passes through the scratch text `s`.
 void Msg(std::uint8_t mode, std::uint8_t msg);
-
-// A one- or two-line text (lines divided by a carriage return) centred on column 135 of the
-// box: one line at row 210, two at 205 and 215. The first line passes through the scratch `s`.
-void PrintMsg(const char* text, std::int8_t colour);
-// The help symbol at (12, 207) and a one- or two-line text from column 43, rows 205 and 215.
-void PrintHelp(const char* text);
 
 }  // namespace q47
