@@ -324,14 +324,16 @@ TEST_F(CycleScreenTest, ListsStandAtTheRightOfTheScreen) {
 }
 
 TEST_F(CycleScreenTest, HandWheelsStandAtTheirPositions) {
-  struct Case {
+  struct WheelCase {
     std::uint8_t rezim;
     State state;
     int x, y, mode;
   };
   // The strip between the axis column and the list holds only the hand wheel.
-  for (const Case& c : {Case{26, {1, 0, 0, 0x10}, 148, 16, 3}, Case{26, {1, 0, 0, 0x28}, 141, 153, 2},
-                        Case{4, {0, 0, 3, 0x10}, 141, 63, 1}, Case{27, {0, 0, 0, 0x80}, 141, 93, 0}}) {
+  for (const WheelCase& c : {WheelCase{26, {1, 0, 0, 0x10}, 148, 16, 3},
+                             WheelCase{26, {1, 0, 0, 0x28}, 141, 153, 2},
+                             WheelCase{4, {0, 0, 3, 0x10}, 141, 63, 1},
+                             WheelCase{27, {0, 0, 0, 0x80}, 141, 93, 0}}) {
     show(c.rezim, c.state);
     const Picture got = snapshot();
     reset_video_memory();
