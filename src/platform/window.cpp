@@ -23,8 +23,13 @@ std::optional<PanelKey> panel_key_change(const SDL_Event& event) {
 
 }  // namespace
 
+namespace {
+constexpr int kWidth = static_cast<int>(kPageWidth);
+constexpr int kHeight = static_cast<int>(kPageHeight);
+}  // namespace
+
 int fitting_scale(int area_width, int area_height) {
-  return std::max(1, std::min(area_width / kPageWidth, area_height / kPageHeight));
+  return std::max(1, std::min(area_width / kWidth, area_height / kHeight));
 }
 
 std::unique_ptr<Window> Window::open(const char* title, std::string& error) {
@@ -36,12 +41,12 @@ std::unique_ptr<Window> Window::open(const char* title, std::string& error) {
     return nullptr;
   }
   std::unique_ptr<Window> self(new Window);
-  SDL_Rect usable{0, 0, kPageWidth, kPageHeight};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kPageWidth, kPageHeight};
+  SDL_Rect usable{0, 0, kWidth, kHeight};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kWidth, kHeight};
   self->initial_scale_ = fitting_scale(usable.w, usable.h);
   self->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   kPageWidth * self->initial_scale_,
-                                   kPageHeight * self->initial_scale_, SDL_WINDOW_RESIZABLE);
+                                   kWidth * self->initial_scale_, kHeight * self->initial_scale_,
+                                   SDL_WINDOW_RESIZABLE);
   if (self->window_ == nullptr) {
     error = SDL_GetError();
     return nullptr;
@@ -56,15 +61,15 @@ std::unique_ptr<Window> Window::open(const char* title, std::string& error) {
   if (SDL_GetRendererInfo(self->renderer_, &info) == 0) {
     self->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   }
-  SDL_RenderSetLogicalSize(self->renderer_, kPageWidth, kPageHeight);
+  SDL_RenderSetLogicalSize(self->renderer_, kWidth, kHeight);
   SDL_RenderSetIntegerScale(self->renderer_, SDL_TRUE);
   self->texture_ = SDL_CreateTexture(self->renderer_, SDL_PIXELFORMAT_XRGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, kPageWidth, kPageHeight);
+                                     SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
   if (self->texture_ == nullptr) {
     error = SDL_GetError();
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(self->window_, kPageWidth, kPageHeight);
+  SDL_SetWindowMinimumSize(self->window_, kWidth, kHeight);
   return self;
 }
 
@@ -77,8 +82,10 @@ Window::~Window() {
 
 void Window::set_title(const char* title) { SDL_SetWindowTitle(window_, title); }
 
-void Window::show(const std::uint32_t* pixels) {
-  SDL_UpdateTexture(texture_, nullptr, pixels, kPageWidth * static_cast<int>(sizeof(std::uint32_t)));
+void Window::show(const std::uint32_t* pixels, unsigned first_row, unsigned row_count) {
+  const SDL_Rect rows{0, static_cast<int>(first_row), kWidth, static_cast<int>(row_count)};
+  SDL_UpdateTexture(texture_, &rows, pixels + std::size_t{first_row} * kPageWidth,
+                    kWidth * static_cast<int>(sizeof(std::uint32_t)));
   show_again();
 }
 
