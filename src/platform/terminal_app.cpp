@@ -56,15 +56,13 @@ void TerminalApp::save_bmp() { SaveBMP(files_); }
 void TerminalApp::load_cfg() { LoadCfg(files_); }
 
 GraphStart TerminalApp::init_graph() {
+  if (InitGraph() != 0) return GraphStart::kNoMemory;
   std::string error;
   window_ = Window::open(kProgramName, error);
   if (!window_) {
     std::fprintf(stderr, "%s: cannot open the window: %s\n", kProgramName, error.c_str());
+    CloseGraph();
     return GraphStart::kNoDisplay;
-  }
-  if (InitGraph() != 0) {
-    window_.reset();
-    return GraphStart::kNoMemory;
   }
   return GraphStart::kReady;
 }
