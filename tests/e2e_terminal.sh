@@ -24,5 +24,8 @@ read -r -t 10 display <&3 || { echo "Xvfb did not start"; cat "$work/xvfb.log"; 
 exec 3<&-
 
 export DISPLAY=":$display"
+# In sanitizer builds: the system libraries under SDL (D-Bus, X, GL drivers) keep a few
+# allocations until exit, which the leak checker would count against the program.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 unset SDL_VIDEODRIVER
 python3 "$here/e2e_terminal.py" "$build/q47term" "$work"

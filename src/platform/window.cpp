@@ -77,7 +77,7 @@ Window::~Window() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();  // also ends what SDL started for video (its D-Bus connection)
 }
 
 void Window::set_title(const char* title) { SDL_SetWindowTitle(window_, title); }
