@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cstdlib>
+#include <cstring>
 
 #include "core/keyboard.h"
 #include "platform/sdl_keys.h"
@@ -26,6 +28,13 @@ std::optional<PanelKey> panel_key_change(const SDL_Event& event) {
 namespace {
 constexpr int kWidth = static_cast<int>(kPageWidth);
 constexpr int kHeight = static_cast<int>(kPageHeight);
+bool is_headless(const char* driver) {
+  return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// True when the user asked for a driver without a screen.
+bool headless_driver_chosen() { return is_headless(std::getenv("SDL_VIDEODRIVER")); }
+
 }  // namespace
 
 int fitting_scale(int area_width, int area_height) {
@@ -41,6 +50,12 @@ std::unique_ptr<Window> Window::open(const char* title, std::string& error) {
     return nullptr;
   }
   std::unique_ptr<Window> self(new Window);
+  if (!headless_driver_chosen() && is_headless(SDL_GetCurrentVideoDriver())) {
+    // SDL falls back to a driver without a screen when there is no display: a terminal nobody
+    // can see or type into would run on unnoticed.
+    error = "no display (set DISPLAY, or SDL_VIDEODRIVER=offscreen to run without one)";
+    return nullptr;
+  }
   SDL_Rect usable{0, 0, kWidth, kHeight};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kWidth, kHeight};
   self->initial_scale_ = fitting_scale(usable.w, usable.h);
