@@ -10,6 +10,7 @@
 
 #include "graphics/kamenicky.h"
 #include "screens/disp.h"
+#include "screens/prmtables.h"
 #include "screens/screen.h"
 #include "widgets/indicators.h"
 #include "screens_support.h"
@@ -232,6 +233,14 @@ TEST_F(CycleScreenTest, B5MarksOnlyTheFeedRow) {
   show(35, {1});
   EXPECT_EQ(rec.lists[0].n, 20);
   EXPECT_EQ(rec.lists[0].h, 12);
+}
+
+TEST_F(CycleScreenTest, B5ShowsNoValueLeftByAnotherScreen) {
+  show(26, {});  // B1 fills the shared value slots of its own rows
+  ASSERT_NE(PrmV[3][0], '\0');
+  show(35, {1});
+  for (std::size_t row = 1; row < 20; ++row) EXPECT_EQ(PrmV[row][0], '\0') << "row " << row;
+  EXPECT_NE(PrmV[0][0], '\0');  // "FV=" keeps its value
 }
 
 TEST_F(CycleScreenTest, D5HasNoListNoHandWheelAndNoMessage) {

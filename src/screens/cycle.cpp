@@ -179,6 +179,9 @@ void ScrB5() {
     set_key(4, "X/Z");
   }
   ui::Buttons(Btns);
+  // Only "FV=" has a value from the controller; the other rows stay empty instead of showing
+  // what another screen's table left in those shared slots.
+  for (std::size_t row = 1; row < 20; ++row) PrmV[row][0] = '\0';
   prm2s(PrmTblB5, 2);
   ui::List(165, 15, 91, 12, PrmListB5, PrmP, 20, r, &B5Pos, changing_highlight());
   hand_wheel_at(hw::kParameterList, multiplier_mark(selected.m));
