@@ -40,7 +40,7 @@ std::variant<SimOptions, std::string> parse_options(std::span<const std::string_
     } else if (arg == "--no-wait") {
       options.wait_for_terminal = false;
     } else if (arg == "--no-takeover") {
-      options.takeover = false;
+      options.config.takeover = false;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
       return options;

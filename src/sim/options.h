@@ -17,7 +17,6 @@ struct SimOptions {
   std::string replay_path;    // --replay FILE
   bool verbose = false;       // --verbose: each panel message, decoded, one line each
   bool wait_for_terminal = true;  // start the clock at the terminal's first message
-  bool takeover = true;       // the first key press or switch move stops the scenario
   bool help = false;
   SimConfig config;
 };

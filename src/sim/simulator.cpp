@@ -3,16 +3,42 @@
 namespace q47::sim {
 
 Simulator::Simulator(SimConfig config, std::optional<Scenario> scenario)
-    : scheduler_(config.rates), faults_(config.faults) {
-  if (scenario) player_ = std::make_unique<ScenarioPlayer>(std::move(*scenario), records_);
+    : scheduler_(config.rates), faults_(config.faults), reaction_(records_), takeover_(config.takeover) {
+  if (scenario) {
+    player_ = std::make_unique<ScenarioPlayer>(std::move(*scenario), records_);
+  } else {
+    PanelReaction::set_machine_defaults(records_);
+    reaction_.start(0, 0);
+    following_panel_ = true;
+  }
 }
 
 bool Simulator::scenario_finished() const { return !player_ || player_->finished(); }
 
 void Simulator::update_records(std::int64_t now_us) {
-  if (!player_) return;
-  auto events = player_->advance_to(now_us);
-  for (auto& note : events.notes) notes_.push_back(std::move(note));
+  if (player_ && !following_panel_) {
+    auto events = player_->advance_to(now_us);
+    for (auto& note : events.notes) notes_.push_back(std::move(note));
+  }
+  if (following_panel_) {
+    reaction_.advance_to(now_us);
+    for (auto& note : reaction_.take_notes()) notes_.push_back(std::move(note));
+  }
+}
+
+void Simulator::handle(const PanelMessage& message, std::int64_t now_us) {
+  if (!following_panel_) {
+    const auto position = message.switch_position();
+    const bool moved = position && first_switch_ && *position != *first_switch_;
+    if (position && !first_switch_) first_switch_ = position;
+    if (!takeover_ || !(moved || message.kind == PanelMessage::Kind::pressed)) return;
+    notes_.push_back("the operator took over: the scenario stops, the machine follows the panel");
+    following_panel_ = true;
+    reaction_.start(position.value_or(first_switch_.value_or(0)), now_us);
+    if (message.kind != PanelMessage::Kind::pressed) return;
+  }
+  reaction_.on_message(message, now_us);
+  for (auto& note : reaction_.take_notes()) notes_.push_back(std::move(note));
 }
 
 std::vector<Simulator::Transmission> Simulator::run_until(std::int64_t now_us) {
@@ -43,7 +69,10 @@ std::vector<PanelMessage> Simulator::receive(std::span<const u8> bytes, std::int
   update_records(now_us);
   std::vector<PanelMessage> messages;
   for (const u8 b : bytes) {
-    if (auto message = decoder_.feed(b)) messages.push_back(*message);
+    if (auto message = decoder_.feed(b)) {
+      handle(*message, now_us);
+      messages.push_back(*message);
+    }
   }
   return messages;
 }

@@ -1,6 +1,9 @@
 // The simulated controller as one deterministic object on virtual time: its records, the
-// scenario player that changes them, the frame scheduler that sends them and the faults applied
-// on the way out; the terminal's panel messages come in through `receive`. The platform main
+// scenario player and the panel reaction that change them, the frame scheduler that sends them
+// and the faults applied on the way out; the terminal's panel messages come in through
+// `receive`. Without a scenario the panel reaction runs the machine from the start; with one,
+// the scenario plays until the operator presses a key or moves the switch (unless `takeover`
+// is off), and from then on the panel reaction follows the operator. The platform main
 // only moves bytes and tells the time: it calls `run_until(now)`, writes the transmissions at
 // their times, and hands over what the terminal sent.
 #pragma once
@@ -16,6 +19,7 @@
 #include "sim/faults.h"
 #include "sim/frame_scheduler.h"
 #include "sim/panel_messages.h"
+#include "sim/panel_reaction.h"
 #include "sim/player.h"
 #include "sim/scenario.h"
 
@@ -24,6 +28,7 @@ namespace q47::sim {
 struct SimConfig {
   FrameRates rates;
   FaultConfig faults;
+  bool takeover = true;  // the operator's first action stops the scenario
 };
 
 class Simulator {
@@ -51,15 +56,22 @@ class Simulator {
   ControllerRecords& records() { return records_; }
   const FaultCounts& fault_counts() const { return faults_.counts(); }
   bool scenario_finished() const;
+  // True once the panel reaction runs the machine.
+  bool following_panel() const { return following_panel_; }
 
  private:
   void update_records(std::int64_t now_us);
+  void handle(const PanelMessage& message, std::int64_t now_us);
 
   ControllerRecords records_;
   FrameScheduler scheduler_;
   FaultInjector faults_;
   std::unique_ptr<ScenarioPlayer> player_;
   PanelDecoder decoder_;
+  PanelReaction reaction_;
+  bool takeover_;
+  bool following_panel_ = false;
+  std::optional<int> first_switch_;  // switch position of the terminal's first status
   std::vector<std::string> notes_;
   bool line_quiet_ = false;  // last frame was withheld (for the note when the link comes back)
 };
