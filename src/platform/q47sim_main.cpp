@@ -4,7 +4,6 @@
 // --verbose). With --replay it sends a recording's bytes with their recorded timing instead.
 // The clock starts at the terminal's first message unless --no-wait is given.
 #include <poll.h>
-#include <sys/ioctl.h>
 
 #include <chrono>
 #include <csignal>
@@ -28,7 +27,7 @@ using namespace q47::sim;
 volatile std::sig_atomic_t stop_requested = 0;
 void on_signal(int) { stop_requested = 1; }
 
-// A terminal silent this long has gone: the pty is opened to the next one (see below).
+// A terminal silent this long has gone (see forget_gone_terminal).
 constexpr std::int64_t kTerminalGone_us = 4'000'000;
 
 bool read_file(const std::string& path, std::string& text) {
@@ -88,12 +87,11 @@ class Runner {
   void send(const std::vector<u8>& bytes) { line_.write(bytes); }
 
  private:
-  // The terminal asks for exclusive use of its device. On our pty that mark would outlive the
-  // terminal (we hold the slave open), so once the terminal has been silent for a while the
-  // mark is cleared and the next terminal can open the path.
+  // A terminal sends its status at least every 3 s; one silent for longer has gone, and the
+  // line is made ready for the next one.
   void forget_gone_terminal() {
     if (!started_ || now_us() - last_heard_us_ < kTerminalGone_us) return;
-    ioctl(line_.fd(), TIOCNXCL);
+    line_.reset_for_next_terminal();
     last_heard_us_ = now_us();
   }
 

@@ -31,10 +31,13 @@ std::unique_ptr<SimLine> SimLine::open_pty(const std::string& link_path, std::st
     error = errno_text("cannot create a pseudo-terminal");
     return nullptr;
   }
+  // Raw from the start, so our frames are not echoed back to us before the terminal sets the
+  // line up. Only raw: the line settings themselves are the terminal's to ask for.
   termios settings{};
   tcgetattr(line->pty_slave_, &settings);
-  settings = link_termios(settings);  // raw from the start: no echo of our frames back to us
+  cfmakeraw(&settings);
   tcsetattr(line->pty_slave_, TCSANOW, &settings);
+  line->fresh_ = settings;
   fcntl(line->fd_, F_SETFL, fcntl(line->fd_, F_GETFL) | O_NONBLOCK);
   fcntl(line->fd_, F_SETFD, FD_CLOEXEC);
   fcntl(line->pty_slave_, F_SETFD, FD_CLOEXEC);
@@ -96,6 +99,12 @@ std::size_t SimLine::write(std::span<const u8> bytes) {
     break;
   }
   return done;
+}
+
+void SimLine::reset_for_next_terminal() {
+  if (pty_slave_ < 0) return;
+  ioctl(pty_slave_, TIOCNXCL);
+  tcsetattr(pty_slave_, TCSANOW, &fresh_);
 }
 
 std::vector<u8> SimLine::read_available() {

@@ -39,6 +39,13 @@ class SimLine {
   // What the terminal sent since the last call (empty when nothing is waiting).
   std::vector<u8> read_available();
 
+  // On a pty: makes the slave as new again for the next terminal, once the last one has gone
+  // (it may have ended without putting back the settings it found). Clears its exclusive-use
+  // mark, which would outlive it since we hold the slave open, and sets the slave raw at the
+  // pty's default speed: some C libraries refuse a request for even parity, which a pty cannot
+  // take, when the speed asked for is the one already set.
+  void reset_for_next_terminal();
+
  private:
   SimLine() = default;
 
@@ -48,6 +55,7 @@ class SimLine {
   bool remove_link_ = false;
   bool restore_ = false;
   termios saved_{};
+  termios fresh_{};  // the pty slave's settings before any terminal opened it
 };
 
 }  // namespace q47
