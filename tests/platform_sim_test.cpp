@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -198,11 +199,17 @@ TEST_F(SimProgramTest, RecordedStreamReplaysToTheSameAcceptedFrames) {
 
   SimProcess replay({"--link", file("line2").string(), "--replay", file("live.q47rec").string()}, file("replay.txt"));
   ASSERT_TRUE(wait_until([&] { return fs::is_symlink(file("line2")); }, 3s));
-  const auto replayed = record_port(file("line2"), file("replayed.q47rec"), 3500ms);
+  const auto replayed = record_port(file("line2"), file("replayed.q47rec"), 3000ms);
   EXPECT_EQ(replay.wait(), 0) << read_text(file("replay.txt"));
   ASSERT_TRUE(replayed.ok()) << replayed.errors.front();
-  EXPECT_EQ(all_bytes(replayed.chunks), all_bytes(live.chunks));
-  EXPECT_EQ(accepted_frames(replayed.chunks), live_frames);
+  const auto sent = all_bytes(live.chunks);
+  const auto got = all_bytes(replayed.chunks);
+  const auto differ = std::mismatch(sent.begin(), sent.end(), got.begin(), got.end());
+  EXPECT_TRUE(sent == got) << "sent " << sent.size() << " bytes, got " << got.size() << ", first difference at "
+                           << (differ.first - sent.begin());
+  const auto replayed_frames = accepted_frames(replayed.chunks);
+  EXPECT_TRUE(replayed_frames == live_frames) << replayed_frames.size() << " frames accepted from the replay, "
+                                              << live_frames.size() << " live";
   // The timing came along: the replay took as long as the original, within scheduling noise.
   const auto span = [](const sim::RecordingParse& r) { return r.chunks.back().time_us - r.chunks.front().time_us; };
   EXPECT_NEAR(static_cast<double>(span(replayed)), static_cast<double>(span(live)), 100'000.0);

@@ -30,6 +30,9 @@ void on_signal(int) { stop_requested = 1; }
 // A terminal silent this long has gone (see forget_gone_terminal).
 constexpr std::int64_t kTerminalGone_us = 4'000'000;
 
+// How long the line stays open after the last replayed byte.
+constexpr std::int64_t kReplayLinger_us = 1'000'000;
+
 bool read_file(const std::string& path, std::string& text) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -137,6 +140,12 @@ int run_replay(const SimOptions& options, SimLine& line, const std::vector<Recor
     while (next < chunks.size() && chunks[next].time_us - first_us <= runner.now_us()) {
       runner.send(chunks[next++].bytes);
     }
+  }
+  // The terminal reads the last bytes after we wrote them; closing the line at once would
+  // throw away what it has not read yet.
+  const std::int64_t linger_until_us = runner.now_us() + kReplayLinger_us;
+  while (stop_requested == 0 && runner.started() && runner.now_us() < linger_until_us) {
+    runner.print_messages(listener.receive(runner.wait_for_input(linger_until_us), runner.now_us()));
   }
   std::printf("q47sim: replayed %zu of %zu reads\n", next, chunks.size());
   return next == chunks.size() ? 0 : 1;
