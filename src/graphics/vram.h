@@ -23,6 +23,11 @@ struct VideoMemory {
 
 extern VideoMemory VMEM;
 
+// All four planes to 0, as the mode switch leaves them; also the start state for tests.
+inline void reset_video_memory() {
+  for (auto& plane : VMEM.plane) plane.fill(0);
+}
+
 // Eight horizontal pixels of all four planes: byte k (least significant first) holds plane k,
 // bit 7 the leftmost pixel. Stored images are arrays of cells, row after row from the top.
 using PlaneCell = std::uint32_t;

@@ -1,0 +1,18 @@
+// PNG pictures of video memory, encoded in memory with libpng: the visible page (640 x 480)
+// or the shown window of the virtual display (320 x 240), as a 4-bit palette image whose 16
+// entries are the palette's colours. Writing the bytes to a file is left to the caller.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "graphics/driver.h"
+
+namespace q47 {
+
+enum class PngRegion { visible_page, virtual_display };
+
+// The encoded PNG; empty if libpng fails.
+std::vector<std::uint8_t> encode_png(PngRegion region, const Palette& palette = PALETTE);
+
+}  // namespace q47

@@ -1,0 +1,146 @@
+#include "widgets/msg.h"
+
+#include <array>
+#include <cstdio>
+#include <span>
+
+#include "graphics/graphapi.h"
+#include "graphics/text.h"
+#include "link/format.h"
+#include "link/receiver.h"
+#include "link/records.h"
+#include "widgets/common.h"
+#include "widgets/grutil.h"
+#include "widgets/msg_texts.h"
+#include "widgets/scratch.h"
+
+namespace q47 {
+
+using namespace widget;
+
+namespace {
+
+constexpr std::uint8_t kBityWarning = 0x01;
+constexpr std::uint8_t kFirstWarningCode = 100;
+
+struct HelpTable {
+  std::uint8_t mode;
+  std::span<const char* const> texts;
+};
+
+const std::array<HelpTable, 9> kHelpTables = {{
+    {16, HelpB1},
+    {17, HelpB2},
+    {21, HelpB6},
+    {22, HelpB7},
+    {25, HelpB10},
+    {26, HelpB11},
+    {35, HelpB5},
+    {131, HelpJ4},
+    {224, HelpP},
+}};
+
+void fill_field(std::int8_t colour) { FillWin(10, 205, 260, 228, colour); }
+
+// Copies the first line of text into `s` and returns the second line, or null for one line.
+// Only the tables and print_code reach here; every first line of theirs fits `s`.
+const char* split_lines(const char* text) {
+  const std::uint8_t length = strccpy(s, text, '\r');
+  return text[length] == '\0' ? nullptr : text + length + 1;
+}
+
+// The help symbol: eight symbol glyphs in five layers, each drawn over the one before.
+void draw_help_symbol() {
+  Text(12, 207, "\x16\x17", kSymbolFont, kBlack);
+  Text(12, 207, "\x18\x19", kSymbolFont, kMagenta);
+  Char(12, 207, 0x1A, kSymbolFont, kCyan);
+  Char(26, 207, 0x1B, kSymbolFont, kDarkCyan);
+  Text(12, 207, "\x1C\x1D", kSymbolFont, kYellow);
+}
+
+// A message, centred in the box.
+void PrintMsg(const char* text, std::int8_t colour) {
+  const char* second = split_lines(text);
+  if (second == nullptr) {
+    CText(135, 210, s, kSmallFont, colour);
+  } else {
+    CText(135, 205, s, kSmallFont, colour);
+    CText(135, 215, second, kSmallFont, colour);
+  }
+}
+
+// A help text beside the help symbol.
+void PrintHelp(const char* text) {
+  const char* second = split_lines(text);
+  draw_help_symbol();
+  Text(43, 205, s, kSmallFont, kBlack);
+  if (second != nullptr) Text(43, 215, second, kSmallFont, kBlack);
+}
+
+// The number of a code that has no text, after its kind: "ERROR 57".
+void print_code(const char* kind, unsigned code, std::int8_t colour) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%s %u", kind, code);
+  PrintMsg(text, colour);
+}
+
+void show_error(std::uint8_t code) {
+  fill_field(kRed);
+  if (code < ErrMsg.size()) {
+    PrintMsg(ErrMsg[code], kYellow);
+  } else {
+    print_code("ERROR", code, kYellow);
+  }
+}
+
+void show_warning(std::uint8_t code) {
+  fill_field(kYellow);
+  const unsigned index = code - kFirstWarningCode;  // wraps far beyond the table below 100
+  if (index < WarnMsg.size()) {
+    PrintMsg(WarnMsg[index], kBlack);
+  } else {
+    print_code("WARNING", code, kBlack);
+  }
+}
+
+}  // namespace
+
+void Msg(std::uint8_t mode, std::uint8_t msg) {
+  Box(8, 203, 261, 229);
+
+  if (ComErr != 0) {
+    fill_field(kCyan);
+    PrintMsg(ComErrMsg, kBlack);
+    return;
+  }
+  if ((DATA3.BITY & kBityWarning) != 0) {
+    show_error(0);
+    return;
+  }
+  const std::uint8_t code = DATA3.ERROD;
+  if (code != 0) {
+    if (code < kFirstWarningCode) {
+      show_error(code);
+    } else {
+      show_warning(code);
+    }
+    return;
+  }
+
+  if (msg == kMsgNoHelp) return;
+  if (mode == kMsgModeHelpC) {
+    PrintHelp(HelpC[1]);
+    return;
+  }
+  if (mode == kMsgModeWarning) {
+    show_warning(msg);
+    return;
+  }
+  for (const HelpTable& table : kHelpTables) {
+    if (table.mode != mode) continue;
+    if (msg < table.texts.size()) PrintHelp(table.texts[msg]);
+    return;
+  }
+}
+
+}  // namespace q47
