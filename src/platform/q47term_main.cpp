@@ -1,15 +1,23 @@
-// The operator terminal. For now it checks its command line; the window, the serial link and
-// the screens join as they are built.
+// The operator terminal: the core's program run over this platform's ports. With Q47_STATS=1
+// it prints one line about the link on standard error when it ends.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
-#include "core/args.h"
+#include "core/keyboard.h"
+#include "core/terminal.h"
+#include "link/receiver.h"
+#include "platform/link_report.h"
+#include "platform/signals.h"
+#include "platform/terminal_app.h"
 
 int main(int argc, char* argv[]) {
-  const auto port = q47::port_from_arguments(argc, argv);
-  if (!port) {
-    std::printf("%s\n", q47::kBadParameter);
-    return 1;
+  q47::install_end_signals();
+  q47::TerminalApp app;
+  const int status = q47::run_terminal(argc, argv, app, q47::key_queue());
+  const char* stats = std::getenv("Q47_STATS");
+  if (stats != nullptr && std::strcmp(stats, "1") == 0) {
+    std::fprintf(stderr, "%s\n", q47::link_report_line(q47::link_stats(), app.line_errors()).c_str());
   }
-  std::printf("q47term: port %d; the terminal's window is not built yet.\n", *port);
-  return 0;
+  return status;
 }

@@ -47,6 +47,14 @@ bool took_all_but_parity(int fd, const termios& wanted) {
          cfgetispeed(&got) == cfgetispeed(&wanted) && cfgetospeed(&got) == cfgetospeed(&wanted);
 }
 
+std::mutex observer_mutex;
+ReceiveObserver receive_observer;
+
+void notify_observer(std::span<const u8> bytes) {
+  std::lock_guard hold(observer_mutex);
+  if (receive_observer) receive_observer(bytes, std::chrono::steady_clock::now());
+}
+
 int milliseconds_until(std::chrono::steady_clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
       deadline - std::chrono::steady_clock::now());
@@ -68,6 +76,11 @@ termios link_termios(const termios& previous) {
   cfsetispeed(&t, B115200);
   cfsetospeed(&t, B115200);
   return t;
+}
+
+void set_receive_observer(ReceiveObserver observer) {
+  std::lock_guard hold(observer_mutex);
+  receive_observer = std::move(observer);
 }
 
 std::string serial_device_path(int port) {
@@ -207,6 +220,7 @@ void SerialPort::read_available() {
   std::array<u8, 512> buffer;
   const ssize_t n = read(fd_, buffer.data(), buffer.size());
   if (n > 0) {
+    notify_observer(std::span(buffer).first(static_cast<std::size_t>(n)));
     std::lock_guard hold(link_lock);
     for (ssize_t i = 0; i < n; ++i) Com(buffer[static_cast<std::size_t>(i)]);
     return;

@@ -11,7 +11,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -24,6 +26,13 @@ namespace q47 {
 // control, receiver on, modem lines ignored. Parity errors are not checked: every byte reaches
 // the receiver, whose checksum is the only protection.
 termios link_termios(const termios& previous);
+
+// Sees every read from the serial device, on the reader thread, before its bytes reach `Com`:
+// the bytes and the monotonic time the read returned. Used by the recorder (recorder.h).
+using ReceiveObserver = std::function<void(std::span<const u8>, std::chrono::steady_clock::time_point)>;
+
+// Installs the observer (an empty one removes it); safe while the reader runs.
+void set_receive_observer(ReceiveObserver observer);
 
 // The device of port 1 (`Q47_COM1`, default /dev/ttyS0) or port 2 (`Q47_COM2`, /dev/ttyS1).
 std::string serial_device_path(int port);

@@ -1,0 +1,151 @@
+#include "platform/terminal_app.h"
+
+#include <SDL.h>
+#include <time.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "core/config_file.h"
+#include "core/keyboard.h"
+#include "core/screenshot.h"
+#include "graphics/driver.h"
+#include "graphics/graphapi.h"
+#include "link/panel_state.h"
+#include "link/receiver.h"
+#include "link/transmitter.h"
+#include "panel/panel.h"
+#include "platform/serial_port.h"
+#include "platform/signals.h"
+#include "screens/screen.h"
+
+namespace q47 {
+
+namespace {
+
+constexpr const char* kProgramName = "q47term";
+
+FramePacer::Time monotonic_now() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// Sleeps until `deadline` on the monotonic clock; an end signal cuts the wait short.
+void wait_until(FramePacer::Time deadline) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(deadline);
+  const timespec until{static_cast<time_t>(seconds.count()),
+                       static_cast<long>((deadline - seconds).count())};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    if (end_signal_received()) return;
+  }
+}
+
+}  // namespace
+
+TerminalApp::TerminalApp() : presenter_(PALETTE), shown_planes_(4), pixels_(kPagePixels) {}
+
+TerminalApp::~TerminalApp() = default;
+
+void TerminalApp::disp_pnl() { DispPnl(Fn1.load(), Fn2.load(), Fn3.load(), Fn4.load(), Prep); }
+void TerminalApp::send_sts() { SendSts(); }
+void TerminalApp::recv_sts() { deliver_frames(LEN); }
+void TerminalApp::screen() { Screen(); }
+void TerminalApp::save_bmp() { SaveBMP(files_); }
+void TerminalApp::load_cfg() { LoadCfg(files_); }
+
+GraphStart TerminalApp::init_graph() {
+  if (InitGraph() != 0) return GraphStart::kNoMemory;
+  std::string error;
+  window_ = Window::open(kProgramName, error);
+  if (!window_) {
+    std::fprintf(stderr, "%s: cannot open the window: %s\n", kProgramName, error.c_str());
+    CloseGraph();
+    return GraphStart::kNoDisplay;
+  }
+  return GraphStart::kReady;
+}
+
+void TerminalApp::init_com(int port) {
+  device_ = serial_device_path(port);
+  {
+    const EndSignalsBlocked blocked;  // the link's threads never take the end signals
+    InitCOM(port);
+  }
+  const std::string title = std::string(kProgramName) + " - " + device_;
+  window_->set_title(title.c_str());
+}
+
+void TerminalApp::init_kbd() {
+  InitKbd();
+  SDL_StartTextInput();
+}
+
+void TerminalApp::init_scr() { InitScr(); }
+
+void TerminalApp::close_kbd() {
+  SDL_StopTextInput();
+  CloseKbd();
+}
+
+void TerminalApp::close_com() {
+  line_errors_ = line_error_counts(device_);
+  CloseCOM();
+}
+
+void TerminalApp::close_graph() {
+  CloseGraph();
+  window_.reset();
+}
+
+void TerminalApp::save_cfg() { SaveCfg(files_); }
+
+void TerminalApp::print_line(const char* text) {
+  std::printf("%s\n", text);
+  std::fflush(stdout);
+}
+
+bool TerminalApp::row_changed(unsigned row) const {
+  const std::size_t offset = std::size_t{row} * kRowBytes;
+  for (std::size_t k = 0; k < 4; ++k) {
+    if (std::memcmp(shown_planes_[k].data() + offset, VMEM.plane[k].data() + offset, kRowBytes) != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TerminalApp::present_page() {
+  unsigned first = 0, last = kPageHeight - 1;
+  if (shown_once_) {
+    while (first < kPageHeight && !row_changed(first)) ++first;
+    if (first == kPageHeight) {
+      if (redraw_pending_) window_->show_again();
+      redraw_pending_ = false;
+      return false;
+    }
+    while (!row_changed(last)) --last;
+  }
+  const unsigned rows = last - first + 1;
+  for (std::size_t k = 0; k < 4; ++k) {
+    const std::size_t offset = std::size_t{first} * kRowBytes;
+    std::memcpy(shown_planes_[k].data() + offset, VMEM.plane[k].data() + offset, rows * kRowBytes);
+  }
+  presenter_.convert(std::span<std::uint32_t, kPagePixels>(pixels_.data(), kPagePixels), first, rows);
+  window_->show(pixels_.data(), first, rows);
+  shown_once_ = true;
+  redraw_pending_ = false;
+  return true;
+}
+
+PassStart TerminalApp::await_pass() {
+  const bool presented = present_page();
+  wait_until(pacer_.next_start(monotonic_now(), presented && window_->has_vsync()));
+  const WindowEvents events = window_->pump_events();
+  redraw_pending_ = redraw_pending_ || events.needs_redraw;
+  return events.close_requested || end_signal_received() ? PassStart::kEndRequested
+                                                          : PassStart::kNormal;
+}
+
+}  // namespace q47

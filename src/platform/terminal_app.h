@@ -1,0 +1,68 @@
+// The terminal's ports on this platform: the core's start-up, loop and shutdown steps bound to
+// the real graphics, link, panel and screens, plus the window. Between passes the app shows
+// the visible page when it changed since the last present (or the window needs it again),
+// waits for the next frame (vsync, or the next 60 Hz deadline), and takes in every window and
+// key event and any end signal that arrived meanwhile.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/frame_pacer.h"
+#include "core/terminal.h"
+#include "graphics/presenter.h"
+#include "graphics/vram.h"
+#include "platform/link_report.h"
+#include "platform/stdio_files.h"
+#include "platform/window.h"
+
+namespace q47 {
+
+class TerminalApp : public TerminalPorts {
+ public:
+  TerminalApp();
+  ~TerminalApp() override;
+
+  void disp_pnl() override;
+  void send_sts() override;
+  void recv_sts() override;
+  void screen() override;
+  void save_bmp() override;
+  void load_cfg() override;
+  GraphStart init_graph() override;
+  void init_com(int port) override;
+  void init_kbd() override;
+  void init_scr() override;
+  void close_kbd() override;
+  void close_com() override;
+  void close_graph() override;
+  void save_cfg() override;
+  void print_line(const char* text) override;
+  PassStart await_pass() override;
+
+  // The line-error counts read just before the serial device was closed.
+  const std::optional<LineErrorCounts>& line_errors() const { return line_errors_; }
+
+ private:
+  // Shows the visible page if it changed since it was last shown (converting and uploading
+  // only the rows from the first to the last changed one); true when it presented.
+  bool present_page();
+  bool row_changed(unsigned row) const;
+
+  StdioFiles files_;
+  PagePresenter presenter_;
+  std::unique_ptr<Window> window_;
+  FramePacer pacer_;
+  std::string device_;
+  std::optional<LineErrorCounts> line_errors_;
+  bool redraw_pending_ = false;
+  bool shown_once_ = false;
+  static constexpr std::size_t kPageBytes = kRowBytes * kPageHeight;
+  std::vector<std::array<std::uint8_t, kPageBytes>> shown_planes_;  // page as last presented
+  std::vector<std::uint32_t> pixels_;                               // XRGB8888 of that page
+};
+
+}  // namespace q47

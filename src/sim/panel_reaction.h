@@ -1,0 +1,95 @@
+// The simulated controller's answer to the operator at the terminal's panel. The function
+// switch chooses the machine's mode: 0 manual mode, 1 program selection, 2 parameter setting of
+// the chosen program, 3 its cycle, 4 dressing. F1 to F4 act as the soft keys the current screen
+// labels: "X/Z" and "SET A/V" switch axis and reference; "SET" held raises the selected value
+// step by step and "RES" puts it back; "GO TO WSP" starts the cycle, whose phases then follow
+// each other with the dwell counter running; a key the screen leaves unlabelled moves the
+// selection (F1 to the next entry, F4 to the one before), standing in for the hand wheel.
+// Everything happens on the records on virtual time, so tests drive it without a clock.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/controller_records.h"
+#include "sim/fields.h"
+#include "sim/panel_messages.h"
+#include "sim/scenario.h"
+
+namespace q47::sim {
+
+class PanelReaction {
+ public:
+  explicit PanelReaction(ControllerRecords& records);
+
+  // Takes over the machine at `now_us` with the switch at `switch_position`: sets the mode the
+  // switch selects, keeping the records' values otherwise.
+  void start(int switch_position, std::int64_t now_us);
+
+  void on_message(const PanelMessage& message, std::int64_t now_us);
+
+  // Moves what moves up to `now_us`: held keys, the cycle's phases, the axes.
+  void advance_to(std::int64_t now_us);
+
+  // Lines for the log since the last call ("program 2 (A) chosen", "cycle done").
+  std::vector<std::string> take_notes();
+
+  int switch_position() const { return switch_; }
+
+  // Puts the records into a plausible resting machine: programs, parameters, axes.
+  static void set_machine_defaults(ControllerRecords& records);
+
+ private:
+  struct Target {
+    std::size_t record;
+    std::size_t offset;
+    Encoding encoding;
+    std::int64_t step;  // raw units a held "SET" adds each repeat
+  };
+  struct Motion {
+    std::size_t record;
+    std::size_t offset;
+    Encoding encoding;
+    Ramp ramp;
+    std::int64_t start_us;
+  };
+
+  void enter_mode(std::int64_t now_us);
+  void press(int key, std::int64_t now_us);
+  void release(int key);
+  void press_manual(int key, std::int64_t now_us);
+  void press_program_screen(int key);
+  void press_parameter_screen(int key);
+  void press_cycle(int key, std::int64_t now_us);
+  void move_selection(int direction);
+  std::optional<Target> selected_target() const;
+  void reset_selected();
+  void raise_selected();
+  void start_cycle(std::int64_t now_us);
+  void enter_phase(std::size_t phase, std::int64_t now_us);
+  void move(const char* field, std::int64_t from, std::int64_t to, std::int64_t period_us,
+            Ramp::Shape shape, std::int64_t now_us);
+  void stop_motion(const char* field);
+  std::int64_t get(const char* field) const;
+  void set(const char* field, std::int64_t value);
+  void note(std::string text) { notes_.push_back(std::move(text)); }
+  bool parameter_list_shown() const;
+
+  ControllerRecords& records_;
+  ControllerRecords defaults_;  // what "RES" goes back to
+  int switch_ = 0;
+  std::size_t program_entry_ = 2;  // index into the program list
+  std::array<bool, 5> held_{};     // index 1..4 = F1..F4
+  std::int64_t next_repeat_us_ = 0;
+  // The running cycle: phase index into the family's phase table, or nothing.
+  std::optional<std::size_t> phase_;
+  std::int64_t phase_start_us_ = 0;
+  std::int64_t touch_wait_until_us_ = -1;
+  std::vector<Motion> motions_;
+  std::vector<std::string> notes_;
+};
+
+}  // namespace q47::sim

@@ -1,0 +1,158 @@
+// The simulated controller answering the panel: the switch chooses the mode, the soft keys do
+// what the screens label, a held "SET" changes the selected value, the cycle runs its phases,
+// and the operator's first action takes over from a scenario.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "sim/scenario.h"
+#include "sim/simulator.h"
+
+namespace q47::sim {
+namespace {
+
+class SimReaction : public ::testing::Test {
+ protected:
+  Simulator simulator{SimConfig{}};
+  std::int64_t now_us = 0;
+
+  void send(std::vector<u8> bytes) {
+    simulator.receive(bytes, now_us);
+    simulator.run_until(now_us);
+  }
+  void status(int position, u8 keys = 0) { send({0x0F, static_cast<u8>((position + 1) | keys)}); }
+  void press(u8 index) { send({'l', index}); }
+  void release(u8 index) { send({'L', index}); }
+  void wait(std::int64_t us) {
+    for (std::int64_t end = now_us + us; now_us < end;) {
+      now_us = std::min(end, now_us + 50'000);
+      simulator.run_until(now_us);
+    }
+  }
+  const data3& s() { return simulator.records().status; }
+};
+
+constexpr u8 kF1 = 0, kF4 = 1, kF3 = 2, kF2 = 3;
+
+TEST_F(SimReaction, TheSwitchChoosesTheMode) {
+  struct Case {
+    int position;
+    u8 rezim;
+  };
+  // Program A2 is chosen at start: manual, program list, its parameters, its cycle, dressing.
+  for (const Case c : {Case{0, 0}, Case{1, 3}, Case{2, 33}, Case{3, 32}, Case{4, 1}, Case{0, 0}}) {
+    status(c.position);
+    EXPECT_EQ(s().REZIM, c.rezim) << c.position;
+  }
+}
+
+TEST_F(SimReaction, ProgramSelectionDecidesTheScreens) {
+  status(1);
+  EXPECT_EQ(s().PROGRAM, 2);
+  press(kF1);
+  release(kF1);
+  EXPECT_EQ(s().PROGRAM, 3);
+  EXPECT_EQ(s().TYP_PGM, 36);
+  press(kF4);
+  release(kF4);
+  press(kF4);
+  release(kF4);
+  EXPECT_EQ(s().PROGRAM, 1);
+  status(2);
+  EXPECT_EQ(s().REZIM, 26);  // B1: parameters of a P program
+  status(3);
+  EXPECT_EQ(s().REZIM, 27);  // D1
+}
+
+TEST_F(SimReaction, SetHeldRaisesTheSelectedValueAndResPutsItBack) {
+  status(2);  // B2
+  EXPECT_EQ(s().PARAMETR, 1);
+  press(kF1);
+  release(kF1);
+  EXPECT_EQ(s().PARAMETR, 2);  // X0
+  const auto x0_before = decode_number(simulator.records().program.X0, Encoding::s24_milli);
+  press(kF3);
+  EXPECT_EQ(s().TLAC & 0x01, 0x01);  // shown as a value being changed
+  wait(1'000'000);
+  release(kF3);
+  EXPECT_EQ(s().TLAC & 0x01, 0);
+  const auto x0_after = decode_number(simulator.records().program.X0, Encoding::s24_milli);
+  EXPECT_EQ(x0_after - x0_before, 10 * 7);  // once at the press, then every 150 ms
+  press(kF2);
+  release(kF2);
+  EXPECT_EQ(decode_number(simulator.records().program.X0, Encoding::s24_milli), x0_before);
+  press(kF4);  // unlabelled on B2: the parameter before
+  release(kF4);
+  press(kF4);
+  release(kF4);
+  EXPECT_EQ(s().PARAMETR, 14);  // wrapped round to UVR
+}
+
+TEST_F(SimReaction, TheCycleRunsItsPhasesWithTheDwellCounter) {
+  status(3);  // D2, waiting
+  EXPECT_EQ(s().AUT_STAV, 0);
+  press(kF1);  // GO TO WSP
+  release(kF1);
+  EXPECT_EQ(s().AUT_STAV, 3);
+  wait(1'600'000);
+  EXPECT_EQ(s().AUT_STAV, 6);  // first dwell, T1 = 3 s
+  std::vector<int> counts;
+  for (int i = 0; i < 3; ++i) {
+    wait(1'000'000);
+    counts.push_back(s().TCH_STAV);
+  }
+  EXPECT_EQ(counts, (std::vector<int>{1, 2, 0}));  // 1, 2, then the next phase starts afresh
+  EXPECT_EQ(s().AUT_STAV, 20);
+  wait(20'000'000);
+  EXPECT_EQ(s().AUT_STAV, 0);  // done
+}
+
+TEST_F(SimReaction, ManualKeysSwitchAxisAndReference) {
+  status(0);
+  press(kF4);
+  EXPECT_EQ(s().TLAC & 0x08, 0x08);  // X/Z: the Z axis
+  release(kF4);
+  press(kF4);
+  release(kF4);
+  press(kF3);
+  EXPECT_EQ(s().TLAC & 0x40, 0x40);  // SET V
+  release(kF3);
+  press(kF1);  // GO TO 0
+  release(kF1);
+  wait(3'100'000);
+  EXPECT_EQ(decode_number(s().XOSA, Encoding::s24_milli), 0);
+}
+
+TEST(SimTakeover, TheOperatorsFirstActionStopsTheScenario) {
+  auto parsed = parse_scenario("0 REZIM=26 PROGRAM=2\n5s REZIM=5\n", "t.q47s");
+  ASSERT_TRUE(parsed.ok());
+  Simulator simulator(SimConfig{}, parsed.scenario);
+  const std::vector<u8> first = {0x0F, 0x03, 'L', 0, 'L', 3};  // switch 2, keys released
+  simulator.receive(first, 0);
+  simulator.run_until(1'000'000);
+  EXPECT_FALSE(simulator.following_panel());
+  EXPECT_EQ(simulator.records().status.REZIM, 26);
+  const std::vector<u8> moved = {0x0F, 0x02};  // switch to 1
+  simulator.receive(moved, 1'000'000);
+  EXPECT_TRUE(simulator.following_panel());
+  simulator.run_until(6'000'000);
+  EXPECT_EQ(simulator.records().status.REZIM, 3);  // program selection, not the scenario's J3
+  const auto notes = simulator.take_notes();
+  ASSERT_FALSE(notes.empty());
+  EXPECT_EQ(notes.front(), "the operator took over: the scenario stops, the machine follows the panel");
+}
+
+TEST(SimTakeover, OffKeepsTheScenarioPlaying) {
+  auto parsed = parse_scenario("0 REZIM=26\n5s REZIM=5\n", "t.q47s");
+  SimConfig config;
+  config.takeover = false;
+  Simulator simulator(config, parsed.scenario);
+  const std::vector<u8> bytes = {0x0F, 0x03, 'l', 0, 0x0F, 0x04};
+  simulator.receive(bytes, 0);
+  simulator.run_until(6'000'000);
+  EXPECT_FALSE(simulator.following_panel());
+  EXPECT_EQ(simulator.records().status.REZIM, 5);
+}
+
+}  // namespace
+}  // namespace q47::sim
