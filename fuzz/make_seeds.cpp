@@ -1,7 +1,8 @@
 // Writes the seed corpora of the fuzzers under the folder given as argument. receiver/: one file per
 // frame letter (the frame the encoder builds, then a delivery) and a few scripts of the
 // line's usual troubles (a bad checksum, a doubled start byte, a frame cut by the gap rule, a
-// watchdog running out, deliveries with lengths past the stored frame).
+// watchdog running out, frames faster than the passes, deliveries with lengths past the stored
+// frame).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -31,15 +32,19 @@ data3 status(u8 mode) {
   return s;
 }
 
+// The frame, then a pass's delivery.
 Script frame_then_delivery(const std::vector<u8>& frame) {
   Script script;
   append_bytes(script, frame);
-  append_event(script, Event::deliver);
+  append_event(script, Event::deliver_frames);
   return script;
 }
 
 void ticks(Script& script, int count) {
-  for (; count > 0; count -= 60) append_event(script, Event::ticks, static_cast<u8>((count > 60 ? 60 : count) - 1));
+  constexpr int kMostPerEvent = 30;
+  for (; count > 0; count -= kMostPerEvent) {
+    append_event(script, Event::ticks, static_cast<u8>((count > kMostPerEvent ? kMostPerEvent : count) - 1));
+  }
 }
 
 void write(const std::string& folder, const std::string& name, const Script& script) {
@@ -79,6 +84,16 @@ int main(int argc, char** argv) {
     append_event(stream, Event::deliver);
   }
   write(folder, "stream_all_letters", stream);
+
+  Script burst;  // frames faster than the passes: several arrive between two deliveries
+  for (const auto* frame : {&u, &v, &y, &u, &w, &x, &z, &v}) append_bytes(burst, *frame);
+  append_event(burst, Event::deliver_frames);
+  append_event(burst, Event::deliver_frames);
+  append_bytes(burst, y);
+  append_bytes(burst, u);
+  append_event(burst, Event::deliver_frames_with_lengths);
+  burst.insert(burst.end(), {250, 0, 89, 52, 52, 8});
+  write(folder, "burst_between_passes", burst);
 
   auto bad = y;
   ++bad.back();

@@ -1,5 +1,6 @@
 // Fuzzes the frame receiver and the record delivery with arbitrary line bytes, ticks,
-// deliveries (also with arbitrary record lengths) and port reopenings (see link_script.h).
+// deliveries of the last frame and of every frame since the previous pass (also with arbitrary
+// record lengths) and port reopenings (see link_script.h).
 // Besides the sanitizers, a small independent model of the receiver runs beside it: after every
 // step the receive state, the last good frame, the watchdog, the lost-link flag, the counters
 // and, after each delivery, all six records must agree with the model.
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 #include "link/receiver.h"
 #include "link/records.h"
@@ -24,6 +26,7 @@ struct Model {
   int letter = 0, length = 0, received = 0, sum = 0;
   std::array<u8, 256> payload{};
   std::array<u8, 258> last{};
+  std::vector<std::array<u8, 258>> undelivered;  // accepted since the last `deliver_frames`
   int gap = 2;
   int watchdog = 0;
   int lost = 0;
@@ -58,6 +61,7 @@ struct Model {
           last[0] = static_cast<u8>(letter);
           last[1] = static_cast<u8>(length);
           std::memcpy(last.data() + 2, payload.data(), payload.size());
+          undelivered.push_back(last);
         } else {
           ++bad_checksum;
         }
@@ -77,21 +81,33 @@ struct Model {
 
   // Copies from the stored payload: `count` bytes at `offset`, of which the record keeps at
   // most its own length; nothing is read past the 256 stored bytes.
-  int copy(int record, int offset, int count) {
+  int copy(const std::array<u8, 258>& frame, int record, int offset, int count) {
     for (int i = 0; i < count && i < LEN[static_cast<std::size_t>(record)] && offset + i < 256; ++i) {
       records[static_cast<std::size_t>(record)][static_cast<std::size_t>(i)] =
-          last[static_cast<std::size_t>(2 + offset + i)];
+          frame[static_cast<std::size_t>(2 + offset + i)];
     }
     return offset + count < 256 ? offset + count : 256;
   }
 
-  void deliver(const std::array<u8, 6>& lengths) {
-    const int first = last[0] == 'U' ? 0 : last[0] == 'V' ? 1 : last[0] == 'W' ? 3
-                    : last[0] == 'X' ? 4 : last[0] == 'Y' ? 5 : -1;
+  void deliver_one(const std::array<u8, 258>& frame, const std::array<u8, 6>& lengths) {
+    const int first = frame[0] == 'U' ? 0 : frame[0] == 'V' ? 1 : frame[0] == 'W' ? 3
+                    : frame[0] == 'X' ? 4 : frame[0] == 'Y' ? 5 : -1;
     if (first >= 0) {
-      const int next = copy(first, 0, lengths[static_cast<std::size_t>(first)]);
-      if (first != 5) copy(2, next, lengths[2]);
+      const int next = copy(frame, first, 0, lengths[static_cast<std::size_t>(first)]);
+      if (first != 5) copy(frame, 2, next, lengths[2]);
     }
+  }
+
+  void deliver(const std::array<u8, 6>& lengths) {
+    deliver_one(last, lengths);
+    if (watchdog == 0) lost = 1;
+  }
+
+  // Every frame since the previous call, one by one; the last one again when none came.
+  void deliver_all(const std::array<u8, 6>& lengths) {
+    if (undelivered.empty()) undelivered.push_back(last);
+    for (const auto& frame : undelivered) deliver_one(frame, lengths);
+    undelivered.clear();
     if (watchdog == 0) lost = 1;
   }
 };
@@ -153,9 +169,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
     std::array<u8, 6> lengths = LEN;
-    switch (static_cast<Event>(op % 4)) {
+    const auto event = static_cast<Event>(op % kEventKinds);
+    if (event == Event::deliver_with_lengths || event == Event::deliver_frames_with_lengths) {
+      if (size - at < lengths.size()) return 0;
+      std::memcpy(lengths.data(), data + at, lengths.size());
+      at += lengths.size();
+    }
+    switch (event) {
       case Event::ticks:
-        for (int i = 0; i <= op / 4; ++i) {
+        for (int i = 0; i <= op / kEventKinds; ++i) {
           {
             std::lock_guard hold(link_lock);
             Timer();
@@ -164,14 +186,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         compare(model, false);
         break;
-      case Event::deliver_with_lengths:
-        if (size - at < lengths.size()) return 0;
-        std::memcpy(lengths.data(), data + at, lengths.size());
-        at += lengths.size();
-        [[fallthrough]];
       case Event::deliver:
+      case Event::deliver_with_lengths:
         RecvSts(lengths);
         model.deliver(lengths);
+        compare(model, true);
+        break;
+      case Event::deliver_frames:
+      case Event::deliver_frames_with_lengths:
+        deliver_frames(lengths);
+        model.deliver_all(lengths);
         compare(model, true);
         break;
       case Event::reopen: {
