@@ -53,9 +53,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const RatioCheck& check : kChecks) {
       const std::string subject = check.subject;
       const bool prefix = subject.back() == '/';
+      const std::string* heaviest = nullptr;
       for (const auto& [name, measured] : measured_) {
         if (prefix ? name.rfind(subject, 0) != 0 : name != subject) continue;
         print(check, name, measured);
+        if (!heaviest || measured.seconds_per_iteration > measured_.at(*heaviest).seconds_per_iteration) {
+          heaviest = &name;
+        }
+      }
+      if (prefix && heaviest) {
+        std::printf("  heaviest of %s*:\n", check.subject);
+        print(check, *heaviest, measured_.at(*heaviest));
       }
     }
   }
