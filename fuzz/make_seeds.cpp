@@ -2,7 +2,9 @@
 // frame letter (the frame the encoder builds, then a delivery) and a few scripts of the
 // line's usual troubles (a bad checksum, a doubled start byte, a frame cut by the gap rule, a
 // watchdog running out, frames faster than the passes, deliveries with lengths past the stored
-// frame).
+// frame). screen/: one pass of every screen with busy records, with and without the character
+// display (the latter with a screenshot), and runs of passes that switch screens with the lists
+// scrolled.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include "link/frame.h"
 #include "link/records.h"
 #include "link_script.h"
+#include "screen_state.h"
 
 namespace q47::fuzz {
 namespace {
@@ -52,6 +55,54 @@ void write(const std::string& folder, const std::string& name, const Script& scr
   out.write(reinterpret_cast<const char*>(script.data()), static_cast<std::streamsize>(script.size()));
 }
 
+// Every screen's mode, the fallback's (7) included.
+constexpr u8 kModes[] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 14, 16, 21, 22,
+                         26, 27, 28, 29, 31, 32, 33, 34, 35, 38, 255, 7};
+
+// One state block: records filled with a pattern, the mode and the selected parameter set.
+Script state_block(u8 mode, u8 lcd_on, u8 parameter, u8 position) {
+  StateHead head{lcd_on, 0, 0xFF, static_cast<u8>(mode % 5), {1, 0, 1, 0},
+                 {position, position, position, position, position, position, position},
+                 lcd_on};
+  data3 status = filled<data3>(mode);
+  status.REZIM = mode;
+  status.PARAMETR = parameter;
+  status.ERROD = static_cast<u8>(mode % 3);
+  const data1 program = filled<data1>(1);
+  const data2 eeprom = filled<data2>(2);
+  const data4 setup = filled<data4>(3);
+  const data5 values = filled<data5>(4);
+  const data6 machine = filled<data6>(5);
+  const void* records[6] = {&program, &eeprom, &status, &setup, &values, &machine};
+  Script block(reinterpret_cast<const u8*>(&head), reinterpret_cast<const u8*>(&head) + kHeadBytes);
+  for (const std::size_t index : kRecordOrder) {
+    const auto* bytes = static_cast<const u8*>(records[index]);
+    block.insert(block.end(), bytes, bytes + LEN[index]);
+  }
+  return block;
+}
+
+void write_screen_seeds(const std::string& folder) {
+  char name[32];
+  for (const u8 mode : kModes) {
+    std::snprintf(name, sizeof name, "mode_%02x", mode);
+    write(folder, name, state_block(mode, 0, 3, 0));
+    std::snprintf(name, sizeof name, "mode_%02x_lcd", mode);
+    write(folder, name, state_block(mode, 1, 40, 200));
+  }
+  const u8 tours[][4] = {{26, 27, 35, 34}, {14, 3, 14, 33}, {2, 4, 9, 10}, {255, 22, 7, 38}};
+  for (const auto& tour : tours) {
+    Script run;
+    for (int pass = 0; pass < 4; ++pass) {
+      const Script block = state_block(tour[pass], static_cast<u8>(pass & 1),
+                                       static_cast<u8>(pass * 17), static_cast<u8>(pass * 60));
+      run.insert(run.end(), block.begin(), block.end());
+    }
+    std::snprintf(name, sizeof name, "run_%02x_%02x_%02x_%02x", tour[0], tour[1], tour[2], tour[3]);
+    write(folder, name, run);
+  }
+}
+
 }  // namespace
 }  // namespace q47::fuzz
 
@@ -64,6 +115,9 @@ int main(int argc, char** argv) {
   }
   const std::string folder = std::string(argv[1]) + "/receiver";
   std::filesystem::create_directories(folder);
+  const std::string screen_folder = std::string(argv[1]) + "/screen";
+  std::filesystem::create_directories(screen_folder);
+  write_screen_seeds(screen_folder);
   const auto u = frame_u(filled<data1>(1), status(26));
   const auto v = frame_v(filled<data2>(2), status(14));
   const auto w = frame_w(filled<data4>(3), status(38));

@@ -39,5 +39,6 @@ for name in "${names[@]}"; do
   fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   echo "$name: $runs inputs executed in ${seconds}s, no finding"
+  grep -E "^$name fuzzer: " "$log" || true  # the fuzzer's own count, where it keeps one
 done
 exit $status
