@@ -13,8 +13,9 @@ stage "build and tests"
 "$root/tools/build.sh" "$root/build"
 ctest --test-dir "$root/build" --output-on-failure -j$jobs
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# ASAN_OPTIONS stays the tests' own: the end-to-end test turns the leak checker off for the
+# system libraries under SDL. UBSan stops at its first finding (-fno-sanitize-recover).
+export UBSAN_OPTIONS=print_stacktrace=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 stage "tests under ASan + UBSan"
