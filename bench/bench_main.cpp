@@ -3,6 +3,7 @@
 // that is already a ratio (the receiver's multiple of the line rate). A subject ending in "/"
 // stands for every benchmark whose name starts with it (one pass per screen).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -35,6 +36,9 @@ struct Measured {
 // Shows the runs as the console reporter does and keeps, per benchmark, its fastest run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal, so that a saved report stays plain text.
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
