@@ -31,9 +31,5 @@ stage "fuzzers, 60 s each"
 "$root/tools/fuzz.sh" 60
 
 stage "soak, 1 minute at the full line rate"
-if [[ -x $root/build/q47sim ]]; then
-  Q47_SOAK_NO_BUILD=1 "$root/tools/soak.sh" 1
-else
-  echo "soak skipped: the controller simulator is not built yet"
-fi
+Q47_SOAK_NO_BUILD=1 "$root/tools/soak.sh" 1
 stage "done"
