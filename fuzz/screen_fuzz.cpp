@@ -4,8 +4,13 @@
 // Scroll positions, value slots and the frozen axis position carry over from pass to pass, as
 // they do in the terminal. A block can ask for the screenshot file after its pass (it costs
 // several passes, so not every input builds one). The number of passes drawn is printed at exit.
+// Besides the sanitizers, every pass is checked to change the visible page only inside the
+// window that Refresh fills: the screens draw into the virtual display, and a coordinate that
+// wrapped out of it would show up on the page.
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -13,6 +18,7 @@
 #include "core/file_port.h"
 #include "core/screenshot.h"
 #include "graphics/graphapi.h"
+#include "graphics/vram.h"
 #include "link/panel_state.h"
 #include "link/receiver.h"
 #include "link/records.h"
@@ -30,6 +36,37 @@ struct PassCount {
   std::uint64_t passes = 0;
   ~PassCount() { std::printf("screen fuzzer: %llu passes drawn\n", static_cast<unsigned long long>(passes)); }
 } pass_count;
+
+constexpr unsigned kPageRows = 480;
+constexpr unsigned kWindowTop = 120, kWindowLeftByte = 2, kWindowRows = 240, kWindowBytes = 40;
+
+using Page = std::array<std::array<std::uint8_t, kPageRows * kRowBytes>, 4>;
+
+Page visible_page() {
+  Page page;
+  for (std::size_t k = 0; k < page.size(); ++k) {
+    std::memcpy(page[k].data(), VMEM.plane[k].data() + kVisibleBase, page[k].size());
+  }
+  return page;
+}
+
+bool inside_window(unsigned offset) {
+  const unsigned row = offset / kRowBytes, byte = offset % kRowBytes;
+  return row >= kWindowTop && row < kWindowTop + kWindowRows && byte >= kWindowLeftByte &&
+         byte < kWindowLeftByte + kWindowBytes;
+}
+
+void expect_page_kept_outside_window(const Page& before) {
+  const Page after = visible_page();
+  for (std::size_t k = 0; k < after.size(); ++k) {
+    for (unsigned offset = 0; offset < after[k].size(); ++offset) {
+      if (after[k][offset] == before[k][offset] || inside_window(offset)) continue;
+      std::fprintf(stderr, "screen REZIM %u drew on the visible page outside its window: plane %zu, "
+                   "row %u, byte %u\n", DATA3.REZIM, k, offset / kRowBytes, offset % kRowBytes);
+      std::abort();
+    }
+  }
+}
 
 // Screenshots are built in full and then dropped.
 class DiscardingFiles : public FilePort {
@@ -100,7 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     data += block;
     size -= block;
     DispPnl(Fn1.load(), Fn2.load(), Fn3.load(), Fn4.load(), Prep);
+    const Page before = visible_page();
     Screen();
+    expect_page_kept_outside_window(before);
     ++pass_count.passes;
     if (screenshot) {
       DiscardingFiles files;
