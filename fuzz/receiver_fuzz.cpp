@@ -6,9 +6,9 @@
 // and, after each delivery, all six records must agree with the model.
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cstdio>
 #include <mutex>
 #include <vector>
 
