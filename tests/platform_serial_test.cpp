@@ -138,6 +138,21 @@ TEST_F(SerialPortTest, FramesWrittenToTheOtherEndLandInTheRecords) {
   EXPECT_EQ(ComErr.load(), 0);
 }
 
+TEST_F(SerialPortTest, OpensAPseudoTerminalThatAPreviousRunLeftInLineSettings) {
+  // A run that ended without restoring the line leaves it at 115200 raw; the pty then refuses
+  // the parity request alone.
+  const int fd = open(pty_.slave_path.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  termios before{};
+  ASSERT_EQ(tcgetattr(fd, &before), 0);
+  const termios left = link_termios(before);
+  (void)tcsetattr(fd, TCSANOW, &left);
+  SerialPort port(link_.string());
+  port.start();
+  EXPECT_TRUE(wait_until([&] { return port.is_open(); }, 2s));
+  close(fd);
+}
+
 TEST_F(SerialPortTest, PanelMessagesArriveAtTheOtherEnd) {
   SerialPort port(link_.string());
   port.start();

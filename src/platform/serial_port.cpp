@@ -42,6 +42,19 @@ void notify_observer(std::span<const u8> bytes) {
   if (receive_observer) receive_observer(bytes, std::chrono::steady_clock::now());
 }
 
+// A pseudo-terminal cannot take parity: when the parity bit is the only change it refuses,
+// tcsetattr fails with EINVAL although everything else is in force (a previous run left the
+// line at 115200 raw). Such a device is usable when all but parity reads back as asked.
+bool in_force_but_parity(int fd, const termios& wanted) {
+  termios now{};
+  if (tcgetattr(fd, &now) != 0) return false;
+  constexpr tcflag_t kParity = PARENB | PARODD;
+  return now.c_iflag == wanted.c_iflag && now.c_oflag == wanted.c_oflag &&
+         now.c_lflag == wanted.c_lflag &&
+         (now.c_cflag & ~kParity) == (wanted.c_cflag & ~kParity) &&
+         cfgetispeed(&now) == cfgetispeed(&wanted) && cfgetospeed(&now) == cfgetospeed(&wanted);
+}
+
 int milliseconds_until(std::chrono::steady_clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
       deadline - std::chrono::steady_clock::now());
@@ -166,7 +179,8 @@ SerialPort::Result SerialPort::open_device() {
     return Result::retry_later;
   }
   const termios wanted = link_termios(previous);
-  if (tcsetattr(fd, TCSANOW, &wanted) != 0) {
+  if (tcsetattr(fd, TCSANOW, &wanted) != 0 &&
+      !(errno == EINVAL && in_force_but_parity(fd, wanted))) {
     const int error = errno;
     close(fd);
     report("setup:" + std::to_string(error),
