@@ -153,6 +153,14 @@ TEST_F(SerialPortTest, OpensAPseudoTerminalThatAPreviousRunLeftInLineSettings) {
   close(fd);
 }
 
+TEST_F(SerialPortTest, IsOpenWhenStartReturnsSoTheFirstMessagesGoOut) {
+  SerialPort port(link_.string());
+  port.start();
+  EXPECT_TRUE(port.is_open());
+  EXPECT_TRUE(port.send(0x0F));
+  EXPECT_FALSE(port.line_errors().has_value());  // a pseudo-terminal counts no line errors
+}
+
 TEST_F(SerialPortTest, PanelMessagesArriveAtTheOtherEnd) {
   SerialPort port(link_.string());
   port.start();

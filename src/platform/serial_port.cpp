@@ -4,6 +4,7 @@
 #include "platform/serial_port.h"
 
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -55,6 +56,14 @@ bool in_force_but_parity(int fd, const termios& wanted) {
          cfgetispeed(&now) == cfgetispeed(&wanted) && cfgetospeed(&now) == cfgetospeed(&wanted);
 }
 
+std::optional<LineErrorCounts> driver_line_errors(int fd) {
+  serial_icounter_struct icount{};
+  if (ioctl(fd, TIOCGICOUNT, &icount) != 0) return std::nullopt;
+  return LineErrorCounts{static_cast<std::uint64_t>(icount.parity),
+                         static_cast<std::uint64_t>(icount.frame),
+                         static_cast<std::uint64_t>(icount.overrun)};
+}
+
 int milliseconds_until(std::chrono::steady_clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
       deadline - std::chrono::steady_clock::now());
@@ -104,6 +113,7 @@ void SerialPort::start() {
   wake_read_ = wake[0];
   wake_write_ = wake[1];
   stopping_ = false;
+  (void)open_device();  // the reader tries again on its own when this fails
   reader_ = std::thread([this] { run(); });
 }
 
@@ -193,6 +203,7 @@ SerialPort::Result SerialPort::open_device() {
     std::lock_guard hold(fd_mutex_);
     fd_ = fd;
     saved_ = previous;
+    errors_at_open_ = driver_line_errors(fd);
   }
   {
     std::lock_guard hold(link_lock);
@@ -273,6 +284,20 @@ void InitCOM(int com) {
     Timer();
   });
   link_tick->start();
+}
+
+std::optional<LineErrorCounts> SerialPort::line_errors() const {
+  std::lock_guard hold(fd_mutex_);
+  if (fd_ < 0 || !errors_at_open_) return std::nullopt;
+  const std::optional<LineErrorCounts> now = driver_line_errors(fd_);
+  if (!now) return std::nullopt;
+  return LineErrorCounts{now->parity - errors_at_open_->parity,
+                         now->framing - errors_at_open_->framing,
+                         now->overrun - errors_at_open_->overrun};
+}
+
+std::optional<LineErrorCounts> link_line_errors() {
+  return link_port ? link_port->line_errors() : std::nullopt;
 }
 
 void CloseCOM() {

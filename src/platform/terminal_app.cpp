@@ -92,7 +92,7 @@ void TerminalApp::close_kbd() {
 }
 
 void TerminalApp::close_com() {
-  line_errors_ = line_error_counts(device_);
+  line_errors_ = link_line_errors();
   CloseCOM();
   stop_recording();
 }
