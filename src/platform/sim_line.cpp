@@ -1,0 +1,108 @@
+#include "platform/sim_line.h"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/serial_port.h"
+
+namespace q47 {
+namespace {
+
+std::string errno_text(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+}  // namespace
+
+std::unique_ptr<SimLine> SimLine::open_pty(const std::string& link_path, std::string& error) {
+  struct stat existing{};
+  if (lstat(link_path.c_str(), &existing) == 0 && !S_ISLNK(existing.st_mode)) {
+    error = link_path + " exists and is no symlink; name another path for --link";
+    return nullptr;
+  }
+  std::unique_ptr<SimLine> line(new SimLine);
+  std::array<char, 128> name{};
+  if (openpty(&line->fd_, &line->pty_slave_, name.data(), nullptr, nullptr) != 0) {
+    error = errno_text("cannot create a pseudo-terminal");
+    return nullptr;
+  }
+  termios settings{};
+  tcgetattr(line->pty_slave_, &settings);
+  settings = link_termios(settings);  // raw from the start: no echo of our frames back to us
+  tcsetattr(line->pty_slave_, TCSANOW, &settings);
+  fcntl(line->fd_, F_SETFL, fcntl(line->fd_, F_GETFL) | O_NONBLOCK);
+  fcntl(line->fd_, F_SETFD, FD_CLOEXEC);
+  fcntl(line->pty_slave_, F_SETFD, FD_CLOEXEC);
+  unlink(link_path.c_str());
+  if (symlink(name.data(), link_path.c_str()) != 0) {
+    error = errno_text("cannot create the symlink " + link_path);
+    return nullptr;
+  }
+  line->path_ = link_path;
+  line->remove_link_ = true;
+  return line;
+}
+
+std::unique_ptr<SimLine> SimLine::open_device(const std::string& path, std::string& error) {
+  std::unique_ptr<SimLine> line(new SimLine);
+  line->fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (line->fd_ < 0) {
+    error = errno_text("cannot open " + path);
+    return nullptr;
+  }
+  if (ioctl(line->fd_, TIOCEXCL) != 0 || tcgetattr(line->fd_, &line->saved_) != 0) {
+    error = errno_text(path + " is not usable as a serial line");
+    return nullptr;
+  }
+  const termios wanted = link_termios(line->saved_);
+  if (tcsetattr(line->fd_, TCSANOW, &wanted) != 0) {
+    error = errno_text("cannot set 115200 8E1 on " + path);
+    return nullptr;
+  }
+  line->restore_ = true;
+  line->path_ = path;
+  return line;
+}
+
+SimLine::~SimLine() {
+  if (remove_link_) unlink(path_.c_str());
+  if (restore_) tcsetattr(fd_, TCSANOW, &saved_);
+  if (pty_slave_ >= 0) close(pty_slave_);
+  if (fd_ >= 0) close(fd_);
+}
+
+std::size_t SimLine::write(std::span<const u8> bytes) {
+  std::size_t done = 0;
+  bool flushed = false;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    // Nobody reads the line: on a pty its buffer is full of old frames. Drop them, as a cable
+    // without a listener would have, and send the fresh ones.
+    if (n < 0 && errno == EAGAIN && pty_slave_ >= 0 && !flushed) {
+      tcflush(pty_slave_, TCIFLUSH);
+      flushed = true;
+      continue;
+    }
+    break;
+  }
+  return done;
+}
+
+std::vector<u8> SimLine::read_available() {
+  std::array<u8, 256> buffer;
+  const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
+  if (n <= 0) return {};
+  return {buffer.begin(), buffer.begin() + n};
+}
+
+}  // namespace q47

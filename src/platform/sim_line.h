@@ -1,0 +1,53 @@
+// The simulator's end of the line: either a pseudo-terminal whose slave is made reachable at a
+// symlink of the user's choosing (the terminal opens that path as its serial device), or a real
+// serial device opened with the terminal's own line settings. Writes never block: bytes that the
+// line cannot take are dropped, as a controller's UART sends them into a cable nobody reads.
+#pragma once
+
+#include <termios.h>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "link/records.h"
+
+namespace q47 {
+
+class SimLine {
+ public:
+  // A new pseudo-terminal, raw, with `link_path` a symlink to its slave. An existing symlink at
+  // that path is replaced; any other file there is left alone and reported. Null on failure,
+  // with the reason in `error`.
+  static std::unique_ptr<SimLine> open_pty(const std::string& link_path, std::string& error);
+  // A serial device at 115200 8E1 (the settings the terminal uses), exclusive.
+  static std::unique_ptr<SimLine> open_device(const std::string& path, std::string& error);
+
+  ~SimLine();
+  SimLine(const SimLine&) = delete;
+  SimLine& operator=(const SimLine&) = delete;
+
+  // The descriptor to poll for the terminal's bytes.
+  int fd() const { return fd_; }
+  // The path the terminal opens (the symlink, or the device).
+  const std::string& path() const { return path_; }
+
+  // Writes without blocking; returns how many bytes the line took.
+  std::size_t write(std::span<const u8> bytes);
+  // What the terminal sent since the last call (empty when nothing is waiting).
+  std::vector<u8> read_available();
+
+ private:
+  SimLine() = default;
+
+  int fd_ = -1;          // pty master or the device
+  int pty_slave_ = -1;   // held open so the pty and its settings outlive the terminal's opens
+  std::string path_;
+  bool remove_link_ = false;
+  bool restore_ = false;
+  termios saved_{};
+};
+
+}  // namespace q47

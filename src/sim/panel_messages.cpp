@@ -1,0 +1,79 @@
+#include "sim/panel_messages.h"
+
+#include <cstdio>
+
+namespace q47::sim {
+namespace {
+
+constexpr u8 kStatus = 0x0F;
+constexpr u8 kPressed = 'l';
+constexpr u8 kReleased = 'L';
+
+std::string hex_byte(u8 b) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", b);
+  return text;
+}
+
+}  // namespace
+
+std::optional<int> PanelMessage::switch_position() const {
+  const int low = second & 0x0F;
+  if (kind != Kind::status || low < 1 || low > 5) return std::nullopt;
+  return low - 1;
+}
+
+std::array<bool, 4> PanelMessage::keys_held() const {
+  if (kind != Kind::status) return {};
+  return {(second & 0x80) != 0, (second & 0x20) != 0, (second & 0x10) != 0, (second & 0x40) != 0};
+}
+
+std::optional<int> PanelMessage::key() const {
+  if (kind != Kind::pressed && kind != Kind::released) return std::nullopt;
+  constexpr std::array<int, 4> kKeyOfIndex = {1, 4, 3, 2};
+  if (second >= kKeyOfIndex.size()) return std::nullopt;
+  return kKeyOfIndex[second];
+}
+
+std::optional<PanelMessage> PanelDecoder::feed(u8 byte) {
+  if (pending_) {
+    const u8 first = *pending_;
+    pending_.reset();
+    const auto kind = first == kStatus    ? PanelMessage::Kind::status
+                      : first == kPressed ? PanelMessage::Kind::pressed
+                                          : PanelMessage::Kind::released;
+    return PanelMessage{kind, first, byte};
+  }
+  if (byte == kStatus || byte == kPressed || byte == kReleased) {
+    pending_ = byte;
+    return std::nullopt;
+  }
+  return PanelMessage{PanelMessage::Kind::stray, byte, 0};
+}
+
+std::string describe(const PanelMessage& message) {
+  const std::string bytes = " (" + hex_byte(message.first) + " " + hex_byte(message.second) + ")";
+  switch (message.kind) {
+    case PanelMessage::Kind::status: {
+      const auto position = message.switch_position();
+      std::string text = "status: switch " + (position ? std::to_string(*position) : "? (bad value)");
+      const auto held = message.keys_held();
+      std::string keys;
+      for (std::size_t i = 0; i < held.size(); ++i) {
+        if (held[i]) keys += " F" + std::to_string(i + 1);
+      }
+      return text + (keys.empty() ? ", no key held" : ", held" + keys) + bytes;
+    }
+    case PanelMessage::Kind::pressed:
+    case PanelMessage::Kind::released: {
+      const auto key = message.key();
+      const std::string what = message.kind == PanelMessage::Kind::pressed ? "pressed " : "released ";
+      return what + (key ? "F" + std::to_string(*key) : "unknown key index " + std::to_string(message.second)) + bytes;
+    }
+    case PanelMessage::Kind::stray:
+      break;
+  }
+  return "stray byte " + hex_byte(message.first) + " (starts no message)";
+}
+
+}  // namespace q47::sim

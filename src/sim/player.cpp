@@ -1,0 +1,87 @@
+#include "sim/player.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace q47::sim {
+
+std::int64_t ramp_value(const Ramp& ramp, std::int64_t elapsed_us) {
+  const double span = static_cast<double>(ramp.to - ramp.from);
+  double fraction = 0;
+  if (ramp.shape == Ramp::Shape::once) {
+    fraction = std::min(1.0, static_cast<double>(elapsed_us) / static_cast<double>(ramp.period_us));
+  } else {
+    const double phase = static_cast<double>(elapsed_us % ramp.period_us) / static_cast<double>(ramp.period_us);
+    fraction = phase < 0.5 ? 2 * phase : 2 - 2 * phase;
+  }
+  return ramp.from + std::llround(span * fraction);
+}
+
+ScenarioPlayer::ScenarioPlayer(Scenario scenario, ControllerRecords& records)
+    : scenario_(std::move(scenario)), records_(records) {
+  if (!scenario_.steps.empty()) next_due_us_ = scenario_.steps.front().delay_us;
+}
+
+bool ScenarioPlayer::finished() const {
+  return !scenario_.repeat && next_ >= scenario_.steps.size() && ramps_.empty();
+}
+
+std::int64_t ScenarioPlayer::next_step_us() const {
+  if (next_ >= scenario_.steps.size()) return -1;
+  return next_due_us_;
+}
+
+void ScenarioPlayer::stop_ramps_at(std::size_t record, std::size_t offset) {
+  std::erase_if(ramps_, [&](const RunningRamp& r) {
+    return r.ramp.field.record == record && r.ramp.field.offset == offset;
+  });
+}
+
+void ScenarioPlayer::write_ramp(const RunningRamp& running, std::int64_t now_us) {
+  const Field& field = running.ramp.field;
+  const auto bytes = encode_number(ramp_value(running.ramp, now_us - running.start_us), field.encoding);
+  std::copy(bytes.begin(), bytes.end(), records_.bytes(field.record).begin() + static_cast<std::ptrdiff_t>(field.offset));
+}
+
+void ScenarioPlayer::apply(const Step& step, std::int64_t at_us, Events& events) {
+  events.lines.push_back(step.line);
+  for (const Action& action : step.actions) {
+    if (const auto* set = std::get_if<SetBytes>(&action)) {
+      // A write over a ramping field ends that ramp.
+      std::erase_if(ramps_, [&](const RunningRamp& r) {
+        const Field& f = r.ramp.field;
+        return f.record == set->record && f.offset < set->offset + set->bytes.size() &&
+               set->offset < f.offset + f.size;
+      });
+      const auto target = records_.bytes(set->record);
+      const std::size_t count = std::min(set->bytes.size(), target.size() - std::min(target.size(), set->offset));
+      std::copy_n(set->bytes.begin(), count, target.begin() + static_cast<std::ptrdiff_t>(set->offset));
+    } else if (const auto* ramp = std::get_if<Ramp>(&action)) {
+      stop_ramps_at(ramp->field.record, ramp->field.offset);
+      ramps_.push_back({*ramp, at_us});
+      write_ramp(ramps_.back(), at_us);
+    } else if (const auto* link = std::get_if<LinkSwitch>(&action)) {
+      link_on_ = link->on;
+    } else if (const auto* note = std::get_if<Note>(&action)) {
+      events.notes.push_back(note->text);
+    }
+  }
+}
+
+ScenarioPlayer::Events ScenarioPlayer::advance_to(std::int64_t now_us) {
+  Events events;
+  while (next_ < scenario_.steps.size() && next_due_us_ <= now_us) {
+    const std::int64_t at_us = next_due_us_;
+    apply(scenario_.steps[next_], at_us, events);
+    ++next_;
+    if (next_ == scenario_.steps.size() && scenario_.repeat) next_ = 0;
+    if (next_ < scenario_.steps.size()) next_due_us_ = at_us + scenario_.steps[next_].delay_us;
+  }
+  for (const RunningRamp& running : ramps_) write_ramp(running, now_us);
+  std::erase_if(ramps_, [&](const RunningRamp& r) {
+    return r.ramp.shape == Ramp::Shape::once && now_us - r.start_us >= r.ramp.period_us;
+  });
+  return events;
+}
+
+}  // namespace q47::sim

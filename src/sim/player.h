@@ -1,0 +1,58 @@
+// The scenario player: runs a parsed scenario against the controller's records on virtual time.
+// The caller says what time it is (microseconds since the start); the player applies every step
+// that has become due, in order, then sets each running ramp to its value at that time. Notes and
+// link switches of the applied steps are handed back for the caller to print and obey.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sim/controller_records.h"
+#include "sim/scenario.h"
+
+namespace q47::sim {
+
+class ScenarioPlayer {
+ public:
+  ScenarioPlayer(Scenario scenario, ControllerRecords& records);
+
+  struct Events {
+    std::vector<std::string> notes;
+    std::vector<int> lines;  // file lines of the steps applied
+  };
+
+  // Applies the steps due up to `now_us` and updates the ramps. Time must not go backwards.
+  Events advance_to(std::int64_t now_us);
+
+  // False after LINK=off until LINK=on.
+  bool link_on() const { return link_on_; }
+  // True when a scenario without repeat has applied its last step and no ramp runs any more.
+  bool finished() const;
+  // When the next step is due, or -1 when none is left.
+  std::int64_t next_step_us() const;
+
+  // Stops every ramp of the field at `record`/`offset` (someone else now sets that field).
+  void stop_ramps_at(std::size_t record, std::size_t offset);
+
+ private:
+  struct RunningRamp {
+    Ramp ramp;
+    std::int64_t start_us;
+  };
+
+  void apply(const Step& step, std::int64_t at_us, Events& events);
+  void write_ramp(const RunningRamp& running, std::int64_t now_us);
+
+  Scenario scenario_;
+  ControllerRecords& records_;
+  std::size_t next_ = 0;           // index of the next step to apply
+  std::int64_t next_due_us_ = 0;   // when it is due
+  std::vector<RunningRamp> ramps_;
+  bool link_on_ = true;
+};
+
+// The value of a ramp `elapsed_us` after its start (raw units).
+std::int64_t ramp_value(const Ramp& ramp, std::int64_t elapsed_us);
+
+}  // namespace q47::sim

@@ -1,0 +1,42 @@
+// The recording format of received serial bytes, written by the terminal (Q47_RECORD) and
+// replayed by the simulator (q47sim --replay). A text file:
+//
+//   q47rec 1
+//   # comment lines and blank lines are ignored
+//   0 AA5A00FC
+//   52031 AA5A00FC
+//
+// After the header line, each line is one read from the serial device: the arrival time in
+// microseconds since the recording began (never decreasing), a blank, and the bytes of that read
+// in hexadecimal. docs/record.md describes it for users.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "link/records.h"
+
+namespace q47::sim {
+
+inline constexpr std::string_view kRecordingHeader = "q47rec 1";
+
+// One line of a recording, with its line end.
+std::string format_recording_line(std::int64_t time_us, std::span<const u8> bytes);
+
+struct RecordedChunk {
+  std::int64_t time_us = 0;
+  std::vector<u8> bytes;
+};
+
+struct RecordingParse {
+  std::vector<RecordedChunk> chunks;
+  std::vector<std::string> errors;  // "file:line: message"
+  bool ok() const { return errors.empty(); }
+};
+
+RecordingParse parse_recording(std::string_view text, std::string_view file_name);
+
+}  // namespace q47::sim

@@ -1,0 +1,78 @@
+// Scenarios: a small text format, one step per line, that drives the simulated controller.
+// A step is a delay after the previous step followed by assignments, applied together:
+//
+//   500ms REZIM=33 PARAMETR=6 FV=12.345 TLAC=0x11 LCD1="Program A1"
+//   2s    ZOSA=-20.000~20.000/4s     # back and forth, a full period every 4 s
+//   1s    TCH_STAV=0->9/9s EEPROM[24]=1 THRDL=hex:00010203 LINK=off NOTE="lost link"
+//   repeat
+//
+// The parser turns the text into steps of actions (byte writes, ramps, link switches, notes),
+// checking every name and value against the field table; each error names file and line.
+// docs/scenarios.md is the user's description of the format.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "sim/fields.h"
+
+namespace q47::sim {
+
+// Writes `bytes` into record `record` from byte `offset` on.
+struct SetBytes {
+  std::size_t record = 0;
+  std::size_t offset = 0;
+  std::vector<u8> bytes;
+};
+
+// Moves a numeric field from `from` to `to` (raw units) within `period_us`: once, or back and
+// forth for ever (a triangle: `from` to `to` in half the period, back in the other half) until
+// the field is assigned again.
+struct Ramp {
+  enum class Shape { once, back_and_forth };
+  Field field{};
+  std::int64_t from = 0;
+  std::int64_t to = 0;
+  std::int64_t period_us = 0;
+  Shape shape = Shape::once;
+};
+
+// LINK=off silences the line (no frames at all), LINK=on resumes it.
+struct LinkSwitch {
+  bool on = true;
+};
+
+// NOTE="...": a line the simulator prints when the step is reached.
+struct Note {
+  std::string text;
+};
+
+using Action = std::variant<SetBytes, Ramp, LinkSwitch, Note>;
+
+struct Step {
+  std::int64_t delay_us = 0;  // after the previous step (after the start for the first)
+  int line = 0;               // line in the file, for messages
+  std::vector<Action> actions;
+};
+
+struct Scenario {
+  std::vector<Step> steps;
+  bool repeat = false;  // start again from the first step after the last
+};
+
+struct ParseResult {
+  Scenario scenario;
+  std::vector<std::string> errors;  // "file:line: message", in line order
+  bool ok() const { return errors.empty(); }
+};
+
+ParseResult parse_scenario(std::string_view text, std::string_view file_name);
+
+// A delay or period as written in a scenario: "0", "250ms", "1.5s". Nothing for other texts.
+std::optional<std::int64_t> parse_duration_us(std::string_view text);
+
+}  // namespace q47::sim

@@ -1,0 +1,57 @@
+#include "sim/simulator.h"
+
+namespace q47::sim {
+
+Simulator::Simulator(SimConfig config, std::optional<Scenario> scenario)
+    : scheduler_(config.rates), faults_(config.faults) {
+  if (scenario) player_ = std::make_unique<ScenarioPlayer>(std::move(*scenario), records_);
+}
+
+bool Simulator::scenario_finished() const { return !player_ || player_->finished(); }
+
+void Simulator::update_records(std::int64_t now_us) {
+  if (!player_) return;
+  auto events = player_->advance_to(now_us);
+  for (auto& note : events.notes) notes_.push_back(std::move(note));
+}
+
+std::vector<Simulator::Transmission> Simulator::run_until(std::int64_t now_us) {
+  std::vector<Transmission> out;
+  for (FrameScheduler::Next next = scheduler_.peek(); next.at_us <= now_us; next = scheduler_.peek()) {
+    update_records(next.at_us);
+    const bool quiet = (player_ && !player_->link_on()) || faults_.silent_at(next.at_us);
+    if (quiet != line_quiet_) {
+      notes_.push_back(quiet ? "line silent: no frames" : "line back: frames again");
+      line_quiet_ = quiet;
+    }
+    if (quiet) {
+      faults_.count_withheld();
+      scheduler_.skip();
+      continue;
+    }
+    auto sent = faults_.apply(encode_current(next.letter, records_));
+    scheduler_.take(line_time_us(sent.bytes.size()) + sent.pause_after_us);
+    out.push_back({next.at_us, std::move(sent.bytes)});
+  }
+  update_records(now_us);
+  return out;
+}
+
+std::int64_t Simulator::next_event_us() const { return scheduler_.peek().at_us; }
+
+std::vector<PanelMessage> Simulator::receive(std::span<const u8> bytes, std::int64_t now_us) {
+  update_records(now_us);
+  std::vector<PanelMessage> messages;
+  for (const u8 b : bytes) {
+    if (auto message = decoder_.feed(b)) messages.push_back(*message);
+  }
+  return messages;
+}
+
+std::vector<std::string> Simulator::take_notes() {
+  std::vector<std::string> out;
+  out.swap(notes_);
+  return out;
+}
+
+}  // namespace q47::sim
