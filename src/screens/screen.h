@@ -1,12 +1,37 @@
-// The screen dispatcher: `InitScr` puts the screen state into its start condition once before
-// the main loop; `Screen` draws the screen chosen by the controller's mode into the virtual
-// display once per pass and shows it with `Refresh`. For now every mode shows the empty
-// light-grey background; the operator screens are added here.
+// The screen dispatcher. `InitScr` puts the screen state into its start condition once before
+// the main loop. `Screen`, once per pass after the record delivery, clears the soft-key table,
+// draws the screen that the controller's mode `REZIM` selects into the virtual display, lays
+// the controller's character display and a line of diagnostic bytes over it while `LCDOn` is
+// set, and shows the finished picture with one `Refresh`.
+//
+// Between passes the screens keep only the scroll positions below, the frozen X position of the
+// axis column (disp.h), the value slots (prmtables.h) and `LCDOn`.
 #pragma once
+
+#include <cstdint>
+
+#include "link/records.h"
 
 namespace q47 {
 
+// First visible rows of the scrolling lists, moved only by the lists themselves.
+extern u8 PgmListCPos;  // program list
+extern u8 PPos;         // machine-parameter list
+extern u8 B10APos;      // group-program slots
+extern u8 B10BPos;      // group-program choices
+extern u8 B1Pos;
+extern u8 D1Pos;
+extern u8 B5Pos;
+
+using ScreenOperation = void (*)();
+
+// The screen operation that `REZIM` selects (ScrX for a mode without a screen).
+ScreenOperation screen_operation(u8 rezim);
+
 void InitScr();
 void Screen();
+
+// Everything the screens keep back to its start value, as at program start (for tests).
+void reset_screens();
 
 }  // namespace q47
