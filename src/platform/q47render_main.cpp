@@ -27,7 +27,7 @@ struct Options {
   std::string png;
   std::string bmp;
   std::string frames;
-  int passes = 3;
+  int passes = q47::render::kSettlePasses;
 };
 
 constexpr const char* kUsage =

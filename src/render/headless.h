@@ -18,6 +18,9 @@
 
 namespace q47::render {
 
+// Passes run after the state and the frames, so that list scroll positions settle.
+inline constexpr int kSettlePasses = 3;
+
 class HeadlessTerminal {
  public:
   // Every module back to its start values, then InitGraph and InitScr as at program start.
