@@ -2,6 +2,8 @@
 
 #include "core/terminal.h"
 #include "core_fakes.h"
+#include "graphics/graphapi.h"
+#include "panel/banks.h"
 #include "link/panel_state.h"
 
 namespace q47 {
@@ -52,6 +54,26 @@ TEST_F(Terminal, GraphicsWithoutMemoryEndsAtOnceWithStatusOne) {
   EXPECT_EQ(run({}), 1);
   EXPECT_EQ(ports.log, (Log{"LoadCfg", "InitGraph"}));
   EXPECT_EQ(ports.console, (Log{"Malo pameti"}));
+}
+
+// The graphics start itself, with the controller banks' reservation failing.
+class TerminalWithRealGraphics : public FakeTerminal {
+ public:
+  GraphStart init_graph() override {
+    FakeTerminal::init_graph();
+    return InitGraph() == 0 ? GraphStart::kReady : GraphStart::kNoMemory;
+  }
+};
+
+TEST(TerminalStart, BanksOutOfMemoryGiveMaloPameti) {
+  bank_allocator.reserve = [](std::size_t) -> void* { return nullptr; };
+  TerminalWithRealGraphics ports;
+  KeyQueue keys;
+  const char* argv[] = {"q47term"};
+  EXPECT_EQ(run_terminal(1, argv, ports, keys), 1);
+  EXPECT_EQ(ports.log, (Log{"LoadCfg", "InitGraph"}));
+  EXPECT_EQ(ports.console, (Log{"Malo pameti"}));
+  reset_banks();
 }
 
 TEST_F(Terminal, NoDisplayEndsAtOnceWithoutTheMemoryMessage) {

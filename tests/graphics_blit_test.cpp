@@ -99,7 +99,8 @@ TEST_F(BlitTest, RefreshShowsTheVirtualDisplayAt16And120) {
       for (unsigned i = 0; i < 8; ++i) colours[i] = static_cast<std::uint8_t>((x + i + 3 * y) % 16);
       Write_(pixel_offset(kVirtualBase, x, y), make_cell(colours));
     }
-  for (unsigned offset = 0; offset < 38400; ++offset) Write_(static_cast<std::uint16_t>(offset), cmask[6]);
+  for (unsigned offset = 0; offset < 38400; ++offset)
+    Write_(static_cast<std::uint16_t>(offset), cmask[6]);
   Refresh_(9602, 40000);
   for (unsigned y = 0; y < 480; ++y)
     for (unsigned x = 0; x < 640; ++x) {

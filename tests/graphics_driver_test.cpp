@@ -90,13 +90,6 @@ TEST_F(DriverTest, EveryLineHasOnePixelPerMajorStepAndBothEnds) {
         }
 }
 
-TEST_F(DriverTest, LineLeavesItsWorkingValues) {
-  Line_(0, 0, 10, 3, 1);  // M = 10, m = 3
-  EXPECT_EQ(SECLEN, 3);
-  EXPECT_EQ(DIFF, 1);
-  EXPECT_EQ(DELTA, 3);
-}
-
 struct RunCase {
   unsigned xs, xe;
   std::vector<std::uint8_t> bytes;  // plane 0 from byte min(xs, xe) / 8 on

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "graphics/blit.h"
 #include "graphics/vram.h"
+#include "graphics/graphapi.h"
+#include "panel/banks.h"
 #include "panel/emblem.h"
 #include "panel/images.h"
 #include "panel/panel.h"
@@ -17,30 +20,12 @@ constexpr std::uint8_t kBlack = 0, kDarkGrey = 1, kGreen = 5, kLightGrey = 14, k
 // Colour of pixel (x, y) of an image `cells` cells wide.
 template <std::size_t N>
 unsigned image_pixel(const std::array<PlaneCell, N>& image, unsigned cells, unsigned x, unsigned y) {
-  const PlaneCell cell = image[y * cells + x / 8];
-  unsigned colour = 0;
-  for (unsigned k = 0; k < 4; ++k) colour |= ((cell >> (8 * k + 7 - x % 8)) & 1u) << k;
-  return colour;
+  return cell_pixel(image[y * cells + x / 8], x % 8);
 }
 
 unsigned key_pixel(const KeyImage& key, unsigned x, unsigned y) { return image_pixel(key, kKeyCells, x, y); }
 
-PlaneCell cell_at(std::uint16_t offset) {
-  PlaneCell c = 0;
-  for (unsigned k = 0; k < 4; ++k) c |= PlaneCell{VMEM.plane[k][offset]} << (8 * k);
-  return c;
-}
-
-void put_cell(std::uint16_t offset, PlaneCell c) {
-  for (unsigned k = 0; k < 4; ++k) VMEM.plane[k][offset] = static_cast<std::uint8_t>(c >> (8 * k));
-}
-
-unsigned vd_pixel(unsigned x, unsigned y) {
-  const std::uint16_t offset = pixel_offset(kVirtualBase, x, y);
-  unsigned colour = 0;
-  for (unsigned k = 0; k < 4; ++k) colour |= ((VMEM.plane[k][offset] >> (7 - x % 8)) & 1u) << k;
-  return colour;
-}
+unsigned vd_pixel(unsigned x, unsigned y) { return cell_pixel(Read_(pixel_offset(kVirtualBase, x, y)), x % 8); }
 
 // ---- Pictures ----------------------------------------------------------------------------------
 
@@ -170,16 +155,19 @@ class DispPnlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_panel();
-    VMEM = {};
+    reset_video_memory();
   }
-  void TearDown() override { reset_panel(); }
+  void TearDown() override {
+    reset_panel();
+    reset_banks();
+  }
 
   static void mark_page() {
-    for (std::uint16_t offset = 0; offset < 38400; ++offset) put_cell(offset, kUntouched);
+    for (std::uint16_t offset = 0; offset < 38400; ++offset) Write_(offset, kUntouched);
   }
   static unsigned written_cells() {
     unsigned n = 0;
-    for (std::uint16_t offset = 0; offset < 38400; ++offset) n += cell_at(offset) != kUntouched;
+    for (std::uint16_t offset = 0; offset < 38400; ++offset) n += Read_(offset) != kUntouched;
     return n;
   }
   // The element shows the image, cell by cell.
@@ -187,7 +175,7 @@ class DispPnlTest : public ::testing::Test {
   static void expect_image(const Element& e, const std::array<PlaneCell, N>& image) {
     for (unsigned r = 0; r < e.rows; ++r)
       for (unsigned j = 0; j < e.cells; ++j)
-        ASSERT_EQ(cell_at(static_cast<std::uint16_t>(e.offset + 80 * r + j)), image[r * e.cells + j])
+        ASSERT_EQ(Read_(static_cast<std::uint16_t>(e.offset + 80 * r + j)), image[r * e.cells + j])
             << "row " << r << " cell " << j;
   }
 };
@@ -261,12 +249,44 @@ TEST_F(DispPnlTest, KeysPlacedAt368AndSixtyRowsApart) {
   EXPECT_EQ(kKnobOffset, pixel_offset(0, 488, 234));
 }
 
+// On the page InitGraph drew, the knob images only move the indicator over the face, and the
+// keys change nothing outside their rectangles.
+TEST_F(DispPnlTest, OnTheFramedPageOnlyKeysAndIndicatorChange) {
+  ASSERT_EQ(InitGraph(), 0);
+  const VideoMemory framed = VMEM;
+  const auto page_pixel = [](const VideoMemory& m, unsigned x, unsigned y) {
+    unsigned colour = 0;
+    for (unsigned k = 0; k < 4; ++k) colour |= ((m.plane[k][y * 80 + x / 8] >> (7 - x % 8)) & 1u) << k;
+    return colour;
+  };
+  for (std::int16_t position = 0; position < 5; ++position) {
+    SCOPED_TRACE(position);
+    reset_panel();
+    DispPnl(0, 0, 0, 0, position);
+    unsigned indicator = 0;
+    for (unsigned y = 0; y < 480; ++y)
+      for (unsigned x = 0; x < 640; ++x) {
+        const unsigned before = page_pixel(framed, x, y), now = page_pixel(VMEM, x, y);
+        if (before == now) continue;
+        const bool in_key = x >= 368 && x < 416 && y >= 126 && y < 355 && (y - 126) % 60 < 49;
+        if (in_key) continue;
+        ASSERT_TRUE(x >= 488 && x < 568 && y >= 234 && y < 263) << x << "," << y;
+        ASSERT_EQ(now, kBlack);
+        ASSERT_EQ(before, kDarkGrey);
+        ++indicator;
+      }
+    EXPECT_GT(indicator, 40u);
+  }
+  EXPECT_EQ(page_pixel(VMEM, 368, 126), kLightGrey);  // a cut corner shows the frame's grey
+  EXPECT_EQ(page_pixel(VMEM, 367, 126), kLightGrey);
+}
+
 // ---- Logo --------------------------------------------------------------------------------------
 
 class LogoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    VMEM = {};
+    reset_video_memory();
     for (unsigned y = 0; y < 256; ++y)
       for (unsigned x = 0; x < 640; x += 8) solid_write(pixel_offset(kVirtualBase, x, y), 0xFF, kLightGrey);
   }

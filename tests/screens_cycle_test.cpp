@@ -11,6 +11,7 @@
 #include "graphics/kamenicky.h"
 #include "screens/disp.h"
 #include "screens/screen.h"
+#include "widgets/indicators.h"
 #include "screens_support.h"
 
 namespace q47::test {
@@ -319,6 +320,33 @@ TEST_F(CycleScreenTest, ListsStandAtTheRightOfTheScreen) {
     EXPECT_EQ(rec.lists[0].x, 165);
     EXPECT_EQ(rec.lists[0].y, 15);
     EXPECT_EQ(rec.lists[0].w, 91);
+  }
+}
+
+TEST_F(CycleScreenTest, HandWheelsStandAtTheirPositions) {
+  struct WheelCase {
+    std::uint8_t rezim;
+    State state;
+    int x, y, mode;
+  };
+  // The strip between the axis column and the list holds only the hand wheel.
+  for (const WheelCase& c : {WheelCase{26, {1, 0, 0, 0x10}, 148, 16, 3},
+                             WheelCase{26, {1, 0, 0, 0x28}, 141, 153, 2},
+                             WheelCase{4, {0, 0, 3, 0x10}, 141, 63, 1},
+                             WheelCase{27, {0, 0, 0, 0x80}, 141, 93, 0}}) {
+    show(c.rezim, c.state);
+    const Picture got = snapshot();
+    reset_video_memory();
+    ScrBkgr();
+    HandWheel(static_cast<std::uint16_t>(c.x), static_cast<std::uint8_t>(c.y),
+              static_cast<std::uint8_t>(c.mode));
+    const Picture want = snapshot();
+    for (int y = 10; y < 184; ++y) {
+      for (int x = 139; x < 164; ++x) {
+        ASSERT_EQ(got[y * kWidth + x], want[y * kWidth + x])
+            << "REZIM " << int{c.rezim} << " at " << x << ", " << y;
+      }
+    }
   }
 }
 

@@ -60,14 +60,14 @@ TEST_F(ListTest, WindowFollowsTheSelectionByTheLeastScroll) {
   };
   std::vector<Step> steps;
   for (std::uint8_t sel = 0; sel <= 12; ++sel) steps.push_back({sel, 0});
-  for (const Step s : {Step{13, 1}, Step{16, 4}, Step{2, 2}, Step{7, 2}, Step{15, 3}, Step{14, 3},
+  for (const Step step : {Step{13, 1}, Step{16, 4}, Step{2, 2}, Step{7, 2}, Step{15, 3}, Step{14, 3},
                        Step{0, 0}, Step{0xFF, 0}}) {
-    steps.push_back(s);
+    steps.push_back(step);
   }
   std::uint8_t pos = 0;
-  for (const Step s : steps) {
-    draw17(s.sel, pos);
-    EXPECT_EQ(pos, s.pos) << "sel " << int{s.sel};
+  for (const Step step : steps) {
+    draw17(step.sel, pos);
+    EXPECT_EQ(pos, step.pos) << "sel " << int{step.sel};
   }
 }
 

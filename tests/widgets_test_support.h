@@ -16,6 +16,7 @@
 #include "link/records.h"
 #include "link/tick.h"
 #include "widgets/grutil.h"
+#include "widgets/scratch.h"
 
 namespace q47::test {
 
@@ -114,6 +115,7 @@ class WidgetTest : public ::testing::Test {
     reset_receiver();
     reset_tick();
     clear_buttons();
+    reset_scratch();
     paint_virtual(kBackground);
   }
 

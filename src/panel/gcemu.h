@@ -6,7 +6,8 @@
 // save it to and restore it from five save areas in the banks.
 //
 // Addresses are 16-bit registers and wrap as they do on 16-bit hardware: every cell reached lies
-// in the virtual display or in a bank, whatever the coordinates.
+// in the virtual display or in a bank, whatever the coordinates. The banks must be reserved
+// (InitGC) before an address from 9600 on is used.
 #pragma once
 
 #include <array>

@@ -2,7 +2,8 @@
 // files for review.
 //
 //   q47fonts [folder]      writes font_SYSTEM.png, font_SMALL.png, font_LARGE.png,
-//                          font_SYMBOL.png and text_samples.png (default: current folder)
+//                          font_SYMBOL.png, text_samples.png and pictures.png (the
+//                          pictograms assembled in colour); default: the current folder
 //   q47fonts folder 80 AF  charts of the rows of codes 80h..AFh only, enlarged twice as much,
 //                          for a close look
 //
@@ -164,6 +165,39 @@ Image text_samples() {
   return image;
 }
 
+// The multi-glyph pictures in their colours, as the screens assemble them: hand wheels with each
+// legend, the help symbol and the screen pictograms, on the light grey screen background.
+Image pictures() {
+  // The 16 colours at 8 bits per channel.
+  static constexpr Rgb kColours[16] = {
+      {0, 0, 0},     {130, 130, 130}, {0, 0, 162},   {0, 117, 255}, {0, 162, 0},   {0, 255, 0},
+      {0, 162, 162}, {0, 255, 255},   {162, 0, 0},   {255, 0, 0},   {162, 0, 162}, {255, 0, 255},
+      {162, 162, 0}, {255, 255, 0},   {194, 194, 194}, {255, 255, 255}};
+  constexpr int scale = 5, w = 240, h = 60;
+  q47::VMEM = {};
+  for (unsigned y = 0; y < h; ++y)
+    for (unsigned x = 0; x < w; x += 8) q47::solid_write(q47::pixel_offset(q47::kVirtualBase, x, y), 0xFF, 14);
+  for (unsigned mode = 0; mode < 4; ++mode) {  // the hand wheel with no legend and each legend
+    const auto x = static_cast<std::uint16_t>(2 + 20 * mode);
+    q47::Char(x, 9, 0x10, 3, 0);
+    q47::Char(x, 9, 0x11, 3, 13);
+    if (mode != 0) q47::Char(x, 2, static_cast<std::uint8_t>(0x11 + mode), 3, 0);
+  }
+  q47::Text(90, 2, "\x16\x17", 3, 0);  // the help symbol's five layers
+  q47::Text(90, 2, "\x18\x19", 3, 11);
+  q47::Char(90, 2, 0x1A, 3, 7);
+  q47::Char(104, 2, 0x1B, 3, 6);
+  q47::Text(90, 2, "\x1C\x1D", 3, 13);
+  q47::Text(2, 30, "\x20\x21\x15\x30\x15\x22\x23\x15\x31\x32\x15\x24\x25", 3, 0);
+  q47::Text(2 + 170, 30, "\x36", 3, 0);
+  q47::Text(122, 2, "\x37\x38\x15\x33\x34\x35", 3, 0);
+  Image image(2 * kMargin + w * scale, 2 * kMargin + h * scale);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      image.fill(kMargin + x * scale, kMargin + y * scale, scale, scale, kColours[virtual_pixel(x, y)]);
+  return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,6 +221,10 @@ int main(int argc, char** argv) {
   }
   if (!text_samples().write_png(folder + "text_samples.png")) {
     std::fprintf(stderr, "q47fonts: cannot write %stext_samples.png\n", folder.c_str());
+    ++failures;
+  }
+  if (!pictures().write_png(folder + "pictures.png")) {
+    std::fprintf(stderr, "q47fonts: cannot write %spictures.png\n", folder.c_str());
     ++failures;
   }
   return failures == 0 ? 0 : 1;

@@ -42,23 +42,9 @@ void wait_until(FramePacer::Time deadline) {
   }
 }
 
-// Stand-in until the graphics layer's presenter is merged.
-void present_visible_page(const VideoMemory& memory, const Palette& palette, std::uint32_t* out) {
-  for (std::size_t i = 0; i < static_cast<std::size_t>(kPageWidth) * kPageHeight; ++i) {
-    const std::size_t byte = i / 8;
-    const unsigned bit = 7 - i % 8;
-    unsigned colour = 0;
-    for (unsigned k = 0; k < 4; ++k) colour |= ((memory.plane[k][byte] >> bit) & 1u) << k;
-    const std::uint8_t* rgb = &palette[3 * colour];
-    out[i] = (std::uint32_t{rgb[0]} * 255 / 63) << 16 | (std::uint32_t{rgb[1]} * 255 / 63) << 8 |
-             std::uint32_t{rgb[2]} * 255 / 63;
-  }
-}
-
 }  // namespace
 
-TerminalApp::TerminalApp()
-    : shown_planes_(4), pixels_(static_cast<std::size_t>(kPageWidth) * kPageHeight) {}
+TerminalApp::TerminalApp() : presenter_(PALETTE), shown_planes_(4), pixels_(kPagePixels) {}
 
 TerminalApp::~TerminalApp() = default;
 
@@ -70,15 +56,13 @@ void TerminalApp::save_bmp() { SaveBMP(files_); }
 void TerminalApp::load_cfg() { LoadCfg(files_); }
 
 GraphStart TerminalApp::init_graph() {
+  if (InitGraph() != 0) return GraphStart::kNoMemory;
   std::string error;
   window_ = Window::open(kProgramName, error);
   if (!window_) {
     std::fprintf(stderr, "%s: cannot open the window: %s\n", kProgramName, error.c_str());
+    CloseGraph();
     return GraphStart::kNoDisplay;
-  }
-  if (InitGraph() != 0) {
-    window_.reset();
-    return GraphStart::kNoMemory;
   }
   return GraphStart::kReady;
 }
@@ -122,21 +106,34 @@ void TerminalApp::print_line(const char* text) {
   std::fflush(stdout);
 }
 
-bool TerminalApp::present_page() {
-  bool changed = !shown_once_;
-  for (std::size_t k = 0; k < 4 && !changed; ++k) {
-    changed = std::memcmp(shown_planes_[k].data(), VMEM.plane[k].data(), kPageBytes) != 0;
-  }
-  if (!changed) {
-    if (redraw_pending_) window_->show_again();
-    redraw_pending_ = false;
-    return false;
-  }
+bool TerminalApp::row_changed(unsigned row) const {
+  const std::size_t offset = std::size_t{row} * kRowBytes;
   for (std::size_t k = 0; k < 4; ++k) {
-    std::memcpy(shown_planes_[k].data(), VMEM.plane[k].data(), kPageBytes);
+    if (std::memcmp(shown_planes_[k].data() + offset, VMEM.plane[k].data() + offset, kRowBytes) != 0) {
+      return true;
+    }
   }
-  present_visible_page(VMEM, PALETTE, pixels_.data());
-  window_->show(pixels_.data());
+  return false;
+}
+
+bool TerminalApp::present_page() {
+  unsigned first = 0, last = kPageHeight - 1;
+  if (shown_once_) {
+    while (first < kPageHeight && !row_changed(first)) ++first;
+    if (first == kPageHeight) {
+      if (redraw_pending_) window_->show_again();
+      redraw_pending_ = false;
+      return false;
+    }
+    while (!row_changed(last)) --last;
+  }
+  const unsigned rows = last - first + 1;
+  for (std::size_t k = 0; k < 4; ++k) {
+    const std::size_t offset = std::size_t{first} * kRowBytes;
+    std::memcpy(shown_planes_[k].data() + offset, VMEM.plane[k].data() + offset, rows * kRowBytes);
+  }
+  presenter_.convert(std::span<std::uint32_t, kPagePixels>(pixels_.data(), kPagePixels), first, rows);
+  window_->show(pixels_.data(), first, rows);
   shown_once_ = true;
   redraw_pending_ = false;
   return true;

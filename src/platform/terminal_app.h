@@ -13,6 +13,7 @@
 
 #include "core/frame_pacer.h"
 #include "core/terminal.h"
+#include "graphics/presenter.h"
 #include "graphics/vram.h"
 #include "platform/link_report.h"
 #include "platform/stdio_files.h"
@@ -46,10 +47,13 @@ class TerminalApp : public TerminalPorts {
   const std::optional<LineErrorCounts>& line_errors() const { return line_errors_; }
 
  private:
-  // Shows the visible page if it changed; true when it presented.
+  // Shows the visible page if it changed since it was last shown (converting and uploading
+  // only the rows from the first to the last changed one); true when it presented.
   bool present_page();
+  bool row_changed(unsigned row) const;
 
   StdioFiles files_;
+  PagePresenter presenter_;
   std::unique_ptr<Window> window_;
   FramePacer pacer_;
   std::string device_;

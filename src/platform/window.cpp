@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cstdlib>
+#include <cstring>
 
 #include "core/keyboard.h"
 #include "platform/sdl_keys.h"
@@ -23,8 +25,20 @@ std::optional<PanelKey> panel_key_change(const SDL_Event& event) {
 
 }  // namespace
 
+namespace {
+constexpr int kWidth = static_cast<int>(kPageWidth);
+constexpr int kHeight = static_cast<int>(kPageHeight);
+bool is_headless(const char* driver) {
+  return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// True when the user asked for a driver without a screen.
+bool headless_driver_chosen() { return is_headless(std::getenv("SDL_VIDEODRIVER")); }
+
+}  // namespace
+
 int fitting_scale(int area_width, int area_height) {
-  return std::max(1, std::min(area_width / kPageWidth, area_height / kPageHeight));
+  return std::max(1, std::min(area_width / kWidth, area_height / kHeight));
 }
 
 std::unique_ptr<Window> Window::open(const char* title, std::string& error) {
@@ -36,12 +50,18 @@ std::unique_ptr<Window> Window::open(const char* title, std::string& error) {
     return nullptr;
   }
   std::unique_ptr<Window> self(new Window);
-  SDL_Rect usable{0, 0, kPageWidth, kPageHeight};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kPageWidth, kPageHeight};
+  if (!headless_driver_chosen() && is_headless(SDL_GetCurrentVideoDriver())) {
+    // SDL falls back to a driver without a screen when there is no display: a terminal nobody
+    // can see or type into would run on unnoticed.
+    error = "no display (set DISPLAY, or SDL_VIDEODRIVER=offscreen to run without one)";
+    return nullptr;
+  }
+  SDL_Rect usable{0, 0, kWidth, kHeight};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kWidth, kHeight};
   self->initial_scale_ = fitting_scale(usable.w, usable.h);
   self->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   kPageWidth * self->initial_scale_,
-                                   kPageHeight * self->initial_scale_, SDL_WINDOW_RESIZABLE);
+                                   kWidth * self->initial_scale_, kHeight * self->initial_scale_,
+                                   SDL_WINDOW_RESIZABLE);
   if (self->window_ == nullptr) {
     error = SDL_GetError();
     return nullptr;
@@ -56,15 +76,15 @@ std::unique_ptr<Window> Window::open(const char* title, std::string& error) {
   if (SDL_GetRendererInfo(self->renderer_, &info) == 0) {
     self->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   }
-  SDL_RenderSetLogicalSize(self->renderer_, kPageWidth, kPageHeight);
+  SDL_RenderSetLogicalSize(self->renderer_, kWidth, kHeight);
   SDL_RenderSetIntegerScale(self->renderer_, SDL_TRUE);
   self->texture_ = SDL_CreateTexture(self->renderer_, SDL_PIXELFORMAT_XRGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, kPageWidth, kPageHeight);
+                                     SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
   if (self->texture_ == nullptr) {
     error = SDL_GetError();
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(self->window_, kPageWidth, kPageHeight);
+  SDL_SetWindowMinimumSize(self->window_, kWidth, kHeight);
   return self;
 }
 
@@ -72,13 +92,15 @@ Window::~Window() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();  // also ends what SDL started for video (its D-Bus connection)
 }
 
 void Window::set_title(const char* title) { SDL_SetWindowTitle(window_, title); }
 
-void Window::show(const std::uint32_t* pixels) {
-  SDL_UpdateTexture(texture_, nullptr, pixels, kPageWidth * static_cast<int>(sizeof(std::uint32_t)));
+void Window::show(const std::uint32_t* pixels, unsigned first_row, unsigned row_count) {
+  const SDL_Rect rows{0, static_cast<int>(first_row), kWidth, static_cast<int>(row_count)};
+  SDL_UpdateTexture(texture_, &rows, pixels + std::size_t{first_row} * kPageWidth,
+                    kWidth * static_cast<int>(sizeof(std::uint32_t)));
   show_again();
 }
 

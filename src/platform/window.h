@@ -16,10 +16,9 @@
 #include <memory>
 #include <string>
 
-namespace q47 {
+#include "graphics/presenter.h"
 
-inline constexpr int kPageWidth = 640;
-inline constexpr int kPageHeight = 480;
+namespace q47 {
 
 struct WindowEvents {
   bool close_requested = false;  // window closed or SDL_QUIT
@@ -39,8 +38,9 @@ class Window {
   // The scale the window opened with.
   int initial_scale() const { return initial_scale_; }
 
-  // Uploads a new picture (kPageWidth x kPageHeight XRGB8888 pixels) and shows it.
-  void show(const std::uint32_t* pixels);
+  // Uploads rows first_row .. first_row + row_count - 1 of a new picture (kPageWidth x
+  // kPageHeight XRGB8888 pixels) and shows the whole of it.
+  void show(const std::uint32_t* pixels, unsigned first_row, unsigned row_count);
   // Shows the last uploaded picture again.
   void show_again();
 

@@ -32,24 +32,6 @@ constexpr const char* kRunIcon = "\x30\x15\x24\x25";
 constexpr const char* kWSetIcon = "\x31\x32\x15\x22\x23";
 constexpr const char* kWRunIcon = "\x31\x32\x15\x24\x25";
 
-// Soft-key lines: F(k + 1) has the entries 2k and 2k + 1.
-void key(int number, const char* first, const char* second = nullptr) {
-  Btns[2 * (number - 1)] = first;
-  Btns[2 * (number - 1) + 1] = second;
-}
-
-u8 tlac_mark(u8 mode) { return (DATA3.TLAC & tlac::kMultiplier) != 0 ? mode : 0; }
-
-// F1 of the running screens: the adjustment offered while nothing runs and `TLAC` bit 0x80
-// says so, else "GO TO" the work position.
-void run_f1(const char* adjust) {
-  if ((DATA3.TLAC & tlac::kAdjust) != 0 && DATA3.AUT_STAV == 0) {
-    key(1, "SET", adjust);
-  } else {
-    key(1, kGoTo, "WSP");
-  }
-}
-
 // Rows of PrmListB1.
 constexpr u8 kRowFV = 0, kRowF1 = 4, kRowF2 = 5, kRowF3 = 6, kRowT1 = 7, kRowT2 = 8, kRowT3 = 9;
 constexpr u8 kRowOz1 = 10, kRowOo3 = 15, kRowZOFF = 16;
@@ -89,22 +71,22 @@ void touch_setting(TouchSetting which, const char* icon) {
   program_title('#');
   pictogram(icon);
   DispXAZ(0);
-  key(4, "X/Z");
+  set_key(4, "X/Z");
   const u8 step = DATA3.TCH_STAV;
   switch (step) {
-    case 0: key(2, "Start", "tch"); break;
-    case 1: key(2, "Wait", "tch"); break;
+    case 0: set_key(2, "Start", "tch"); break;
+    case 1: set_key(2, "Wait", "tch"); break;
     case 3:
-      key(2, "RES",
+      set_key(2, "RES",
           which == TouchSetting::kB3 && (DATA3.TLAC & tlac::kZAxis) != 0 ? "Z" : "X");
       break;
-    case 4: key(2, "End", "tch"); break;
+    case 4: set_key(2, "End", "tch"); break;
     default: break;
   }
   ui::Buttons(Btns);
   if (step == 0) touch_list();
   if (!z_hand_wheel() && which == TouchSetting::kB3 && step == 3) {
-    hand_wheel_at(hw::kXWindow, tlac_mark(1));
+    hand_wheel_at(hw::kXWindow, multiplier_mark(1));
   }
   DispZBarGraph(0);
   if (step == 3 || step == 4) {
@@ -120,8 +102,8 @@ void touch_run(const char* icon) {
   program_title('#');
   pictogram(icon);
   DispXAZ(0);
-  run_f1("ADJ");
-  key(4, "X/Z");
+  run_key_f1("ADJ");
+  set_key(4, "X/Z");
   DispTlacT();
   ui::Buttons(Btns);
   touch_list();
@@ -137,17 +119,17 @@ void ScrB1() {
   program_title('P');
   pictogram(kSetIcon);
   DispXAZ(xaz::kOverride | xaz::kOffset);
-  key(4, "X/Z");
+  set_key(4, "X/Z");
   const prm e = prm_at(PrmTblB1, DATA3.PARAMETR);
   if (e.n != kNoRow) {
     const char* name = key_name(PrmListB1, e.n);
-    key(3, "SET", name);
-    if (const char* f2 = b1_f2(e.n); f2 != nullptr) key(2, f2, name);
+    set_key(3, "SET", name);
+    if (const char* f2 = b1_f2(e.n); f2 != nullptr) set_key(2, f2, name);
   }
   ui::Buttons(Btns);
   prm2s(PrmTblB1, 23);
   ui::List(165, 15, 91, 13, PrmListB1, PrmP, 17, e.n, &B1Pos, changing_highlight());
-  if (!z_hand_wheel()) hand_wheel_at(hw::kParameterList, tlac_mark(e.m));
+  if (!z_hand_wheel()) hand_wheel_at(hw::kParameterList, multiplier_mark(e.m));
   DispZBarGraph(0);
   ui::Msg(kCodeB1, e.n);
 }
@@ -157,8 +139,8 @@ void ScrD1() {
   program_title('P');
   pictogram(kRunIcon);
   DispXAZ(xaz::kOverride | xaz::kOffset);
-  run_f1("OFFS");
-  key(4, "X/Z");
+  run_key_f1("OFFS");
+  set_key(4, "X/Z");
   DispTlacT();
   ui::Buttons(Btns);
   const PhaseView phase = cycle_phase(kPhasesD1, {kNoRow, zgraph::kShowZeroDwell});
@@ -192,14 +174,14 @@ void ScrB5() {
   const prm selected = prm_at(PrmTblB5, DATA3.PARAMETR);
   if (DATA3.AUT_STAV == 0 && selected.n != kNoRow) {
     const char* name = key_name(PrmListB5, r);
-    key(2, "RES", name);
-    key(3, "SET", name);
-    key(4, "X/Z");
+    set_key(2, "RES", name);
+    set_key(3, "SET", name);
+    set_key(4, "X/Z");
   }
   ui::Buttons(Btns);
   prm2s(PrmTblB5, 2);
   ui::List(165, 15, 91, 12, PrmListB5, PrmP, 20, r, &B5Pos, changing_highlight());
-  hand_wheel_at(hw::kParameterList, tlac_mark(selected.m));
+  hand_wheel_at(hw::kParameterList, multiplier_mark(selected.m));
   DispZBarGraph(0);
   ui::Msg(kCodeB5, selected.n);
 }
@@ -209,7 +191,7 @@ void ScrD5() {
   program_title('W');
   pictogram(kWRunIcon);
   DispXAZ(xaz::kOverride);
-  key(4, "X/Z");
+  set_key(4, "X/Z");
   ui::Buttons(Btns);
   DispZBarGraph(0);
 }

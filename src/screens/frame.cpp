@@ -3,6 +3,7 @@
 #include "link/format.h"
 #include "screens/prmtables.h"
 #include "screens/widget_calls.h"
+#include "widgets/grutil.h"
 #include "widgets/scratch.h"
 
 namespace q47 {
@@ -23,6 +24,21 @@ PhaseView cycle_phase(std::span<const CyclePhase> phases, PhaseView other) {
   }
   return other;
 }
+
+void set_key(int number, const char* first, const char* second) {
+  Btns[static_cast<std::size_t>(2 * (number - 1))] = first;
+  Btns[static_cast<std::size_t>(2 * (number - 1) + 1)] = second;
+}
+
+void run_key_f1(const char* adjust) {
+  if ((DATA3.TLAC & tlac::kAdjust) != 0 && DATA3.AUT_STAV == 0) {
+    set_key(1, "SET", adjust);
+  } else {
+    set_key(1, kGoTo, "WSP");
+  }
+}
+
+u8 multiplier_mark(u8 mode) { return (DATA3.TLAC & tlac::kMultiplier) != 0 ? mode : 0; }
 
 void hand_wheel_at(u8 index, u8 mode) {
   const HandWheelPosition& at = HWPos[index < HWPos.size() ? index : 0];

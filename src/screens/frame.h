@@ -64,6 +64,14 @@ struct PhaseView {
 // The view of the current phase (`other` when no phase matches), after its counter write.
 PhaseView cycle_phase(std::span<const CyclePhase> phases, PhaseView other);
 
+// Soft key F`number` (1 to 4): its first and second line, null for an absent line.
+void set_key(int number, const char* first, const char* second = nullptr);
+// F1 of the running screens: "SET" over `adjust` while nothing runs and `TLAC` bit 0x80 offers
+// the adjustment, else "GO TO" over "WSP" (to the work position).
+void run_key_f1(const char* adjust);
+// The hand-wheel mode `mode` while `TLAC` bit 0x10 asks for the multiplier legend, else 0.
+u8 multiplier_mark(u8 mode);
+
 // Draws the hand-wheel pictogram at HWPos[index].
 void hand_wheel_at(u8 index, u8 mode);
 // The Z hand wheel while `TLAC` bit 0x08 is set (20x legend with bit 0x20); false otherwise.

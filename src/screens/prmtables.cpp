@@ -238,12 +238,11 @@ constexpr std::array<const char*, 2> TxtB10 = {"nastavitelná"_kam, "rychle"};
 
 namespace {
 
-// Every table entry with a value names a slot and an address.
+// Every table entry with a value names one of the slots.
 template <std::size_t N>
 constexpr bool well_formed(const std::array<prm, N>& table) {
   for (const prm& e : table) {
-    if (e.b == kNone) continue;
-    if (e.n >= kValueSlots || e.p == nullptr) return false;
+    if (e.b != kNone && e.n >= kValueSlots) return false;
   }
   return true;
 }

@@ -1,0 +1,325 @@
+"""End-to-end run of the terminal over a pseudo-terminal, on the X display in $DISPLAY.
+
+The test holds the master end of the line and feeds "U" frames every 50 ms; it drives the
+window with xdotool and reads back the panel-state messages, the screenshot, the window's
+picture and the configuration file. Three runs: ended by ESC, by closing the window and by
+SIGTERM.
+"""
+import ctypes
+import os
+import pty
+import select
+import signal
+import struct
+import subprocess
+import sys
+import termios
+import threading
+import time
+
+PROGRAM, WORK = sys.argv[1], sys.argv[2]
+CONFIG = os.path.join(WORK, "Q47CLCD.CFG")
+MODE = 0x1A
+# The display palette (6-bit red, green, blue per colour index).
+PALETTE = [(0, 0, 0), (32, 32, 32), (0, 0, 40), (0, 29, 63), (0, 40, 0), (0, 63, 0),
+           (0, 40, 40), (0, 63, 63), (40, 0, 0), (63, 0, 0), (40, 0, 40), (63, 0, 63),
+           (40, 40, 0), (63, 63, 0), (48, 48, 48), (63, 63, 63)]
+failures = []
+
+
+def check(condition, what):
+    print(("ok    " if condition else "FAIL  ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+
+
+def frame(letter, payload):
+    head = bytes([0xAA, ord(letter), len(payload)]) + bytes(payload)
+    return head + bytes([(-sum(head)) & 0xFF])
+
+
+def status_frame():
+    data1 = bytes(52)
+    data3 = bytearray(89)
+    data3[36] = MODE  # REZIM
+    return frame("U", data1 + bytes(data3))
+
+
+class Line:
+    """The controller's end of the serial line."""
+
+    def __init__(self):
+        self.master, self.slave = pty.openpty()
+        self.path = os.ttyname(self.slave)
+        os.set_blocking(self.master, False)
+        self.received = bytearray()
+        self.sending = True
+        self.sender = threading.Thread(target=self._send_frames, daemon=True)
+        self.sender.start()
+
+    def _send_frames(self):
+        # Until the terminal has opened the line (its first message), the slave is still in
+        # its cooked mode and would echo the frames back.
+        while self.sending and not self.received:
+            time.sleep(0.01)
+        while self.sending:
+            try:
+                os.write(self.master, status_frame())
+            except OSError:
+                pass
+            time.sleep(0.05)
+
+    def read(self):
+        while select.select([self.master], [], [], 0)[0]:
+            try:
+                chunk = os.read(self.master, 4096)
+            except OSError:
+                break
+            if not chunk:
+                break
+            self.received += chunk
+
+    def messages(self):
+        self.read()
+        data = bytes(self.received)
+        return [data[i:i + 2] for i in range(0, len(data) - 1, 2)]
+
+    def wait_for(self, expected, timeout=5.0, after=0):
+        """Waits until the messages from index `after` on contain `expected` in order, with
+        periodic full-status messages (0x0F, s) allowed in between; returns the index after."""
+        deadline = time.time() + timeout
+        while True:
+            found = find_in_order(self.messages(), expected, after)
+            if found is not None or time.time() > deadline:
+                return found
+            time.sleep(0.02)
+
+    def close(self):
+        self.sending = False
+        self.sender.join()
+        os.close(self.master)
+        os.close(self.slave)
+
+
+def find_in_order(messages, expected, after):
+    position = after
+    for message in expected:
+        while position < len(messages) and messages[position] != message:
+            if messages[position][0] != 0x0F:
+                return None  # an unexpected message that is not the periodic full status
+            position += 1
+        if position == len(messages):
+            return None
+        position += 1
+    return position
+
+
+def xdo(*args):
+    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.split()
+
+
+class Terminal:
+    def __init__(self, line):
+        env = dict(os.environ, Q47_COM1=line.path, Q47_STATS="1")
+        env.pop("Q47_COM2", None)
+        self.process = subprocess.Popen([PROGRAM], cwd=WORK, env=env, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE)
+        self.window = None
+        deadline = time.time() + 10
+        while self.window is None and time.time() < deadline:
+            found = xdo("search", "--pid", str(self.process.pid))
+            self.window = found[0] if found else None
+            time.sleep(0.1)
+        check(self.window is not None, "the window appears")
+        if self.window:
+            xdo("windowfocus", "--sync", self.window)
+            xdo("mousemove", "--window", self.window, "20", "20")
+
+    def key(self, *args):
+        xdo(*args)
+        time.sleep(0.1)
+
+    def finish(self, timeout=10):
+        try:
+            self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+        out, err = self.process.communicate()
+        return self.process.returncode, out.decode(), err.decode()
+
+
+def window_picture(window):
+    """The window's pixels as rows of (r, g, b), read from an xwd dump (ZPixmap, 32 bits)."""
+    dump = subprocess.run(["xwd", "-silent", "-id", window], capture_output=True).stdout
+    header = struct.unpack(">25I", dump[:100])
+    header_size, width, height = header[0], header[4], header[5]
+    byte_order, bits_per_pixel, bytes_per_line, ncolors = header[7], header[11], header[12], header[19]
+    assert bits_per_pixel == 32, bits_per_pixel
+    start = header_size + 12 * ncolors
+    order = "<" if byte_order == 0 else ">"
+    rows = []
+    for y in range(height):
+        line = dump[start + y * bytes_per_line:start + y * bytes_per_line + 4 * width]
+        values = struct.unpack(order + "%dI" % width, line)
+        rows.append([((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF) for v in values])
+    return width, height, rows
+
+
+def nearest_colour(rgb):
+    return min(range(16), key=lambda i: sum((4 * c - v) ** 2 for c, v in zip(PALETTE[i], rgb)))
+
+
+def send_close_request(window):
+    """What a window manager does when the operator closes the window: WM_DELETE_WINDOW."""
+    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    display = x11.XOpenDisplay(None)
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                    ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                    ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+    event = ClientMessage()
+    event.type = 33  # ClientMessage
+    event.window = int(window)
+    event.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.format = 32
+    event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.c_void_p]
+    x11.XSendEvent(display, int(window), 0, 0, ctypes.byref(event))
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XFlush(display)
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay(display)
+
+
+def config_byte():
+    with open(CONFIG, "rb") as f:
+        return f.read()
+
+
+def status(prep, f1=False):
+    return bytes([0x0F, (prep + 1) | (0x80 if f1 else 0)])
+
+
+def start_up_messages(prep):
+    return [status(prep), b"L\x00", b"L\x03", b"L\x02", b"L\x01"]
+
+
+def check_link_report(err, what):
+    report = [l for l in err.splitlines() if l.startswith("q47term link:")]
+    check(len(report) == 1, what + ": one link report line on stderr")
+    if report:
+        accepted = int(report[0].split(" frames accepted")[0].split(", ")[-1])
+        check(accepted > 0 and " 0 dropped by checksum" in report[0],
+              what + ": frames accepted, none dropped (" + report[0] + ")")
+
+
+def run_ended_by_escape():
+    line = Line()
+    cooked = termios.tcgetattr(line.slave)
+    term = Terminal(line)
+    at = line.wait_for(start_up_messages(0))
+    check(at is not None, "ESC run: the five start-up messages")
+    if at is None:
+        print("      first messages:", [m.hex() for m in line.messages()[:8]])
+    term.key("keydown", "F1")
+    at = line.wait_for([b"l\x00"], after=at or 0)
+    check(at is not None, "F1 down sends l 0")
+    term.key("keyup", "F1")
+    at = line.wait_for([b"L\x00"], after=at or 0)
+    check(at is not None, "F1 up sends L 0")
+    term.key("key", "Right")
+    at = line.wait_for([status(1)], after=at or 0)
+    check(at is not None, "cursor right sends the full status 0F 02")
+
+    time.sleep(0.3)  # let the last pass be shown
+    width, height, picture = window_picture(term.window)
+    check((width, height) == (1280, 960), "the window opens at twice the page (%dx%d)" % (width, height))
+    bmp_name = os.path.join(WORK, "SCR_%02X.BMP" % MODE)
+    term.key("key", "F5")
+    deadline = time.time() + 5
+    while not os.path.exists(bmp_name) and time.time() < deadline:
+        time.sleep(0.05)
+    time.sleep(0.2)
+    check_bmp(bmp_name, picture)
+
+    term.key("key", "Escape")
+    code, out, err = term.finish()
+    check(code == 0, "ESC ends with status 0")
+    check(out == "", "nothing on standard output")
+    check(config_byte() == b"\x01", "after ESC the configuration holds 01")
+    check(termios.tcgetattr(line.slave) == cooked, "the line's settings are restored")
+    check_link_report(err, "ESC run")
+    line.close()
+
+
+def check_bmp(name, picture):
+    check(os.path.exists(name), "F5 writes " + os.path.basename(name))
+    if not os.path.exists(name):
+        return
+    with open(name, "rb") as f:
+        data = f.read()
+    check(len(data) == 40790, "the BMP has 40790 bytes")
+    check(data[:2] == b"BM" and struct.unpack("<IIIIiiHHI", data[2:34]) ==
+          (40790, 0, 118, 40, 328, 248, 1, 4, 0), "the BMP header")
+    palette = [tuple(data[54 + 4 * i:54 + 4 * i + 4]) for i in range(16)]
+    check(palette == [(b * 4, g * 4, r * 4, 0) for r, g, b in PALETTE], "the BMP palette")
+    pixels = data[118:]
+    mismatches = 0
+    margin_black = True
+    for k in range(248):
+        y = 363 - k
+        for j in range(164):
+            byte = pixels[k * 164 + j]
+            for x, colour in ((12 + 2 * j, byte >> 4), (13 + 2 * j, byte & 0x0F)):
+                shown = nearest_colour(picture[2 * y][2 * x])
+                mismatches += shown != colour
+                if (x < 16 or x > 335 or y < 120 or y > 359) and colour != 0:
+                    margin_black = False
+    check(mismatches == 0, "the BMP shows what the window shows (%d pixels differ)" % mismatches)
+    check(margin_black, "the BMP's 4-pixel margin is black")
+
+
+def run_ended_by_closing_the_window():
+    line = Line()
+    term = Terminal(line)
+    at = line.wait_for(start_up_messages(1))
+    check(at is not None, "close run: the start-up status carries the stored position 1")
+    term.key("key", "Right")
+    check(line.wait_for([status(2)], after=at or 0) is not None, "cursor right sends 0F 03")
+    send_close_request(term.window)
+    code, _, err = term.finish()
+    check(code == 0, "closing the window ends with status 0")
+    check(config_byte() == b"\x02", "after closing the configuration holds 02")
+    check_link_report(err, "close run")
+    line.close()
+
+
+def run_ended_by_sigterm():
+    line = Line()
+    cooked = termios.tcgetattr(line.slave)
+    term = Terminal(line)
+    at = line.wait_for(start_up_messages(2))
+    check(at is not None, "SIGTERM run: start-up status with position 2")
+    term.key("type", "K")
+    check(line.wait_for([status(1)], after=at or 0) is not None, "typing K sends 0F 02")
+    term.process.send_signal(signal.SIGTERM)
+    code, _, err = term.finish()
+    check(code == 0, "SIGTERM ends with status 0")
+    check(config_byte() == b"\x01", "after SIGTERM the configuration holds 01")
+    check(termios.tcgetattr(line.slave) == cooked, "the line's settings are restored")
+    check_link_report(err, "SIGTERM run")
+    line.close()
+
+
+run_ended_by_escape()
+run_ended_by_closing_the_window()
+run_ended_by_sigterm()
+print("%d failures" % len(failures))
+sys.exit(1 if failures else 0)

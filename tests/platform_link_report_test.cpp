@@ -1,0 +1,37 @@
+// The link report printed on exit with Q47_STATS=1.
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include "platform/link_report.h"
+
+namespace q47 {
+namespace {
+
+TEST(LinkReport, OneLineWithEveryCounter) {
+  LinkStats stats;
+  stats.bytes_received = 1410;
+  stats.frames_accepted = 9;
+  stats.frames_bad_checksum = 1;
+  stats.frames_bad_letter = 2;
+  stats.frames_gap = 3;
+  EXPECT_EQ(link_report_line(stats, LineErrorCounts{4, 5, 6}),
+            "q47term link: 1410 bytes received, 9 frames accepted, 1 dropped by checksum, "
+            "5 abandoned (2 bad letter, 3 gap); line errors: 4 parity, 5 framing, 6 overrun");
+  EXPECT_EQ(link_report_line(LinkStats{}, std::nullopt),
+            "q47term link: 0 bytes received, 0 frames accepted, 0 dropped by checksum, "
+            "0 abandoned (0 bad letter, 0 gap); line errors not counted by the driver");
+}
+
+TEST(LinkReport, NoCountsWithoutAnOpenSerialDriver) {
+  int master = -1, slave = -1;
+  char name[128] = {};
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  EXPECT_FALSE(line_error_counts(name).has_value());  // a pseudo-terminal counts nothing
+  close(slave);
+  close(master);
+  EXPECT_FALSE(line_error_counts("/nonexistent/tty").has_value());
+}
+
+}  // namespace
+}  // namespace q47
