@@ -13,7 +13,6 @@
 #include "screens/prmtables.h"
 #include "screens/screen.h"
 #include "screens/screens.h"
-#include "screens/soft_keys.h"
 #include "screens/widget_calls.h"
 #include "widgets/grutil.h"
 #include "widgets/msg.h"

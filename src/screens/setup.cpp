@@ -12,7 +12,6 @@
 #include "screens/prmtables.h"
 #include "screens/screen.h"
 #include "screens/screens.h"
-#include "screens/soft_keys.h"
 #include "screens/widget_calls.h"
 #include "widgets/grutil.h"
 
@@ -35,9 +34,6 @@ constexpr u8 kCodeE1 = 0x40;
 
 constexpr const char* kDressingTitle = "\x44\x7F\x41";  // D, the serif I of the large font, A
 constexpr const char* kHandTitle = "\x81\x01";          // a hand and a 2-pixel spacer
-
-// The hand-wheel mode `mode` while `TLAC` shows the multiplier legend, else 0.
-u8 multiplier(u8 mode) { return (DATA3.TLAC & tlac::kMultiplier) != 0 ? mode : 0; }
 
 bool nothing_runs() { return DATA3.AUT_STAV == 0; }
 
@@ -90,7 +86,7 @@ void parameter_screen(const ParameterScreen& screen) {
   prm2s(screen.table, static_cast<u8>(screen.table.size()));
   ui::List(165, 15, 91, screen.rows, screen.labels, PrmP, screen.rows, e.n, nullptr,
            changing_highlight());
-  hand_wheel_at(hw::kParameterList, screen.wheel_mark ? multiplier(e.m) : 0);
+  hand_wheel_at(hw::kParameterList, screen.wheel_mark ? multiplier_mark(e.m) : 0);
   DispZBarGraph(screen.bar_mode);
   ui::Msg(screen.code, e.n);
 }
@@ -195,7 +191,7 @@ void ScrB10() {
   if (slot_changing) {
     hand_wheel_at(hw::kGroupChoices, 0);
   } else {
-    hand_wheel_at(hw::kGroupSlots, e.n == 10 ? multiplier(3) : 0);
+    hand_wheel_at(hw::kGroupSlots, e.n == 10 ? multiplier_mark(3) : 0);
   }
   ui::Msg(kCodeB10, e.n);
 }
@@ -205,7 +201,7 @@ void ScrD2() {
   program_title('A');
   pictogram(kARunIcon);
   DispXAZ(xaz::kOverride | xaz::kOffset);
-  run_f1("OFFS");
+  run_key_f1("OFFS");
   set_key(4, "X/Z");
   DispTlacT();
   ui::Buttons(Btns);
@@ -224,7 +220,7 @@ void ScrD6() {
   const u8 row = cycle_phase(kPhasesD6, kNoPhase).row;
   prm2s(PrmTblB6, 16);
   ui::List(165, 15, 91, 2, PrmListB6, PrmP, 2, row, nullptr, Highlight::kYellow);
-  if (!z_hand_wheel() && nothing_runs()) hand_wheel_at(hw::kXWindow, multiplier(1));
+  if (!z_hand_wheel() && nothing_runs()) hand_wheel_at(hw::kXWindow, multiplier_mark(1));
   DispZBarGraph(zgraph::kShowZeroDwell);
   ui::Msg(kCodeD6, 0);
 }
@@ -235,9 +231,9 @@ void ScrD7() {
   prm2s(PrmTblB7, 16);
   ui::List(165, 15, 91, 3, PrmListB7, PrmP, 3, row, nullptr, Highlight::kYellow);
   if (!z_hand_wheel()) {
-    hand_wheel_at(hw::kXWindow, multiplier(1));
+    hand_wheel_at(hw::kXWindow, multiplier_mark(1));
     if ((DATA3.UVRATE & 0x90) != 0 && !nothing_runs()) {
-      hand_wheel_at(hw::kParameterList, multiplier(1));
+      hand_wheel_at(hw::kParameterList, multiplier_mark(1));
     }
   }
   DispZBarGraph(zgraph::kShowZeroDwell);
@@ -271,9 +267,9 @@ void ScrA1() {
   ui::Buttons(Btns);
   if (!z_hand_wheel()) {
     if ((DATA3.TLAC & tlac::kChanging) != 0) {
-      hand_wheel_at(hw::kAVWindow, multiplier(3));
+      hand_wheel_at(hw::kAVWindow, multiplier_mark(3));
     } else {
-      hand_wheel_at(hw::kXWindow, multiplier(1));
+      hand_wheel_at(hw::kXWindow, multiplier_mark(1));
     }
   }
   DispZBarGraph(zgraph::kShowZeroDwell);
