@@ -3,6 +3,7 @@
 // a state or over a stream of frames.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <variant>
 #include <vector>
@@ -72,6 +73,33 @@ TEST(StateFileTest, ReportsEveryBadAssignmentWithItsLine) {
     ASSERT_EQ(parsed.errors.size(), 1u) << c.text;
     EXPECT_EQ(parsed.errors[0], c.error) << c.text;
   }
+}
+
+TEST(StateFileTest, AnyTextParsesWithoutHarm) {
+  // Random lines from the pieces a state is made of, and raw bytes: each either parses or is
+  // reported, and whatever parses applies without writing outside a record.
+  const std::vector<std::string> pieces = {"REZIM=", "EEPROM[", "]=", "hex:", "LCD1=\"", "\"",
+                                           "pass", "=", " ", "\n", "#", "0x", "-", "9", "74",
+                                           "LCDOn=", "Prep=", "LINK=off", "ZOSA=1~2/1s", "\\x"};
+  render::HeadlessTerminal terminal;
+  ASSERT_TRUE(terminal.start());
+  for (unsigned seed = 1; seed <= 200; ++seed) {
+    std::mt19937 random(seed);
+    std::string text;
+    for (int i = 0; i < 40; ++i) {
+      if (random() % 4 == 0) {
+        text += static_cast<char>(random() % 256);
+      } else {
+        text += pieces[random() % pieces.size()];
+      }
+    }
+    const auto parsed = parse_state(text, "r");
+    for (const auto& action : parsed.actions) {
+      if (!std::holds_alternative<RunPasses>(action)) terminal.apply(action);
+    }
+  }
+  terminal.pass();
+  ASSERT_TRUE(terminal.start());
 }
 
 class HeadlessTest : public ::testing::Test {
