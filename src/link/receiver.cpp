@@ -25,6 +25,15 @@ u8 ptr = 0;     // payload bytes received so far
 u8 chksum = 0;  // byte sum of the frame so far, modulo 256
 LinkStats stats;
 
+// The newest good frame of each letter "U".."Z" (a copy of `dbuf2` at its acceptance) with its
+// place in the count of accepted frames; frames counted up to `delivered_up_to` are delivered.
+struct NewestFrame {
+  std::uint64_t number = 0;
+  std::array<u8, 258> frame{};
+};
+std::array<NewestFrame, 6> newest_by_letter;
+std::uint64_t delivered_up_to = 0;
+
 constexpr u8 kStart = 0xAA;
 constexpr u8 kWatchdogTicks = 90;
 
@@ -37,6 +46,9 @@ void accept_frame() {
   std::copy(dbuf1.begin(), dbuf1.end(), dbuf2.begin() + 2);
   ComErr.store(0);
   ++stats.frames_accepted;
+  NewestFrame& newest = newest_by_letter[static_cast<std::size_t>(msg - 'U') % newest_by_letter.size()];
+  newest.number = stats.frames_accepted;
+  newest.frame = dbuf2;
 }
 
 // Which records a letter fills: first the record at `first`, then DATA3 when `with_status`.
@@ -58,13 +70,24 @@ Delivery delivery_for(u8 letter) {
 
 constexpr std::size_t kStatusIndex = 2;  // DATA3 in LEN order
 
-// Copies `count` bytes of the stored payload from `offset` into record `index`, never past
-// the record or the stored frame; returns the offset after the copy.
-std::size_t copy_record(std::size_t index, std::size_t offset, std::size_t count) {
-  constexpr std::size_t kPayloadSize = dbuf2.size() - 2;
+// Copies `count` bytes of the stored payload of `frame` from `offset` into record `index`,
+// never past the record or the stored frame; returns the offset after the copy.
+std::size_t copy_record(const std::array<u8, 258>& frame, std::size_t index, std::size_t offset,
+                        std::size_t count) {
+  constexpr std::size_t kPayloadSize = std::tuple_size_v<std::array<u8, 258>> - 2;
   const std::size_t n = std::min({count, std::size_t{LEN[index]}, kPayloadSize - offset});
-  std::memcpy(record_bytes()[index], dbuf2.data() + 2 + offset, n);
+  std::memcpy(record_bytes()[index], frame.data() + 2 + offset, n);
   return std::min(offset + count, kPayloadSize);
+}
+
+// Copies a stored frame (letter, length, payload as in `dbuf2`) into the records its letter
+// names. The caller holds `link_lock`.
+void deliver(const std::array<u8, 258>& frame, const std::array<u8, 6>& lengths) {
+  const Delivery delivery = delivery_for(frame[0]);
+  if (delivery.first < 0) return;
+  const auto first = static_cast<std::size_t>(delivery.first);
+  const std::size_t next = copy_record(frame, first, 0, lengths[first]);
+  if (delivery.with_status) copy_record(frame, kStatusIndex, next, lengths[kStatusIndex]);
 }
 
 }  // namespace
@@ -113,12 +136,26 @@ void Com(u8 d) {
 
 void RecvSts(const std::array<u8, 6>& lengths) {
   std::lock_guard hold(link_lock);
-  const Delivery delivery = delivery_for(dbuf2[0]);
-  if (delivery.first >= 0) {
-    const auto first = static_cast<std::size_t>(delivery.first);
-    const std::size_t next = copy_record(first, 0, lengths[first]);
-    if (delivery.with_status) copy_record(kStatusIndex, next, lengths[kStatusIndex]);
+  deliver(dbuf2, lengths);
+  if (wdog.load() == 0) ComErr.store(1);
+}
+
+void deliver_frames(const std::array<u8, 6>& lengths) {
+  std::lock_guard hold(link_lock);
+  bool delivered = false;
+  for (;;) {  // the newest frames of the letters, oldest first
+    const NewestFrame* next = nullptr;
+    for (const NewestFrame& newest : newest_by_letter) {
+      if (newest.number > delivered_up_to && (next == nullptr || newest.number < next->number)) {
+        next = &newest;
+      }
+    }
+    if (next == nullptr) break;
+    deliver(next->frame, lengths);
+    delivered_up_to = next->number;
+    delivered = true;
   }
+  if (!delivered) deliver(dbuf2, lengths);
   if (wdog.load() == 0) ComErr.store(1);
 }
 
@@ -138,6 +175,8 @@ void reset_receiver() {
   wdog.store(0);
   ComErr.store(0);
   stats = LinkStats{};
+  newest_by_letter = {};
+  delivered_up_to = 0;
 }
 
 }  // namespace q47

@@ -46,6 +46,14 @@ void Com(u8 d);
 // `link_lock` for the whole call.
 void RecvSts(const std::array<u8, 6>& lengths);
 
+// Delivers every good frame accepted since the previous call, in arrival order, then applies
+// the watchdog rule as `RecvSts` does, all under one hold of `link_lock`; with no new frame it
+// delivers the last good frame again, exactly like `RecvSts`. Frames can follow each other
+// faster than the main loop's passes. A letter always fills the same records, so delivering
+// the newest frame of each letter in arrival order leaves the records as delivering every
+// frame would.
+void deliver_frames(const std::array<u8, 6>& lengths);
+
 // Counters of what the receiver did with the line, for the terminal's link report.
 struct LinkStats {
   std::uint64_t bytes_received = 0;

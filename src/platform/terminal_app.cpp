@@ -50,7 +50,7 @@ TerminalApp::~TerminalApp() = default;
 
 void TerminalApp::disp_pnl() { DispPnl(Fn1.load(), Fn2.load(), Fn3.load(), Fn4.load(), Prep); }
 void TerminalApp::send_sts() { SendSts(); }
-void TerminalApp::recv_sts() { RecvSts(LEN); }
+void TerminalApp::recv_sts() { deliver_frames(LEN); }
 void TerminalApp::screen() { Screen(); }
 void TerminalApp::save_bmp() { SaveBMP(files_); }
 void TerminalApp::load_cfg() { LoadCfg(files_); }
