@@ -28,36 +28,6 @@ constexpr std::array<TerminalName, 7> kTerminalNames = {{
 
 constexpr int kMostPasses = 100;
 
-// Tokens of one line, or nothing when a quote is left open.
-std::optional<std::vector<std::string>> split_line(std::string_view line) {
-  std::vector<std::string> tokens;
-  std::string current;
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      current += c;
-      if (c == '\\' && i + 1 < line.size()) {
-        current += line[++i];
-      } else if (c == '"') {
-        quoted = false;
-      }
-      continue;
-    }
-    if (c == '#') break;
-    if (c == ' ' || c == '\t' || c == '\r') {
-      if (!current.empty()) tokens.push_back(std::move(current));
-      current.clear();
-      continue;
-    }
-    current += c;
-    quoted = c == '"';
-  }
-  if (quoted) return std::nullopt;
-  if (!current.empty()) tokens.push_back(std::move(current));
-  return tokens;
-}
-
 // The actions of the terminal's names and of `pass` on one line.
 struct LineOwn {
   std::vector<StateAction> settings;
@@ -123,7 +93,7 @@ StateParse parse_state(std::string_view text, std::string_view file_name) {
     const std::size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    const auto tokens = split_line(line);
+    const auto tokens = sim::split_tokens(line);
     if (!tokens) {
       parser.report(line_number, "unterminated quoted text");
     } else {
