@@ -1,7 +1,5 @@
 // The link report printed on exit with Q47_STATS=1.
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <unistd.h>
 
 #include "platform/link_report.h"
 
@@ -21,16 +19,6 @@ TEST(LinkReport, OneLineWithEveryCounter) {
   EXPECT_EQ(link_report_line(LinkStats{}, std::nullopt),
             "q47term link: 0 bytes received, 0 frames accepted, 0 dropped by checksum, "
             "0 abandoned (0 bad letter, 0 gap); line errors not counted by the driver");
-}
-
-TEST(LinkReport, NoCountsWithoutAnOpenSerialDriver) {
-  int master = -1, slave = -1;
-  char name[128] = {};
-  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-  EXPECT_FALSE(line_error_counts(name).has_value());  // a pseudo-terminal counts nothing
-  close(slave);
-  close(master);
-  EXPECT_FALSE(line_error_counts("/nonexistent/tty").has_value());
 }
 
 }  // namespace

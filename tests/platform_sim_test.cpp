@@ -194,6 +194,8 @@ TEST_F(SimProgramTest, RecordedStreamReplaysToTheSameAcceptedFrames) {
     live = record_port(file("line"), file("live.q47rec"), 2500ms);
   }
   ASSERT_TRUE(live.ok()) << live.errors.front();
+  EXPECT_EQ(fs::status(file("live.q47rec")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
   const auto live_frames = accepted_frames(live.chunks);
   ASSERT_GT(live_frames.size(), 30u);
 

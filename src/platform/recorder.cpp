@@ -1,5 +1,8 @@
 #include "platform/recorder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -30,9 +33,13 @@ void write_line(std::span<const u8> bytes, std::chrono::steady_clock::time_point
 
 bool start_recording(const std::string& path, std::string& error) {
   stop_recording();
-  std::FILE* opened = std::fopen(path.c_str(), "wb");
+  // Owner only: the stream holds everything the controller sent, the value dialled at the
+  // password prompt included.
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  std::FILE* opened = fd < 0 ? nullptr : fdopen(fd, "wb");
   if (opened == nullptr) {
     error = std::strerror(errno);
+    if (fd >= 0) close(fd);
     return false;
   }
   const std::string header = std::string(sim::kRecordingHeader) + "\n";

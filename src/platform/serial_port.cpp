@@ -4,6 +4,7 @@
 #include "platform/serial_port.h"
 
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -34,25 +35,33 @@ std::string remedy_for(int error) {
   }
 }
 
-// True when the device took every setting of `wanted` but even parity. A pseudo-terminal
-// always drops PARENB, and glibc reports that as EINVAL when nothing else changed.
-bool took_all_but_parity(int fd, const termios& wanted) {
-  termios got{};
-  if (tcgetattr(fd, &got) != 0) return false;
-  const auto without_parity = [](tcflag_t cflag) { return cflag & ~static_cast<tcflag_t>(PARENB); };
-  return got.c_iflag == wanted.c_iflag && got.c_oflag == wanted.c_oflag &&
-         got.c_lflag == wanted.c_lflag &&
-         without_parity(got.c_cflag) == without_parity(wanted.c_cflag) &&
-         got.c_cc[VMIN] == wanted.c_cc[VMIN] && got.c_cc[VTIME] == wanted.c_cc[VTIME] &&
-         cfgetispeed(&got) == cfgetispeed(&wanted) && cfgetospeed(&got) == cfgetospeed(&wanted);
-}
-
 std::mutex observer_mutex;
 ReceiveObserver receive_observer;
 
 void notify_observer(std::span<const u8> bytes) {
   std::lock_guard hold(observer_mutex);
   if (receive_observer) receive_observer(bytes, std::chrono::steady_clock::now());
+}
+
+// A pseudo-terminal cannot take parity: when the parity bit is the only change it refuses,
+// tcsetattr fails with EINVAL although everything else is in force (a previous run left the
+// line at 115200 raw). Such a device is usable when all but parity reads back as asked.
+bool in_force_but_parity(int fd, const termios& wanted) {
+  termios now{};
+  if (tcgetattr(fd, &now) != 0) return false;
+  constexpr tcflag_t kParity = PARENB | PARODD;
+  return now.c_iflag == wanted.c_iflag && now.c_oflag == wanted.c_oflag &&
+         now.c_lflag == wanted.c_lflag &&
+         (now.c_cflag & ~kParity) == (wanted.c_cflag & ~kParity) &&
+         cfgetispeed(&now) == cfgetispeed(&wanted) && cfgetospeed(&now) == cfgetospeed(&wanted);
+}
+
+std::optional<LineErrorCounts> driver_line_errors(int fd) {
+  serial_icounter_struct icount{};
+  if (ioctl(fd, TIOCGICOUNT, &icount) != 0) return std::nullopt;
+  return LineErrorCounts{static_cast<std::uint64_t>(icount.parity),
+                         static_cast<std::uint64_t>(icount.frame),
+                         static_cast<std::uint64_t>(icount.overrun)};
 }
 
 int milliseconds_until(std::chrono::steady_clock::time_point deadline) {
@@ -104,6 +113,7 @@ void SerialPort::start() {
   wake_read_ = wake[0];
   wake_write_ = wake[1];
   stopping_ = false;
+  (void)open_device();  // the reader tries again on its own when this fails
   reader_ = std::thread([this] { run(); });
 }
 
@@ -179,11 +189,12 @@ SerialPort::Result SerialPort::open_device() {
     return Result::retry_later;
   }
   const termios wanted = link_termios(previous);
-  const int set_error = tcsetattr(fd, TCSANOW, &wanted) == 0 ? 0 : errno;
-  if (set_error != 0 && !(set_error == EINVAL && took_all_but_parity(fd, wanted))) {
+  if (tcsetattr(fd, TCSANOW, &wanted) != 0 &&
+      !(errno == EINVAL && in_force_but_parity(fd, wanted))) {
+    const int error = errno;
     close(fd);
-    report("setup:" + std::to_string(set_error),
-           std::string("cannot set 115200 8E1: ") + std::strerror(set_error));
+    report("setup:" + std::to_string(error),
+           std::string("cannot set 115200 8E1: ") + std::strerror(error));
     return Result::retry_later;
   }
   const int modem_lines = TIOCM_DTR | TIOCM_RTS;
@@ -192,6 +203,7 @@ SerialPort::Result SerialPort::open_device() {
     std::lock_guard hold(fd_mutex_);
     fd_ = fd;
     saved_ = previous;
+    errors_at_open_ = driver_line_errors(fd);
   }
   {
     std::lock_guard hold(link_lock);
@@ -272,6 +284,20 @@ void InitCOM(int com) {
     Timer();
   });
   link_tick->start();
+}
+
+std::optional<LineErrorCounts> SerialPort::line_errors() const {
+  std::lock_guard hold(fd_mutex_);
+  if (fd_ < 0 || !errors_at_open_) return std::nullopt;
+  const std::optional<LineErrorCounts> now = driver_line_errors(fd_);
+  if (!now) return std::nullopt;
+  return LineErrorCounts{now->parity - errors_at_open_->parity,
+                         now->framing - errors_at_open_->framing,
+                         now->overrun - errors_at_open_->overrun};
+}
+
+std::optional<LineErrorCounts> link_line_errors() {
+  return link_port ? link_port->line_errors() : std::nullopt;
 }
 
 void CloseCOM() {

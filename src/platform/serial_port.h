@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -37,6 +38,13 @@ void set_receive_observer(ReceiveObserver observer);
 // The device of port 1 (`Q47_COM1`, default /dev/ttyS0) or port 2 (`Q47_COM2`, /dev/ttyS1).
 std::string serial_device_path(int port);
 
+// Line errors the serial driver counted (TIOCGICOUNT) since the device was last opened.
+struct LineErrorCounts {
+  std::uint64_t parity = 0;
+  std::uint64_t framing = 0;
+  std::uint64_t overrun = 0;
+};
+
 class SerialPort {
  public:
   static constexpr auto kSendWait = std::chrono::milliseconds(100);
@@ -47,7 +55,8 @@ class SerialPort {
   SerialPort(const SerialPort&) = delete;
   SerialPort& operator=(const SerialPort&) = delete;
 
-  // Starts the reader thread, which opens the device and keeps it open.
+  // Opens the device once at once, so the first bytes sent find it, then starts the reader
+  // thread, which keeps it open.
   void start();
   // Stops the reader thread, puts the device's previous settings back and closes it.
   void stop();
@@ -56,6 +65,9 @@ class SerialPort {
   bool send(u8 d);
 
   bool is_open() const;
+  // The driver's line-error counts since the device was opened; nothing when it is closed or
+  // the driver keeps no counts (a pseudo-terminal, for one).
+  std::optional<LineErrorCounts> line_errors() const;
   const std::string& path() const { return path_; }
 
  private:
@@ -77,6 +89,7 @@ class SerialPort {
   mutable std::mutex fd_mutex_;  // guards fd_ and saved_ between the reader and send
   int fd_ = -1;
   termios saved_{};
+  std::optional<LineErrorCounts> errors_at_open_;
 
   std::string reported_state_;  // last state written to standard error, reader thread only
   bool send_stalled_ = false;   // a byte was dropped since the last accepted one
@@ -86,5 +99,8 @@ class SerialPort {
 void InitCOM(int com);
 // Stops the tick and the reader, restores the device's settings and closes it.
 void CloseCOM();
+
+// The line-error counts of the open link (SerialPort::line_errors); nothing before InitCOM.
+std::optional<LineErrorCounts> link_line_errors();
 
 }  // namespace q47

@@ -16,6 +16,7 @@
 #include "link/receiver.h"
 #include "link/transmitter.h"
 #include "panel/panel.h"
+#include "platform/recorder.h"
 #include "platform/serial_port.h"
 #include "platform/signals.h"
 #include "screens/screen.h"
@@ -71,6 +72,7 @@ void TerminalApp::init_com(int port) {
   device_ = serial_device_path(port);
   {
     const EndSignalsBlocked blocked;  // the link's threads never take the end signals
+    start_recording_from_environment();
     InitCOM(port);
   }
   const std::string title = std::string(kProgramName) + " - " + device_;
@@ -90,8 +92,9 @@ void TerminalApp::close_kbd() {
 }
 
 void TerminalApp::close_com() {
-  line_errors_ = line_error_counts(device_);
+  line_errors_ = link_line_errors();
   CloseCOM();
+  stop_recording();
 }
 
 void TerminalApp::close_graph() {

@@ -6,16 +6,8 @@
 #include <optional>
 
 namespace q47::sim {
-namespace {
 
-constexpr std::int64_t kMaxDuration_us = 24LL * 3600 * 1000000;  // one day
-
-struct LineError {
-  std::string message;
-};
-
-// Splits a line into tokens; a '#' outside quotes starts a comment.
-std::variant<std::vector<std::string>, LineError> tokenize(std::string_view line) {
+std::optional<std::vector<std::string>> split_tokens(std::string_view line) {
   std::vector<std::string> tokens;
   std::string current;
   bool in_token = false;
@@ -42,10 +34,18 @@ std::variant<std::vector<std::string>, LineError> tokenize(std::string_view line
     current += c;
     if (c == '"') quoted = true;
   }
-  if (quoted) return LineError{"unterminated quoted text"};
+  if (quoted) return std::nullopt;
   if (in_token) tokens.push_back(std::move(current));
   return tokens;
 }
+
+namespace {
+
+constexpr std::int64_t kMaxDuration_us = 24LL * 3600 * 1000000;  // one day
+
+struct LineError {
+  std::string message;
+};
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -243,12 +243,12 @@ ParseResult parse_scenario(std::string_view text, std::string_view file_name) {
     const std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
 
-    const auto split = tokenize(line);
-    if (const auto* error = std::get_if<LineError>(&split)) {
-      report(line_number, error->message);
+    const auto split = split_tokens(line);
+    if (!split) {
+      report(line_number, "unterminated quoted text");
       continue;
     }
-    const auto& tokens = std::get<std::vector<std::string>>(split);
+    const auto& tokens = *split;
     if (tokens.empty()) continue;
     if (repeat_line != 0) {
       report(line_number, "no step may follow repeat (line " + std::to_string(repeat_line) + ")");
