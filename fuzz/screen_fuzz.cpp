@@ -50,20 +50,26 @@ Page visible_page() {
   return page;
 }
 
-bool inside_window(unsigned offset) {
-  const unsigned row = offset / kRowBytes, byte = offset % kRowBytes;
-  return row >= kWindowTop && row < kWindowTop + kWindowRows && byte >= kWindowLeftByte &&
-         byte < kWindowLeftByte + kWindowBytes;
+// The stretches of one page row outside the window, as [first byte, end byte).
+struct Stretch {
+  unsigned first, end;
+};
+std::array<Stretch, 2> outside_window(unsigned row) {
+  if (row < kWindowTop || row >= kWindowTop + kWindowRows) return {{{0, kRowBytes}, {0, 0}}};
+  return {{{0, kWindowLeftByte}, {kWindowLeftByte + kWindowBytes, kRowBytes}}};
 }
 
 void expect_page_kept_outside_window(const Page& before) {
-  const Page after = visible_page();
-  for (std::size_t k = 0; k < after.size(); ++k) {
-    for (unsigned offset = 0; offset < after[k].size(); ++offset) {
-      if (after[k][offset] == before[k][offset] || inside_window(offset)) continue;
-      std::fprintf(stderr, "screen REZIM %u drew on the visible page outside its window: plane %zu, "
-                   "row %u, byte %u\n", DATA3.REZIM, k, offset / kRowBytes, offset % kRowBytes);
-      std::abort();
+  for (std::size_t k = 0; k < before.size(); ++k) {
+    const std::uint8_t* now = VMEM.plane[k].data() + kVisibleBase;
+    for (unsigned row = 0; row < kPageRows; ++row) {
+      for (const Stretch& stretch : outside_window(row)) {
+        const unsigned at = row * kRowBytes + stretch.first;
+        if (std::memcmp(now + at, before[k].data() + at, stretch.end - stretch.first) == 0) continue;
+        std::fprintf(stderr, "screen REZIM %u drew on the visible page outside its window: "
+                     "plane %zu, row %u\n", DATA3.REZIM, k, row);
+        std::abort();
+      }
     }
   }
 }
