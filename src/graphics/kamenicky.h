@@ -62,7 +62,9 @@ struct Decoded {
   std::size_t length;
 };
 
-consteval Decoded decode_utf8(const char* text, std::size_t at, std::size_t end) {
+// The two helpers below are constexpr rather than consteval because clang 14 refuses a consteval
+// call that takes the calling loop's variables; they are only ever evaluated inside `encode`.
+constexpr Decoded decode_utf8(const char* text, std::size_t at, std::size_t end) {
   const auto byte = [&](std::size_t i) -> unsigned {
     if (i >= end) malformed_utf8_in_text();
     return static_cast<unsigned char>(text[i]);
@@ -91,7 +93,7 @@ consteval Decoded decode_utf8(const char* text, std::size_t at, std::size_t end)
   return {value, length};
 }
 
-consteval std::uint8_t encode_char(char32_t unicode) {
+constexpr std::uint8_t encode_char(char32_t unicode) {
   if (unicode >= 0x01 && unicode < 0x80) return static_cast<std::uint8_t>(unicode);
   for (const KamenickyLetter& letter : kKamenickyLetters)
     if (letter.unicode == unicode) return letter.code;

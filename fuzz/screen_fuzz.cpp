@@ -1,0 +1,111 @@
+// Fuzzes the drawing of whole passes: each input is a run of state blocks (screen_state.h), and
+// each block, as far as the input reaches, overwrites the state the screens read and is
+// followed by one pass as the main loop draws it (DispPnl with the panel state, then Screen).
+// Scroll positions, value slots and the frozen axis position carry over from pass to pass, as
+// they do in the terminal. A block can ask for the screenshot file after its pass (it costs
+// several passes, so not every input builds one). The number of passes drawn is printed at exit.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <span>
+
+#include "core/file_port.h"
+#include "core/screenshot.h"
+#include "graphics/graphapi.h"
+#include "link/panel_state.h"
+#include "link/receiver.h"
+#include "link/records.h"
+#include "link/tick.h"
+#include "panel/panel.h"
+#include "screens/screen.h"
+#include "screen_state.h"
+
+namespace q47::fuzz {
+namespace {
+
+constexpr int kMostPasses = 4;
+
+struct PassCount {
+  std::uint64_t passes = 0;
+  ~PassCount() { std::printf("screen fuzzer: %llu passes drawn\n", static_cast<unsigned long long>(passes)); }
+} pass_count;
+
+// Screenshots are built in full and then dropped.
+class DiscardingFiles : public FilePort {
+ public:
+  std::optional<std::uint8_t> read_first_byte(const char*) override { return std::nullopt; }
+  void write_file(const char*, std::span<const std::uint8_t> bytes) override {
+    if (bytes.size() != kBmpFileBytes) __builtin_trap();
+  }
+};
+
+void read_head(const StateHead& head) {
+  LCDOn = head.lcd_on;
+  ComErr.store(head.com_err);
+  bflag.store(head.blink);
+  Prep = head.prep;
+  Fn1 = head.fn[0];
+  Fn2 = head.fn[1];
+  Fn3 = head.fn[2];
+  Fn4 = head.fn[3];
+  u8* const positions[] = {&PgmListCPos, &PPos, &B10APos, &B10BPos, &B1Pos, &D1Pos, &B5Pos};
+  for (std::size_t i = 0; i < std::size(positions); ++i) *positions[i] = head.positions[i];
+}
+
+// Overwrites the state with the block's first `size` bytes; true when the block asks for a
+// screenshot.
+bool apply_block(const std::uint8_t* block, std::size_t size) {
+  std::uint8_t full[kBlockBytes];
+  StateHead head{LCDOn, ComErr.load(), bflag.load(), Prep,
+                 {Fn1.load(), Fn2.load(), Fn3.load(), Fn4.load()},
+                 {PgmListCPos, PPos, B10APos, B10BPos, B1Pos, D1Pos, B5Pos}, 0};
+  std::memcpy(full, &head, kHeadBytes);
+  const auto records = record_bytes();
+  std::size_t at = kHeadBytes;
+  for (const std::size_t index : kRecordOrder) {
+    std::memcpy(full + at, records[index], LEN[index]);
+    at += LEN[index];
+  }
+  std::memcpy(full, block, size);
+  std::memcpy(&head, full, kHeadBytes);
+  read_head(head);
+  at = kHeadBytes;
+  for (const std::size_t index : kRecordOrder) {
+    std::memcpy(records[index], full + at, LEN[index]);
+    at += LEN[index];
+  }
+  return head.screenshot == 1;
+}
+
+}  // namespace
+}  // namespace q47::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  return q47::InitGraph() == 0 ? 0 : 1;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace q47;
+  using namespace q47::fuzz;
+  clear_records();
+  reset_panel_state();
+  reset_panel();
+  reset_screens();
+  ComErr.store(0);
+  bflag.store(0);
+  for (int pass = 0; pass < kMostPasses && size > 0; ++pass) {
+    const std::size_t block = size < kBlockBytes ? size : kBlockBytes;
+    const bool screenshot = apply_block(data, block);
+    data += block;
+    size -= block;
+    DispPnl(Fn1.load(), Fn2.load(), Fn3.load(), Fn4.load(), Prep);
+    Screen();
+    ++pass_count.passes;
+    if (screenshot) {
+      DiscardingFiles files;
+      SaveBMP(files);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the fuzzers (clang, ASan + UBSan, build-fuzz/) and runs each for the given number of
+# seconds (default 600), starting from its committed seed corpus. New inputs go to
+# build-fuzz/corpus/<name>, findings to build-fuzz/findings/; any finding fails the run.
+#   tools/fuzz.sh [seconds] [name...]    run all fuzzers, or the ones named (e.g. receiver)
+#   tools/fuzz.sh --seeds                rewrite the committed seed corpora from the frame encoder
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build-fuzz
+CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DQ47_FUZZ=ON -DQ47_BENCH=OFF >/dev/null
+if [[ ${1:-} == --seeds ]]; then
+  cmake --build "$build" -j2 --target q47fuzz_seeds
+  "$build/q47fuzz_seeds" "$root/fuzz/corpus"
+  exit 0
+fi
+seconds=${1:-600}
+shift || true
+names=("$@")
+if ((${#names[@]} == 0)); then
+  for source in "$root"/fuzz/*_fuzz.cpp; do
+    name=$(basename "$source" _fuzz.cpp)
+    names+=("$name")
+  done
+fi
+cmake --build "$build" -j2 --target "${names[@]/#/q47fuzz_}"
+mkdir -p "$build/findings"
+status=0
+for name in "${names[@]}"; do
+  corpus=$build/corpus/$name
+  mkdir -p "$corpus"
+  log=$build/fuzz-$name.log
+  echo "fuzzing $name for ${seconds}s"
+  if ! "$build/q47fuzz_$name" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+      -artifact_prefix="$build/findings/$name-" "$corpus" "$root/fuzz/corpus/$name" >"$log" 2>&1; then
+    echo "FINDING in $name (log: $log):"
+    grep -E "ERROR|runtime error|differs|SUMMARY|Test unit written" "$log" | head -20 || tail -30 "$log"
+    status=1
+    continue
+  fi
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  echo "$name: $runs inputs executed in ${seconds}s, no finding"
+  grep -E "^$name fuzzer: " "$log" || true  # the fuzzer's own count, where it keeps one
+done
+exit $status

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs a command on a private Xvfb display (its number in DISPLAY) and stops the display after.
+set -euo pipefail
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# Xvfb picks a free display and writes its number to the pipe.
+exec 3<> >(:)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 10 display <&3 || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+exec 3<&-
+export DISPLAY=":$display"
+unset SDL_VIDEODRIVER
+"$@"
