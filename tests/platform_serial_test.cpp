@@ -138,19 +138,19 @@ TEST_F(SerialPortTest, FramesWrittenToTheOtherEndLandInTheRecords) {
   EXPECT_EQ(ComErr.load(), 0);
 }
 
-TEST_F(SerialPortTest, OpensAPseudoTerminalThatAPreviousRunLeftInLineSettings) {
-  // A run that ended without restoring the line leaves it at 115200 raw; the pty then refuses
-  // the parity request alone.
-  const int fd = open(pty_.slave_path.c_str(), O_RDWR | O_NOCTTY);
-  ASSERT_GE(fd, 0);
-  termios before{};
-  ASSERT_EQ(tcgetattr(fd, &before), 0);
-  const termios left = link_termios(before);
-  (void)tcsetattr(fd, TCSANOW, &left);
+// The controller simulator sets its pty to the link's settings before the terminal opens it.
+// A pty cannot hold even parity, so nothing but parity is left for the terminal to change, and
+// the C library then reports the dropped parity bit as a failed tcsetattr.
+TEST_F(SerialPortTest, OpensALineAlreadySetToTheLinkSettings) {
+  termios preset{};
+  ASSERT_EQ(tcgetattr(pty_.slave, &preset), 0);
+  preset = link_termios(preset);
+  ASSERT_EQ(tcsetattr(pty_.slave, TCSANOW, &preset), 0) << "the first change of a cooked pty succeeds";
   SerialPort port(link_.string());
   port.start();
-  EXPECT_TRUE(wait_until([&] { return port.is_open(); }, 2s));
-  close(fd);
+  ASSERT_TRUE(wait_until([&] { return port.is_open(); }, 2s));
+  pty_.write_bytes(frame_z());
+  EXPECT_TRUE(wait_until([] { return link_stats().frames_accepted == 1; }, 2s));
 }
 
 TEST_F(SerialPortTest, IsOpenWhenStartReturnsSoTheFirstMessagesGoOut) {

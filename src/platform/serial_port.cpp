@@ -35,25 +35,25 @@ std::string remedy_for(int error) {
   }
 }
 
+// True when the device took every setting of `wanted` but even parity. A pseudo-terminal
+// always drops PARENB, and glibc reports that as EINVAL when nothing else changed.
+bool took_all_but_parity(int fd, const termios& wanted) {
+  termios got{};
+  if (tcgetattr(fd, &got) != 0) return false;
+  const auto without_parity = [](tcflag_t cflag) { return cflag & ~static_cast<tcflag_t>(PARENB); };
+  return got.c_iflag == wanted.c_iflag && got.c_oflag == wanted.c_oflag &&
+         got.c_lflag == wanted.c_lflag &&
+         without_parity(got.c_cflag) == without_parity(wanted.c_cflag) &&
+         got.c_cc[VMIN] == wanted.c_cc[VMIN] && got.c_cc[VTIME] == wanted.c_cc[VTIME] &&
+         cfgetispeed(&got) == cfgetispeed(&wanted) && cfgetospeed(&got) == cfgetospeed(&wanted);
+}
+
 std::mutex observer_mutex;
 ReceiveObserver receive_observer;
 
 void notify_observer(std::span<const u8> bytes) {
   std::lock_guard hold(observer_mutex);
   if (receive_observer) receive_observer(bytes, std::chrono::steady_clock::now());
-}
-
-// A pseudo-terminal cannot take parity: when the parity bit is the only change it refuses,
-// tcsetattr fails with EINVAL although everything else is in force (a previous run left the
-// line at 115200 raw). Such a device is usable when all but parity reads back as asked.
-bool in_force_but_parity(int fd, const termios& wanted) {
-  termios now{};
-  if (tcgetattr(fd, &now) != 0) return false;
-  constexpr tcflag_t kParity = PARENB | PARODD;
-  return now.c_iflag == wanted.c_iflag && now.c_oflag == wanted.c_oflag &&
-         now.c_lflag == wanted.c_lflag &&
-         (now.c_cflag & ~kParity) == (wanted.c_cflag & ~kParity) &&
-         cfgetispeed(&now) == cfgetispeed(&wanted) && cfgetospeed(&now) == cfgetospeed(&wanted);
 }
 
 std::optional<LineErrorCounts> driver_line_errors(int fd) {
@@ -189,12 +189,11 @@ SerialPort::Result SerialPort::open_device() {
     return Result::retry_later;
   }
   const termios wanted = link_termios(previous);
-  if (tcsetattr(fd, TCSANOW, &wanted) != 0 &&
-      !(errno == EINVAL && in_force_but_parity(fd, wanted))) {
-    const int error = errno;
+  const int set_error = tcsetattr(fd, TCSANOW, &wanted) == 0 ? 0 : errno;
+  if (set_error != 0 && !(set_error == EINVAL && took_all_but_parity(fd, wanted))) {
     close(fd);
-    report("setup:" + std::to_string(error),
-           std::string("cannot set 115200 8E1: ") + std::strerror(error));
+    report("setup:" + std::to_string(set_error),
+           std::string("cannot set 115200 8E1: ") + std::strerror(set_error));
     return Result::retry_later;
   }
   const int modem_lines = TIOCM_DTR | TIOCM_RTS;

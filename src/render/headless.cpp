@@ -22,9 +22,8 @@ template <class... Ts>
 struct Overloaded : Ts... {
   using Ts::operator()...;
 };
-// Spelled out for clang 14 (the fuzzing build), which does not deduce aggregates' arguments.
 template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
+Overloaded(Ts...) -> Overloaded<Ts...>;  // clang 14 deduces no aggregate template arguments
 
 void set_terminal(const SetTerminal& set) {
   switch (set.setting) {
