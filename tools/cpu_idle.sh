@@ -8,20 +8,11 @@ seconds=${1:-20}
 program=$root/build/q47term
 [[ -x "$program" ]] || { echo "build first: tools/build.sh"; exit 1; }
 
+if [[ -z "${Q47_ON_XVFB:-}" ]]; then
+  exec env Q47_ON_XVFB=1 "$root/tools/xvfb-run.sh" "$0" "$seconds"
+fi
 work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-exec 3<> >(:)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 10 display <&3 || { echo "Xvfb did not start"; exit 1; }
-exec 3<&-
-export DISPLAY=":$display"
+trap 'rm -rf "$work"' EXIT
 
 python3 - "$program" "$work" "$seconds" <<'PY'
 import os, pty, signal, subprocess, sys, threading, time
