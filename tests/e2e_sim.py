@@ -34,11 +34,13 @@ def sim_log():
         return f.read()
 
 
-def screenshot(window, name, timeout=5):
+def screenshot(name):
     path = os.path.join(WORK, name)
-    xdo("key", "--window", window, "F5")
-    check(wait_for(lambda: os.path.exists(path) and os.path.getsize(path) == 40790, timeout),
-          f"F5 writes {name} of 40790 bytes")
+    xdo("key", "F5")
+    written = wait_for(lambda: os.path.exists(path) and os.path.getsize(path) == 40790, 5)
+    check(written, f"F5 writes {name} of 40790 bytes")
+    if not written:
+        return bytes(40790)
     with open(path, "rb") as f:
         return f.read()
 
@@ -65,25 +67,26 @@ check(wait_for(lambda: windows.extend(xdo("search", "--pid", str(term.pid))) or 
       "the terminal's window appears")
 window = windows[0] if windows else "0"
 xdo("windowfocus", "--sync", window)
+xdo("mousemove", "--window", window, "20", "20")
 check(wait_for(lambda: "J7: start picture" in sim_log(), 5), "the tour starts at the terminal's first message")
 
 time.sleep(1.0)
-start_picture = screenshot(window, "SCR_FF.BMP")
+start_picture = screenshot("SCR_FF.BMP")
 check(wait_for(lambda: "A1: manual mode" in sim_log(), 6), "the tour reaches manual mode")
 time.sleep(1.0)
-manual = screenshot(window, "SCR_00.BMP")
+manual = screenshot("SCR_00.BMP")
 check(start_picture[:118] == manual[:118], "both files start with the same header and palette")
 check(start_picture[118:] != manual[118:], "the two screens differ")
 check(colours(start_picture)[9] > 2000, "the start picture shows the red emblem")
 check(colours(manual)[7] > 1000 and colours(manual)[9] < 2000, "manual mode shows its cyan title tile")
 
-xdo("keydown", "--window", window, "F1")
+xdo("keydown", "F1")
 time.sleep(0.3)
-xdo("keyup", "--window", window, "F1")
+xdo("keyup", "F1")
 check(wait_for(lambda: "pressed F1" in sim_log() and "released F1" in sim_log(), 3),
       "the simulator receives F1 pressed and released")
 
-xdo("key", "--window", window, "Escape")
+xdo("key", "Escape")
 try:
     term.wait(10)
 except subprocess.TimeoutExpired:
