@@ -42,19 +42,22 @@ inline std::vector<u8> pattern(std::size_t size, u8 first) {
   return out;
 }
 
+// Puts every link module back to its start values.
+inline void reset_link_state() {
+  clear_records();
+  reset_receiver();
+  reset_tick();
+  reset_panel_state();
+  reset_transmitter();
+  uninstall_sink();
+}
+
 class LinkTest : public ::testing::Test {
  protected:
   void SetUp() override { reset_all(); }
   void TearDown() override { reset_all(); }
 
-  static void reset_all() {
-    clear_records();
-    reset_receiver();
-    reset_tick();
-    reset_panel_state();
-    reset_transmitter();
-    uninstall_sink();
-  }
+  static void reset_all() { reset_link_state(); }
 };
 
 }  // namespace q47::test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "link_test_support.h"
+
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -101,13 +103,7 @@ class SerialPortTest : public ::testing::Test {
     reset_link();
     fs::remove_all(dir_);
   }
-  static void reset_link() {
-    clear_records();
-    reset_receiver();
-    reset_tick();
-    reset_panel_state();
-    reset_transmitter();
-  }
+  static void reset_link() { test::reset_link_state(); }
 
   fs::path dir_;
   fs::path link_;

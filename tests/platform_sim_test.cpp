@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "link_test_support.h"
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -107,14 +109,7 @@ class SimProgramTest : public ::testing::Test {
     reset_link();
     fs::remove_all(dir_);
   }
-  static void reset_link() {
-    clear_records();
-    reset_receiver();
-    reset_tick();
-    reset_panel_state();
-    reset_transmitter();
-    uninstall_sink();
-  }
+  static void reset_link() { test::reset_link_state(); }
   fs::path file(const std::string& name) const { return dir_ / name; }
 
   fs::path dir_;
