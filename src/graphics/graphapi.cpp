@@ -2,8 +2,8 @@
 
 #include "graphics/blit.h"
 #include "graphics/driver.h"
-#include "panel/banks.h"
-#include "panel/images.h"
+#include "graphics/banks.h"
+#include "graphics/images.h"
 
 namespace q47 {
 

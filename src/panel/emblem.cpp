@@ -2,7 +2,7 @@
 // hole, resting on a workpiece bar, with a fan of sparks thrown off to the right.
 #include "panel/emblem.h"
 
-#include "panel/canvas.h"
+#include "graphics/canvas.h"
 
 namespace q47 {
 namespace {

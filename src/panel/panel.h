@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "panel/images.h"
+#include "graphics/images.h"
 
 namespace q47 {
 

@@ -8,8 +8,8 @@
 #include "link/receiver.h"
 #include "link/tick.h"
 #include "link/transmitter.h"
-#include "panel/banks.h"
-#include "panel/gcemu.h"
+#include "graphics/banks.h"
+#include "graphics/gcemu.h"
 #include "panel/panel.h"
 #include "screens/screen.h"
 

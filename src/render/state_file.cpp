@@ -7,6 +7,8 @@
 #include <map>
 #include <optional>
 
+#include "common/tokens.h"
+
 namespace q47::render {
 namespace {
 
@@ -93,7 +95,7 @@ StateParse parse_state(std::string_view text, std::string_view file_name) {
     const std::size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    const auto tokens = sim::split_tokens(line);
+    const auto tokens = split_tokens(line);
     if (!tokens) {
       parser.report(line_number, "unterminated quoted text");
     } else {

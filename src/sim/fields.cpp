@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 
+#include "common/numbers.h"
+
 namespace q47::sim {
 namespace {
 
@@ -72,54 +74,6 @@ constexpr std::array kFields = {
 
 constexpr std::array<std::string_view, 6> kRecordNames = {"DATA1", "DATA2", "DATA3",
                                                           "DATA4", "DATA5", "DATA6"};
-
-bool parse_integer(std::string_view text, std::int64_t& value) {
-  bool negative = false;
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    base = 16;
-    text.remove_prefix(2);
-  } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'b' || text[1] == 'B')) {
-    base = 2;
-    text.remove_prefix(2);
-  }
-  if (text.empty() || text.size() > 18) return false;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (error != std::errc{} || end != text.data() + text.size()) return false;
-  if (negative) value = -value;
-  return true;
-}
-
-// "12.345", "-0.5", "7": thousandths, at most three decimals.
-bool parse_thousandths(std::string_view text, std::int64_t& value) {
-  const std::size_t point = text.find('.');
-  std::string_view whole = text.substr(0, point);
-  std::string_view fraction = point == std::string_view::npos ? "" : text.substr(point + 1);
-  if (fraction.size() > 3) return false;
-  bool negative = false;
-  if (!whole.empty() && (whole[0] == '-' || whole[0] == '+')) {
-    negative = whole[0] == '-';
-    whole.remove_prefix(1);
-  }
-  if (whole.empty() && fraction.empty()) return false;
-  std::int64_t units = 0;
-  for (const std::string_view part : {whole, fraction}) {
-    for (const char c : part) {
-      if (c < '0' || c > '9') return false;
-    }
-  }
-  if (whole.size() > 9) return false;
-  for (const char c : whole) units = units * 10 + (c - '0');
-  std::int64_t milli = 0;
-  for (std::size_t i = 0; i < 3; ++i) milli = milli * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
-  value = units * 1000 + milli;
-  if (negative) value = -value;
-  return true;
-}
 
 }  // namespace
 

@@ -22,10 +22,6 @@
 
 namespace q47::sim {
 
-// Splits a line into tokens: blanks separate, a quoted text keeps its blanks and escapes, a '#'
-// outside quotes starts a comment. Nothing when a quote is left open.
-std::optional<std::vector<std::string>> split_tokens(std::string_view line);
-
 // Writes `bytes` into record `record` from byte `offset` on.
 struct SetBytes {
   std::size_t record = 0;

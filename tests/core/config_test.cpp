@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "core/config_file.h"
+#include "core/test_fakes.h"
+#include "link/panel_state.h"
+
+namespace q47 {
+namespace {
+
+struct LoadCase {
+  const char* what;
+  std::optional<std::vector<std::uint8_t>> file;  // nothing: no file
+  std::uint8_t expected_prep;
+};
+
+TEST(ConfigFile, LoadGivesAPositionWithinTheSwitch) {
+  const LoadCase cases[] = {
+      {"no file", std::nullopt, 0},
+      {"empty file", std::vector<std::uint8_t>{}, 0},
+      {"position 3", std::vector<std::uint8_t>{3}, 3},
+      {"position 4", std::vector<std::uint8_t>{4}, 4},
+      {"2 followed by more bytes", std::vector<std::uint8_t>{2, 7, 9}, 2},
+      {"5 is no position", std::vector<std::uint8_t>{5}, 0},
+      {"255 is no position", std::vector<std::uint8_t>{255}, 0},
+  };
+  for (const auto& c : cases) {
+    reset_panel_state();
+    FakeFiles files;
+    if (c.file) files.files["Q47CLCD.CFG"] = *c.file;
+    LoadCfg(files);
+    EXPECT_EQ(Prep, c.expected_prep) << c.what;
+  }
+}
+
+TEST(ConfigFile, SaveWritesExactlyOneByte) {
+  FakeFiles files;
+  files.files["Q47CLCD.CFG"] = {2, 7, 9};
+  Prep = 3;
+  SaveCfg(files);
+  EXPECT_EQ(files.files["Q47CLCD.CFG"], (std::vector<std::uint8_t>{3}));
+  reset_panel_state();
+  LoadCfg(files);
+  EXPECT_EQ(Prep, 3);
+  reset_panel_state();
+}
+
+TEST(ConfigFile, UnwritableFileIsSkipped) {
+  FakeFiles files;
+  files.read_only = true;
+  Prep = 1;
+  SaveCfg(files);
+  EXPECT_TRUE(files.files.empty());
+  reset_panel_state();
+}
+
+}  // namespace
+}  // namespace q47

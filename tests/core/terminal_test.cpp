@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "core/terminal.h"
+#include "core/test_fakes.h"
+#include "graphics/graphapi.h"
+#include "graphics/banks.h"
+#include "link/panel_state.h"
+
+namespace q47 {
+namespace {
+
+using Log = std::vector<std::string>;
+
+const Log kPass = {"DispPnl", "SendSts", "RecvSts", "Screen"};
+const Log kStartUp = {"LoadCfg", "InitGraph", "InitCOM(1)", "InitKbd", "InitScr"};
+const Log kShutdown = {"CloseKbd", "CloseCOM", "CloseGraph", "SaveCfg"};
+
+Log concat(std::initializer_list<Log> parts) {
+  Log all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+class Terminal : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_panel_state(); }
+  int run(std::vector<const char*> args) {
+    args.insert(args.begin(), "q47term");
+    return run_terminal(static_cast<int>(args.size()), args.data(), ports, keys);
+  }
+  FakeTerminal ports;
+  KeyQueue keys;
+};
+
+TEST_F(Terminal, StartsPassesUntilEscAndShutsDownInReverse) {
+  ports.before_pass = [this](int pass) {
+    if (pass == 3) keys.push_character(27);
+  };
+  EXPECT_EQ(run({}), 0);
+  EXPECT_EQ(ports.log, concat({kStartUp, kPass, kPass, kPass, kShutdown}));
+  EXPECT_TRUE(ports.console.empty());
+}
+
+TEST_F(Terminal, EndRequestEndsAfterThatPassLikeEsc) {
+  ports.end_request_at_pass = 2;
+  EXPECT_EQ(run({"2"}), 0);
+  Log start = kStartUp;
+  start[2] = "InitCOM(2)";
+  EXPECT_EQ(ports.log, concat({start, kPass, kPass, kShutdown}));
+}
+
+TEST_F(Terminal, GraphicsWithoutMemoryEndsAtOnceWithStatusOne) {
+  ports.graph_start = GraphStart::kNoMemory;
+  EXPECT_EQ(run({}), 1);
+  EXPECT_EQ(ports.log, (Log{"LoadCfg", "InitGraph"}));
+  EXPECT_EQ(ports.console, (Log{"Malo pameti"}));
+}
+
+// The graphics start itself, with the controller banks' reservation failing.
+class TerminalWithRealGraphics : public FakeTerminal {
+ public:
+  GraphStart init_graph() override {
+    FakeTerminal::init_graph();
+    return InitGraph() == 0 ? GraphStart::kReady : GraphStart::kNoMemory;
+  }
+};
+
+TEST(TerminalStart, BanksOutOfMemoryGiveMaloPameti) {
+  bank_allocator.reserve = [](std::size_t) -> void* { return nullptr; };
+  TerminalWithRealGraphics ports;
+  KeyQueue keys;
+  const char* argv[] = {"q47term"};
+  EXPECT_EQ(run_terminal(1, argv, ports, keys), 1);
+  EXPECT_EQ(ports.log, (Log{"LoadCfg", "InitGraph"}));
+  EXPECT_EQ(ports.console, (Log{"Malo pameti"}));
+  reset_banks();
+}
+
+TEST_F(Terminal, NoDisplayEndsAtOnceWithoutTheMemoryMessage) {
+  ports.graph_start = GraphStart::kNoDisplay;
+  EXPECT_EQ(run({}), 1);
+  EXPECT_EQ(ports.log, (Log{"LoadCfg", "InitGraph"}));
+  EXPECT_TRUE(ports.console.empty());
+}
+
+TEST_F(Terminal, BadParameterEndsBeforeAnything) {
+  for (const char* arg : {"0", "3", "x"}) {
+    ports.log.clear();
+    ports.console.clear();
+    EXPECT_EQ(run({arg}), 1) << arg;
+    EXPECT_TRUE(ports.log.empty()) << arg;
+    EXPECT_EQ(ports.console, (Log{"\r\nBad parameter ..."})) << arg;
+  }
+}
+
+TEST_F(Terminal, SwitchPositionAtEscIsWhatShutdownSees) {
+  ports.before_pass = [this](int pass) {
+    if (pass == 1) keys.push_extended(77);
+    if (pass == 2) keys.push_character('M');
+    if (pass == 3) keys.push_character(27);
+  };
+  EXPECT_EQ(run({"5", "6"}), 0);
+  EXPECT_EQ(Prep, 2);
+  EXPECT_EQ(ports.log[2], "InitCOM(1)");
+}
+
+}  // namespace
+}  // namespace q47

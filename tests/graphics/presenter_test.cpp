@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "graphics/graphapi.h"
+#include "graphics/png.h"
+#include "graphics/presenter.h"
+#include "graphics/test_support.h"
+
+namespace q47::test {
+namespace {
+
+using PresenterTest = GraphicsTest;
+
+TEST(DacScale, SixBitIntensitiesSpanTheFullRange) {
+  struct Case {
+    std::uint8_t dac, full;
+  };
+  for (const Case c : {Case{0, 0}, Case{63, 255}, Case{32, 130}, Case{40, 162}, Case{48, 194},
+                       Case{29, 117}, Case{1, 4}})
+    EXPECT_EQ(dac_to_8bit(c.dac), c.full) << int{c.dac};
+  EXPECT_EQ(palette_xrgb(PALETTE)[3], 0x0075FFu);  // light blue 0, 29, 63
+  EXPECT_EQ(palette_xrgb(PALETTE)[14], 0xC2C2C2u);
+}
+
+// A page where every pixel has its own colour sequence, converted whole and in row bands.
+TEST_F(PresenterTest, ConversionMatchesEveryPixel) {
+  for (unsigned y = 0; y < kPageHeight; ++y)
+    for (unsigned x = 0; x < kPageWidth; x += 8) {
+      std::array<std::uint8_t, 8> colours{};
+      for (unsigned i = 0; i < 8; ++i)
+        colours[i] = static_cast<std::uint8_t>((x + i) * 7 + y * 3 + (x + i) / 16);
+      Write_(pixel_offset(kVisibleBase, x, y), make_cell(colours));
+    }
+  const auto colours = palette_xrgb(PALETTE);
+  const PagePresenter presenter(PALETTE);
+  std::vector<std::uint32_t> whole(kPagePixels, 0xDEADBEEF), banded(kPagePixels, 0xDEADBEEF);
+  presenter.convert(std::span<std::uint32_t, kPagePixels>(whole.data(), kPagePixels));
+  for (unsigned first = 0; first < kPageHeight; first += 37)
+    presenter.convert(std::span<std::uint32_t, kPagePixels>(banded.data(), kPagePixels), first, 37);
+  for (unsigned y = 0; y < kPageHeight; ++y)
+    for (unsigned x = 0; x < kPageWidth; ++x)
+      ASSERT_EQ(whole[y * kPageWidth + x],
+                colours[GetPixel_(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y))])
+          << x << "," << y;
+  EXPECT_EQ(whole, banded);
+}
+
+TEST_F(PresenterTest, ConvertsOnlyTheRowsAsked) {
+  FillWin_(0, 0, 639, 255, 15);
+  Refresh_(0, 40000);  // rows 0 to 239, x 0 to 319 white
+  const PagePresenter presenter(PALETTE);
+  std::vector<std::uint32_t> out(kPagePixels, 1);
+  presenter.convert(std::span<std::uint32_t, kPagePixels>(out.data(), kPagePixels), 10, 2);
+  presenter.convert(std::span<std::uint32_t, kPagePixels>(out.data(), kPagePixels), 479, 100);
+  presenter.convert(std::span<std::uint32_t, kPagePixels>(out.data(), kPagePixels), 4000000000u,
+                    4000000000u);
+  for (unsigned y = 0; y < kPageHeight; ++y) {
+    const std::uint32_t expected_left = y == 10 || y == 11 ? 0xFFFFFF : y == 479 ? 0 : 1;
+    ASSERT_EQ(out[y * kPageWidth], expected_left) << y;
+  }
+  EXPECT_EQ(out[10 * kPageWidth + 320], 0u);
+}
+
+// Decodes a PNG to 0x00RRGGBB pixels.
+std::vector<std::uint32_t> decode_png(const std::vector<std::uint8_t>& bytes, unsigned& width,
+                                      unsigned& height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return {};
+  image.format = PNG_FORMAT_BGRA;
+  std::vector<std::uint32_t> pixels(std::size_t{image.width} * image.height);
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+  width = image.width;
+  height = image.height;
+  for (auto& p : pixels) p &= 0xFFFFFF;
+  return pixels;
+}
+
+TEST_F(PresenterTest, PngHoldsTheRegionsPixels) {
+  ASSERT_EQ(InitGraph(), 0);
+  ClrScr(3);
+  Line(0, 0, 319, 239, 13);
+  FillWin(100, 50, 140, 90, 9);
+  const auto colours = palette_xrgb(PALETTE);
+  struct Case {
+    PngRegion region;
+    unsigned width, height;
+    unsigned (*pixel)(unsigned, unsigned);
+  };
+  const Case cases[] = {{PngRegion::visible_page, 640, 480, visible_pixel},
+                        {PngRegion::virtual_display, 320, 240, virtual_pixel}};
+  for (const Case& c : cases) {
+    const auto bytes = encode_png(c.region);
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(bytes[24], 4) << "4-bit palette image";
+    EXPECT_EQ(bytes[25], 3);
+    unsigned width = 0, height = 0;
+    const auto pixels = decode_png(bytes, width, height);
+    ASSERT_EQ(width, c.width);
+    ASSERT_EQ(height, c.height);
+    for (unsigned y = 0; y < height; ++y)
+      for (unsigned x = 0; x < width; ++x)
+        ASSERT_EQ(pixels[y * width + x], colours[c.pixel(x, y)]) << x << "," << y;
+  }
+}
+
+void write_png(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+// With Q47_PNG_DIR set, writes the visible page after InitGraph, and again with a sample of
+// every primitive refreshed into the window, for looking at.
+TEST_F(PresenterTest, DumpsPicturesWhenAsked) {
+  const char* dir = std::getenv("Q47_PNG_DIR");
+  if (dir == nullptr) GTEST_SKIP() << "set Q47_PNG_DIR to write the pictures";
+  ASSERT_EQ(InitGraph(), 0);
+  write_png(std::string(dir) + "/initgraph.png", encode_png(PngRegion::visible_page));
+  ClrScr(14);
+  FillWin(310, 230, 10, 10, 0);  // corners given the other way round
+  FillWin(20, 20, 100, 100, 2);
+  for (std::uint8_t i = 0; i < 9; ++i) {  // a fan of lines through every case
+    Line(160, 120, static_cast<std::uint16_t>(60 + 25 * i), 20, 13);
+    Line(160, 120, static_cast<std::uint16_t>(60 + 25 * i), 220, 5);
+    Line(160, 120, 60, static_cast<std::uint8_t>(20 + 25 * i), 9);
+    Line(160, 120, 260, static_cast<std::uint8_t>(20 + 25 * i), 7);
+  }
+  DotHLine(20, 100, 110, 15, 0);
+  DotVLine(110, 20, 100, 15, 1);
+  HLine(20, 100, 105, 12);
+  VLine(105, 20, 100, 12);
+  for (std::uint16_t x = 20; x < 100; x += 8) Pixel(x, 60, -1);
+  Refresh();
+  write_png(std::string(dir) + "/primitives.png", encode_png(PngRegion::visible_page));
+}
+
+}  // namespace
+}  // namespace q47::test

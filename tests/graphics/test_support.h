@@ -1,0 +1,61 @@
+// Helpers of the graphics tests: a fixture that starts from blank planes, pixel reads of the
+// virtual display, and the set of lit pixels found anywhere in video memory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <utility>
+
+#include "graphics/blit.h"
+#include "graphics/driver.h"
+#include "graphics/vram.h"
+#include "graphics/banks.h"
+
+namespace q47::test {
+
+class GraphicsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset(); }
+  void TearDown() override { reset(); }
+  static void reset() {
+    reset_video_memory();
+    reset_graphics_driver();
+    reset_banks();
+  }
+};
+
+using Point = std::pair<unsigned, unsigned>;  // x, y
+using PointSet = std::set<Point>;
+
+inline unsigned virtual_pixel(unsigned x, unsigned y) {
+  return cell_pixel(Read_(pixel_offset(kVirtualBase, x, y)), x % 8);
+}
+
+inline unsigned visible_pixel(unsigned x, unsigned y) {
+  return cell_pixel(Read_(pixel_offset(kVisibleBase, x, y)), x % 8);
+}
+
+// Every pixel of video memory whose colour is not 0, as virtual-display coordinates
+// (offsets below the virtual display's base count from it modulo 65,536).
+inline PointSet lit_virtual_pixels() {
+  PointSet lit;
+  for (unsigned offset = 0; offset < kPlaneBytes; ++offset) {
+    const std::uint8_t bits = VMEM.plane[0][offset] | VMEM.plane[1][offset] |
+                              VMEM.plane[2][offset] | VMEM.plane[3][offset];
+    if (bits == 0) continue;
+    const unsigned relative = static_cast<std::uint16_t>(offset - kVirtualBase);
+    for (unsigned i = 0; i < 8; ++i)
+      if (bits & BMASK[i]) lit.insert({relative % kRowBytes * 8 + i, relative / kRowBytes});
+  }
+  return lit;
+}
+
+inline PointSet shifted(const PointSet& points, unsigned dx, unsigned dy) {
+  PointSet result;
+  for (const auto& [x, y] : points) result.insert({x + dx, y + dy});
+  return result;
+}
+
+}  // namespace q47::test
