@@ -1,5 +1,6 @@
 #include "render/headless.h"
 
+#include "core/terminal_state.h"
 #include "graphics/driver.h"
 #include "graphics/graphapi.h"
 #include "graphics/png.h"
@@ -8,8 +9,6 @@
 #include "link/receiver.h"
 #include "link/tick.h"
 #include "link/transmitter.h"
-#include "graphics/banks.h"
-#include "graphics/gcemu.h"
 #include "panel/panel.h"
 #include "screens/screen.h"
 
@@ -52,17 +51,7 @@ void write_record(const sim::SetBytes& set) {
 bool HeadlessTerminal::start() {
   link_on_ = true;
   frames_ = false;
-  reset_banks();
-  reset_video_memory();
-  reset_graphics_driver();
-  reset_gcemu();
-  reset_panel();
-  reset_panel_state();
-  reset_receiver();
-  reset_tick();
-  reset_transmitter();
-  clear_records();
-  reset_screens();
+  reset_terminal_state();
   if (InitGraph() != 0) return false;
   InitScr();
   return true;
