@@ -10,7 +10,7 @@ stage() { echo "== $1 ($(date +%T))"; }
 
 "$root/tools/install-deps.sh"
 stage "build and tests"
-"$root/tools/build.sh" "$root/build"
+"$root/tools/build.sh" "$root/build" -DQ47_WERROR=ON
 ctest --test-dir "$root/build" --output-on-failure -j$jobs
 
 # ASAN_OPTIONS stays the tests' own: the end-to-end test turns the leak checker off for the
@@ -19,11 +19,11 @@ export UBSAN_OPTIONS=print_stacktrace=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 stage "tests under ASan + UBSan"
-"$root/tools/build.sh" "$root/build-asan" -DQ47_SANITIZE=address -DQ47_BENCH=OFF
+"$root/tools/build.sh" "$root/build-asan" -DQ47_SANITIZE=address -DQ47_BENCH=OFF -DQ47_WERROR=ON
 ctest --test-dir "$root/build-asan" --output-on-failure -j$jobs
 
 stage "threaded tests under TSan"
-"$root/tools/build.sh" "$root/build-tsan" -DQ47_SANITIZE=thread -DQ47_BENCH=OFF
+"$root/tools/build.sh" "$root/build-tsan" -DQ47_SANITIZE=thread -DQ47_BENCH=OFF -DQ47_WERROR=ON
 ctest --test-dir "$root/build-tsan" --output-on-failure -j$jobs -R '^LinkThreads\.'
 ctest --test-dir "$root/build-tsan" --output-on-failure -j$jobs -L platform
 
