@@ -53,12 +53,28 @@ void TerminalApp::disp_pnl() { DispPnl(Fn1.load(), Fn2.load(), Fn3.load(), Fn4.l
 void TerminalApp::send_sts() { SendSts(); }
 void TerminalApp::recv_sts() { deliver_frames(LEN); }
 void TerminalApp::screen() { Screen(); }
-void TerminalApp::save_bmp() { SaveBMP(files_); }
-void TerminalApp::load_cfg() { LoadCfg(files_); }
+void TerminalApp::save_bmp() { report(SaveBMP(files_)); }
+
+void TerminalApp::load_cfg() {
+  if (const auto notice = LoadCfg(files_)) report(*notice);
+}
+
+void TerminalApp::report(const FileNotice& notice) {
+  if (notice.failed) std::fprintf(stderr, "%s: %s\n", kProgramName, notice.text.c_str());
+  if (window_) title_.show_notice(notice.text, monotonic_now());
+}
+
+void TerminalApp::show_title() {
+  std::string title = title_.text(monotonic_now());
+  if (title == shown_title_) return;
+  window_->set_title(title.c_str());
+  shown_title_ = std::move(title);
+}
 
 GraphStart TerminalApp::init_graph() {
   if (InitGraph() != 0) return GraphStart::kNoMemory;
   std::string error;
+  title_.set_base(kProgramName);
   window_ = Window::open(kProgramName, error);
   if (!window_) {
     std::fprintf(stderr, "%s: cannot open the window: %s\n", kProgramName, error.c_str());
@@ -70,13 +86,15 @@ GraphStart TerminalApp::init_graph() {
 
 void TerminalApp::init_com(int port) {
   device_ = serial_device_path(port);
+  std::optional<std::string> recording_failure;
   {
     const EndSignalsBlocked blocked;  // the link's threads never take the end signals
-    start_recording_from_environment();
+    recording_failure = start_recording_from_environment();
     InitCOM(port);
   }
-  const std::string title = std::string(kProgramName) + " - " + device_;
-  window_->set_title(title.c_str());
+  title_.set_base(std::string(kProgramName) + " - " + device_);
+  if (recording_failure) report({*recording_failure, true});
+  show_title();
 }
 
 void TerminalApp::init_kbd() {
@@ -102,7 +120,10 @@ void TerminalApp::close_graph() {
   window_.reset();
 }
 
-void TerminalApp::save_cfg() { SaveCfg(files_); }
+void TerminalApp::save_cfg() {
+  const FileNotice notice = SaveCfg(files_);
+  if (notice.failed) report(notice);
+}
 
 void TerminalApp::print_line(const char* text) {
   std::printf("%s\n", text);
@@ -143,6 +164,8 @@ bool TerminalApp::present_page() {
 }
 
 PassStart TerminalApp::await_pass() {
+  if (const auto failure = take_recording_failure()) report({*failure, true});
+  show_title();
   const bool presented = present_page();
   wait_until(pacer_.next_start(monotonic_now(), presented && window_->has_vsync()));
   const WindowEvents events = window_->pump_events();

@@ -1,5 +1,7 @@
 // The terminal's ports on this platform: the core's start-up, loop and shutdown steps bound to
-// the real graphics, link, panel and screens, plus the window. Between passes the app shows
+// the real graphics, link, panel and screens, plus the window. File failures (configuration,
+// screenshot, recording) are one line each on standard error and, while the window is open, a
+// notice in its title, as is a saved screenshot. Between passes the app shows
 // the visible page when it changed since the last present (or the window needs it again),
 // waits for the next frame (vsync, or the next 60 Hz deadline), and takes in every window and
 // key event and any end signal that arrived meanwhile.
@@ -13,6 +15,7 @@
 
 #include "core/frame_pacer.h"
 #include "core/terminal.h"
+#include "core/window_title.h"
 #include "graphics/presenter.h"
 #include "graphics/vram.h"
 #include "platform/link_report.h"
@@ -51,12 +54,17 @@ class TerminalApp : public TerminalPorts {
   // only the rows from the first to the last changed one); true when it presented.
   bool present_page();
   bool row_changed(unsigned row) const;
+  // A failure goes to standard error; every notice goes to the title while there is a window.
+  void report(const FileNotice& notice);
+  void show_title();
 
   StdioFiles files_;
   PagePresenter presenter_;
   std::unique_ptr<Window> window_;
   FramePacer pacer_;
   std::string device_;
+  WindowTitle title_;
+  std::string shown_title_;
   std::optional<LineErrorCounts> line_errors_;
   bool redraw_pending_ = false;
   bool shown_once_ = false;

@@ -44,13 +44,31 @@ TEST(ConfigFile, SaveWritesExactlyOneByte) {
   reset_panel_state();
 }
 
-TEST(ConfigFile, UnwritableFileIsSkipped) {
+TEST(ConfigFile, SaveSaysWhetherTheFileWasWritten) {
   FakeFiles files;
-  files.read_only = true;
   Prep = 1;
-  SaveCfg(files);
-  EXPECT_TRUE(files.files.empty());
+  const FileNotice saved = SaveCfg(files);
+  EXPECT_EQ(saved.text, "Q47CLCD.CFG saved");
+  EXPECT_FALSE(saved.failed);
+  files.write_error = "Read-only file system";
+  Prep = 2;
+  const FileNotice refused = SaveCfg(files);
+  EXPECT_EQ(refused.text, "Q47CLCD.CFG not saved: Read-only file system");
+  EXPECT_TRUE(refused.failed);
+  EXPECT_EQ(files.files["Q47CLCD.CFG"], (std::vector<std::uint8_t>{1})) << "the old file stays whole";
   reset_panel_state();
+}
+
+TEST(ConfigFile, AFileThatCannotBeReadIsReportedAndTheSwitchStaysAt0) {
+  reset_panel_state();
+  FakeFiles files;
+  EXPECT_EQ(LoadCfg(files), std::nullopt) << "no file at all is the first start, not a failure";
+  files.read_error = "Is a FIFO";
+  const auto notice = LoadCfg(files);
+  ASSERT_TRUE(notice.has_value());
+  EXPECT_EQ(notice->text, "Q47CLCD.CFG not read: Is a FIFO");
+  EXPECT_TRUE(notice->failed);
+  EXPECT_EQ(Prep, 0);
 }
 
 }  // namespace

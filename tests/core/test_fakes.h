@@ -16,18 +16,21 @@ namespace q47 {
 
 class FakeFiles : public FilePort {
  public:
-  std::optional<std::uint8_t> read_first_byte(const char* name) override {
+  FirstByte read_first_byte(const char* name) override {
+    if (!read_error.empty()) return {std::nullopt, read_error};
     const auto found = files.find(name);
-    if (found == files.end() || found->second.empty()) return std::nullopt;
-    return found->second.front();
+    if (found == files.end() || found->second.empty()) return {};
+    return {found->second.front(), ""};
   }
-  void write_file(const char* name, std::span<const std::uint8_t> bytes) override {
-    if (read_only) return;
+  WriteResult write_file(const char* name, std::span<const std::uint8_t> bytes) override {
+    if (!write_error.empty()) return {write_error};
     files[name].assign(bytes.begin(), bytes.end());
+    return {};
   }
 
   std::map<std::string, std::vector<std::uint8_t>> files;
-  bool read_only = false;  // every create fails
+  std::string read_error;   // every read fails with this reason
+  std::string write_error;  // every write fails with this reason, leaving the files as they are
 };
 
 class FakeTerminal : public TerminalPorts {
