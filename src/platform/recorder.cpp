@@ -21,6 +21,7 @@ namespace {
 std::mutex file_mutex;  // guards everything below
 int file = -1;
 std::string file_path;
+off_t file_length = 0;  // bytes of whole lines written
 std::chrono::steady_clock::time_point started;
 std::optional<std::string> failure;  // the notice of a failed write, until it is taken
 
@@ -71,10 +72,13 @@ void write_line(std::span<const u8> bytes, std::chrono::steady_clock::time_point
   if (file < 0) return;
   // Straight to the file, unbuffered: a recording must survive the terminal's crash.
   if (const auto error = write_text(file, line)) {
+    (void)::ftruncate(file, file_length);  // no half line at the end: what was recorded stays readable
     ::close(file);
     file = -1;
     failure = "recording " + file_path + " stopped: " + *error;
+    return;
   }
+  file_length += static_cast<off_t>(line.size());
 }
 
 }  // namespace
@@ -92,6 +96,7 @@ bool start_recording(const std::string& path, std::string& error) {
     std::lock_guard hold(file_mutex);
     file = fd;
     file_path = path;
+    file_length = static_cast<off_t>(sim::kRecordingHeader.size() + 1);
     failure.reset();
     started = std::chrono::steady_clock::now();
   }
