@@ -130,6 +130,8 @@ void TerminalApp::print_line(const char* text) {
   std::fflush(stdout);
 }
 
+void TerminalApp::print_error_line(const char* text) { std::fprintf(stderr, "%s\n", text); }
+
 bool TerminalApp::row_changed(unsigned row) const {
   const std::size_t offset = std::size_t{row} * kRowBytes;
   for (std::size_t k = 0; k < 4; ++k) {

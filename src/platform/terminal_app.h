@@ -44,6 +44,7 @@ class TerminalApp : public TerminalPorts {
   void close_graph() override;
   void save_cfg() override;
   void print_line(const char* text) override;
+  void print_error_line(const char* text) override;
   PassStart await_pass() override;
 
   // The line-error counts read just before the serial device was closed.

@@ -53,6 +53,7 @@ class FakeTerminal : public TerminalPorts {
   void close_graph() override { log.push_back("CloseGraph"); }
   void save_cfg() override { log.push_back("SaveCfg"); }
   void print_line(const char* text) override { console.push_back(text); }
+  void print_error_line(const char* text) override { errors.push_back(text); }
   PassStart await_pass() override {
     ++passes;
     if (before_pass) before_pass(passes);
@@ -61,6 +62,7 @@ class FakeTerminal : public TerminalPorts {
 
   std::vector<std::string> log;
   std::vector<std::string> console;
+  std::vector<std::string> errors;
   GraphStart graph_start = GraphStart::kReady;
   int passes = 0;
   int end_request_at_pass = -1;
