@@ -47,6 +47,8 @@ class TerminalApp : public TerminalPorts {
   void print_error_line(const char* text) override;
   PassStart await_pass() override;
 
+  // True once the serial link was opened (so there is a link to report on).
+  bool link_opened() const { return !device_.empty(); }
   // The line-error counts read just before the serial device was closed.
   const std::optional<LineErrorCounts>& line_errors() const { return line_errors_; }
 

@@ -44,7 +44,7 @@ TEST(SimPanel, DecodesTheTransmittersStartSequence) {
   reset_panel_state();
   reset_transmitter();
   std::vector<u8> sent;
-  install_sink([&](u8 d) { sent.push_back(d); });
+  install_sink([&](std::span<const u8> m) { sent.insert(sent.end(), m.begin(), m.end()); });
   Prep = 2;
   for (int pass = 0; pass < 5; ++pass) SendSts();
   uninstall_sink();
