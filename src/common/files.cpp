@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 namespace q47 {
@@ -121,6 +122,15 @@ std::optional<std::string> replace_file(const std::string& path, std::span<const
   if (!failure && ::rename(temporary.c_str(), path.c_str()) != 0) failure = std::strerror(errno);
   if (failure) ::unlink(temporary.c_str());
   return failure;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat first {}, second {};
+  if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0) {
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  }
+  std::error_code ignored;
+  return std::filesystem::weakly_canonical(a, ignored) == std::filesystem::weakly_canonical(b, ignored);
 }
 
 }  // namespace q47

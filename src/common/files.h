@@ -40,4 +40,8 @@ std::optional<std::string> refusal_for(mode_t mode);
 // ("Read-only file system", "No space left on device").
 std::optional<std::string> replace_file(const std::string& path, std::span<const std::uint8_t> bytes);
 
+// True when the two paths name the same file: the same inode when both exist, otherwise the same
+// path once made absolute and normal.
+bool same_file(const std::string& a, const std::string& b);
+
 }  // namespace q47

@@ -144,5 +144,21 @@ TEST(Files, AnInputFileThatIsAFolderIsRefusedWithTheReason) {
   EXPECT_EQ(std::get<ReadError>(got).reason, "Is a directory");
 }
 
+TEST(Files, SameFileSeesThroughLinksAndSpellings) {
+  TempFolder folder("q47-files");
+  put(folder / "a.state", "REZIM=1\n");
+  put(folder / "b.state", "REZIM=1\n");
+  fs::create_symlink(folder / "a.state", folder / "link.state");
+  fs::create_hard_link(folder / "a.state", folder / "hard.state");
+  const std::string a = (folder / "a.state").string();
+  EXPECT_TRUE(same_file(a, a));
+  EXPECT_TRUE(same_file(a, (folder / "link.state").string()));
+  EXPECT_TRUE(same_file(a, (folder / "hard.state").string()));
+  EXPECT_TRUE(same_file(a, (folder.path() / "." / "a.state").string()));
+  EXPECT_FALSE(same_file(a, (folder / "b.state").string()));
+  EXPECT_TRUE(same_file((folder / "new.png").string(), (folder.path() / "." / "new.png").string()));
+  EXPECT_FALSE(same_file((folder / "new.png").string(), (folder / "new.bmp").string()));
+}
+
 }  // namespace
 }  // namespace q47

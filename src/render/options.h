@@ -1,0 +1,34 @@
+// The renderer's command line, read into options without touching anything outside:
+//
+//   q47render [-o page.png] [--bmp shot.bmp] [--frames stream] [--passes N] [state]
+//
+// Every usage error names its option. Without -o the PNG goes beside the state file with the
+// extension .png, or to q47render.png.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "render/headless.h"
+
+namespace q47::render {
+
+struct RenderOptions {
+  std::string state;   // the state file, or empty
+  std::string png;     // -o, --out
+  std::string bmp;     // --bmp, or empty
+  std::string frames;  // --frames, or empty
+  int passes = kSettlePasses;  // --passes, 1 to kMostOptionPasses
+};
+
+inline constexpr int kMostOptionPasses = 100;
+
+inline constexpr std::string_view kRenderUsage =
+    "usage: q47render [-o page.png] [--bmp shot.bmp] [--frames stream] [--passes N] [state]\n";
+
+// The options (argv without the program name), or an error text that names the option.
+std::variant<RenderOptions, std::string> parse_render_options(std::span<const std::string_view> args);
+
+}  // namespace q47::render

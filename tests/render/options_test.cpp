@@ -1,0 +1,67 @@
+// The renderer's command line: every usage error names its option.
+#include "render/options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace q47::render {
+namespace {
+
+std::variant<RenderOptions, std::string> parse(std::vector<std::string_view> args) {
+  return parse_render_options(args);
+}
+
+TEST(RenderOptions, EveryUsageErrorNamesTheOption) {
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--passes", "0"}, "--passes takes a number from 1 to 100, not 0"},
+      {{"--passes", "101"}, "--passes takes a number from 1 to 100, not 101"},
+      {{"--passes", "3x"}, "--passes takes a number from 1 to 100, not 3x"},
+      {{"--passes"}, "--passes needs a number, 1 to 100"},
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"-x", "a.state"}, "unknown option -x"},
+      {{"-o"}, "-o needs a file name"},
+      {{"a.state", "-o", ""}, "-o needs a file name"},
+      {{"--bmp"}, "--bmp needs a file name"},
+      {{"--frames"}, "--frames needs a file name"},
+      {{"a.state", "b.state"}, "one state file only, not both a.state and b.state"},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << c.error;
+    EXPECT_EQ(std::get<std::string>(parsed), c.error);
+  }
+}
+
+TEST(RenderOptions, ThePictureGoesBesideTheStateUnlessNamed) {
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* png;
+  };
+  const Case cases[] = {
+      {{}, "q47render.png"},
+      {{"dir/a1.state"}, "dir/a1.png"},
+      {{"dir.v2/a1"}, "dir.v2/a1.png"},
+      {{"-o", "x.png", "a1.state"}, "x.png"},
+      {{"--out", "y.png"}, "y.png"},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<RenderOptions>(parsed)) << c.png;
+    EXPECT_EQ(std::get<RenderOptions>(parsed).png, c.png);
+  }
+  const auto full = parse({"--bmp", "s.bmp", "--frames", "f.q47rec", "--passes", "7", "a.state"});
+  ASSERT_TRUE(std::holds_alternative<RenderOptions>(full));
+  const RenderOptions& options = std::get<RenderOptions>(full);
+  EXPECT_EQ(options.bmp, "s.bmp");
+  EXPECT_EQ(options.frames, "f.q47rec");
+  EXPECT_EQ(options.passes, 7);
+  EXPECT_EQ(options.state, "a.state");
+}
+
+}  // namespace
+}  // namespace q47::render
