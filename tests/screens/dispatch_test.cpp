@@ -8,6 +8,8 @@
 
 #include "graphics/graphapi.h"
 #include "graphics/text.h"
+#include "link/panel_state.h"
+#include "link/receiver.h"
 #include "screens/screen.h"
 #include "screens/screens.h"
 #include "screens/test_support.h"
