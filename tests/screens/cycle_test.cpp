@@ -99,7 +99,7 @@ TEST_F(CycleScreenTest, D1ShowsTheRunningDwellCountInsteadOfTheProgrammedOne) {
     u8 data1::*field;
   };
   for (const Dwell d : {Dwell{3, 7, &data1::T1}, Dwell{6, 8, &data1::T2}, Dwell{8, 9, &data1::T3}}) {
-    clear_records();
+    reset_terminal_state();
     DATA3.PROGRAM = 3;
     DATA1.T1 = DATA1.T2 = DATA1.T3 = 40;
     show({27, 0, d.aut_stav, 7, 0});
@@ -258,7 +258,6 @@ TEST_F(CycleScreenTest, HandWheelsStandAtTheirPositions) {
                              WheelCase{{27, 0, 0, 0, 0x80}, 141, 93, 0}}) {
     show(c.st);
     const Picture got = snapshot();
-    reset_video_memory();
     ScrBkgr();
     HandWheel(static_cast<std::uint16_t>(c.x), static_cast<std::uint8_t>(c.y),
               static_cast<std::uint8_t>(c.mode));

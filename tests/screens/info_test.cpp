@@ -53,7 +53,6 @@ TEST_F(InfoScreenTest, PictureScreensOfferGoOrYesAndNo) {
 TEST_F(InfoScreenTest, PictureLiesOnTheSunkenPanel) {
   show({255});
   const Picture got = snapshot();
-  reset_video_memory();
   ScrBkgr();
   LogoBkgr();
   Logo(7, 22, LOGO);
@@ -89,7 +88,6 @@ TEST_F(InfoScreenTest, TimeScreensShowTheUpperBitsOfTheLastVarByteCentredOn140) 
 
     // In the pixels: the text in large black letters, its left edge at 140 - width / 2 + 1.
     const Picture got = snapshot();
-    reset_video_memory();
     ScrBkgr();
     Buttons(keys_with_res);
     const int width = GetTextWidth(c.text.c_str(), 2);
@@ -147,7 +145,6 @@ TEST_F(InfoScreenTest, TextScreensShowTheirModeAndAlwaysTheCharacterDisplay) {
       // The character display at (3, 213): black bezel, green field, over a plain box area.
       const Picture got = snapshot();
       expect_probes({{3, 213, 0}, {105, 236, 0}, {5, 215, 5}, {150, 220, 14}, {200, 207, 14}}, what);
-      reset_video_memory();
       ScrBkgr();
       Buttons(ButtonLabels{});
       const int width = GetTextWidth(c.text.c_str(), 2);

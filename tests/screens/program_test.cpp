@@ -41,10 +41,10 @@ class ProgramScreenTest : public ScreenTest {
     put24(DATA3.VAR, -4711);
   }
 
+  // Screen C on program 32 (Parametry), then on the machine parameter.
   void show_parameter(std::uint8_t parametr, std::uint8_t tlac) {
     show_program({32, 0, 0, 0, tlac});
-    DATA3.PARAMETR = parametr;
-    pass();
+    show({3, parametr, 0, 0, tlac});
   }
 
   void show_program(const Program& p) {
@@ -52,10 +52,7 @@ class ProgramScreenTest : public ScreenTest {
     DATA3.BITY = p.bity;
     DATA3.ERROD = p.erro;
     DATA3.PROGRAM = p.program;
-    DATA3.REZIM = 3;
-    DATA3.PARAMETR = 0;
-    DATA3.TLAC = p.tlac;
-    pass();
+    show({3, 0, 0, 0, p.tlac});
   }
 };
 
