@@ -29,8 +29,10 @@ TEST_F(SetupScreenTest, B2OffersResetOnlyForFeedsAndDwells) {
       {{33, 6}, {keys({{2, "RES", "RIN"}, {3, "SET", "RIN"}}), {4}, {kListWheel}, {{0x11, 4}}}},
       {{33, 9}, {keys({{3, "SET", "FINC"}}), {7}, {kListWheel}, {{0x11, 7}}}},
       {{33, 14}, {keys({{3, "SET", "UVR"}}), {11}, {kListWheel}, {{0x11, 11}}}},
-      {{33, 1, 0, 0, 0x10}, {keys({{3, "SET", "FV"}}), {0}, {with_mode(kListWheel, 3)}, {{0x11, 0}}}},
-      {{33, 12, 0, 0, 0x10}, {keys({{2, "RES", "DW3"}, {3, "SET", "DW3"}}), {10}, {kListWheel}, {{0x11, 10}}}},
+      {{33, 1, 0, 0, 0x10},
+       {keys({{3, "SET", "FV"}}), {0}, {with_mode(kListWheel, 3)}, {{0x11, 0}}}},
+      {{33, 12, 0, 0, 0x10},
+       {keys({{2, "RES", "DW3"}, {3, "SET", "DW3"}}), {10}, {kListWheel}, {{0x11, 10}}}},
       {{33, 13}, {Keys{}, {kNoRow8}, {kListWheel}, {{0x11, kNoRow8}}}},
       {{33, 15}, {keys({{3, "SET", "FV"}}), {0}, {kListWheel}, {{0x11, 0}}}},
       {{33, 40}, {Keys{}, {kNoRow8}, {kListWheel}, {{0x11, kNoRow8}}}},
@@ -39,12 +41,16 @@ TEST_F(SetupScreenTest, B2OffersResetOnlyForFeedsAndDwells) {
 
 TEST_F(SetupScreenTest, B6AndB7OfferTheirKeysOnlyWhileNothingRuns) {
   check({
-      {{28, 3}, {keys({{2, "RES", "F"}, {3, "SET", "F"}, {4, "X/Z", ""}}), {0}, {kListWheel}, {{0x15, 0}}}},
+      {{28, 3},
+       {keys({{2, "RES", "F"}, {3, "SET", "F"}, {4, "X/Z", ""}}), {0}, {kListWheel}, {{0x15, 0}}}},
       {{28, 3, 2}, {Keys{}, {0}, {kListWheel}, {{0x15, 0}}}},
-      {{28, 4, 0, 0, 0x10}, {keys({{2, "RES", "T"}, {3, "SET", "T"}, {4, "X/Z", ""}}), {1}, {kListWheel}, {{0x15, 1}}}},
-      {{28, 15}, {keys({{2, "RES", "F"}, {3, "SET", "F"}, {4, "X/Z", ""}}), {0}, {kListWheel}, {{0x15, 0}}}},
+      {{28, 4, 0, 0, 0x10},
+       {keys({{2, "RES", "T"}, {3, "SET", "T"}, {4, "X/Z", ""}}), {1}, {kListWheel}, {{0x15, 1}}}},
+      {{28, 15},
+       {keys({{2, "RES", "F"}, {3, "SET", "F"}, {4, "X/Z", ""}}), {0}, {kListWheel}, {{0x15, 0}}}},
       {{28, 2}, {Keys{}, {kNoRow8}, {kListWheel}, {{0x15, kNoRow8}}}},
-      {{31, 4, 0, 0, 0x10}, {keys({{2, "RES", "INCR"}, {3, "SET", "INCR"}}), {1}, {with_mode(kListWheel, 1)}, {{0x16, 1}}}},
+      {{31, 4, 0, 0, 0x10},
+       {keys({{2, "RES", "INCR"}, {3, "SET", "INCR"}}), {1}, {with_mode(kListWheel, 1)}, {{0x16, 1}}}},
       {{31, 5, 1}, {Keys{}, {2}, {kListWheel}, {{0x16, 2}}}},
       {{31, 200}, {Keys{}, {kNoRow8}, {kListWheel}, {{0x16, kNoRow8}}}},
   });
@@ -52,7 +58,8 @@ TEST_F(SetupScreenTest, B6AndB7OfferTheirKeysOnlyWhileNothingRuns) {
 
 TEST_F(SetupScreenTest, B11OffersItsKeysEvenWhileRunningAndNeverAMultiplier) {
   check({
-      {{38, 2, 5, 0, 0x10}, {keys({{2, "RES", "NXD"}, {3, "SET", "NXD"}}), {2}, {kListWheel}, {{0x1A, 2}}}},
+      {{38, 2, 5, 0, 0x10},
+       {keys({{2, "RES", "NXD"}, {3, "SET", "NXD"}}), {2}, {kListWheel}, {{0x1A, 2}}}},
       {{38, 0}, {keys({{2, "RES", "ABI"}, {3, "SET", "ABI"}}), {0}, {kListWheel}, {{0x1A, 0}}}},
       {{38, 3}, {Keys{}, {kNoRow8}, {kListWheel}, {{0x1A, kNoRow8}}}},
   });
@@ -69,9 +76,12 @@ TEST_F(SetupScreenTest, B10MarksTheAssignedProgramWhileASlotIsChanged) {
       // Both lists always: the slots, and the programs that mark a slot's code while it changes.
       {{14, 4, 0, 0, 0x01}, {pgm, {4, 11}, {RecordedWheel{158, 64, 0}}, {{0x19, 4}}}},
       {{14, 4}, {pgm, {4, kNoRow8}, {RecordedWheel{8, 64, 0}}, {{0x19, 4}}}},
-      {{14, 10, 0, 0, 0x10}, {keys({{2, "RES", "ALL"}, {3, "SET", "TP"}}), {10, kNoRow8}, {RecordedWheel{8, 64, 3}}, {{0x19, 10}}}},
-      {{14, 12, 0, 0, 0x11}, {keys({{2, "RES", "ALL"}, {3, "SET", "SPE1"}}), {11, kNoRow8}, {RecordedWheel{8, 64, 0}}, {{0x19, 11}}}},
-      {{14, 99, 0, 0, 0x11}, {pgm, {kNoRow8, kNoRow8}, {RecordedWheel{8, 64, 0}}, {{0x19, kNoRow8}}}},
+      {{14, 10, 0, 0, 0x10},
+       {keys({{2, "RES", "ALL"}, {3, "SET", "TP"}}), {10, kNoRow8}, {RecordedWheel{8, 64, 3}}, {{0x19, 10}}}},
+      {{14, 12, 0, 0, 0x11},
+       {keys({{2, "RES", "ALL"}, {3, "SET", "SPE1"}}), {11, kNoRow8}, {RecordedWheel{8, 64, 0}}, {{0x19, 11}}}},
+      {{14, 99, 0, 0, 0x11},
+       {pgm, {kNoRow8, kNoRow8}, {RecordedWheel{8, 64, 0}}, {{0x19, kNoRow8}}}},
   });
   struct Choice {
     std::uint8_t slot, choice;
@@ -96,8 +106,10 @@ TEST_F(SetupScreenTest, A1FollowsTheChosenAxis) {
       {{0}, {x_axis_a, {}, {kXWheel}, {{0, 0}}}},
       {{0, 0, 0, 0, 0x10}, {x_axis_a, {}, {with_mode(kXWheel, 1)}, {{0, 0}}}},
       {{0, 0, 0, 0, 0x08}, {keys({{2, "RES", "Z"}, {4, "X/Z", ""}}), {}, {kZWheel}, {{0, 0}}}},
-      {{0, 0, 0, 0, 0x28}, {keys({{2, "RES", "Z"}, {4, "X/Z", ""}}), {}, {with_mode(kZWheel, 2)}, {{0, 0}}}},
-      {{0, 0, 0, 0, 0x51}, {keys({{1, kGoToText, "0"}, {2, "RES", "X"}, {3, "SET", "V"}, {4, "X/Z", ""}}), {}, {RecordedWheel{141, 123, 3}}, {{0, 0}}}},
+      {{0, 0, 0, 0, 0x28},
+       {keys({{2, "RES", "Z"}, {4, "X/Z", ""}}), {}, {with_mode(kZWheel, 2)}, {{0, 0}}}},
+      {{0, 0, 0, 0, 0x51},
+       {keys({{1, kGoToText, "0"}, {2, "RES", "X"}, {3, "SET", "V"}, {4, "X/Z", ""}}), {}, {RecordedWheel{141, 123, 3}}, {{0, 0}}}},
       {{0, 0, 0, 0, 0x01}, {x_axis_a, {}, {RecordedWheel{141, 123, 0}}, {{0, 0}}}},
   });
 }
@@ -125,15 +137,21 @@ TEST_F(SetupScreenTest, E1AndD10) {
 TEST_F(SetupScreenTest, RunningScreensOfferTheirIdleKeys) {
   const Keys go_to = keys({{1, kGoToText, "WSP"}, {4, "X/Z", ""}});
   check({
-      {{32, 0, 0, 0, 0x80}, {keys({{1, "SET", "OFFS"}, {4, "X/Z", ""}}), {kNoRow8}, {kOverrideWheel}, {{0x31, 0}}}},
+      {{32, 0, 0, 0, 0x80},
+       {keys({{1, "SET", "OFFS"}, {4, "X/Z", ""}}), {kNoRow8}, {kOverrideWheel}, {{0x31, 0}}}},
       {{32, 0, 0, 0, 0x04}, {go_to, {kNoRow8}, {kOverrideWheel}, {{0x31, 0}}}},
       {{32, 0, 1, 0, 0x80}, {go_to, {kNoRow8}, {}, {{0x31, 0}}}},
-      {{21, 0, 0, 0, 0x10}, {keys({{1, "WSP", ""}, {2, "RES", "X"}, {4, "X/Z", ""}}), {kNoRow8}, {with_mode(kXWheel, 1)}, {{0x35, 0}}}},
-      {{21, 0, 0, 0, 0x08}, {keys({{1, "WSP", ""}, {2, "RES", "Z"}, {4, "X/Z", ""}}), {kNoRow8}, {kZWheel}, {{0x35, 0}}}},
+      {{21, 0, 0, 0, 0x10},
+       {keys({{1, "WSP", ""}, {2, "RES", "X"}, {4, "X/Z", ""}}), {kNoRow8}, {with_mode(kXWheel, 1)}, {{0x35, 0}}}},
+      {{21, 0, 0, 0, 0x08},
+       {keys({{1, "WSP", ""}, {2, "RES", "Z"}, {4, "X/Z", ""}}), {kNoRow8}, {kZWheel}, {{0x35, 0}}}},
       {{21, 0, 3}, {keys({{4, "X/Z", ""}}), {kNoRow8}, {}, {{0x35, 0}}}},
-      {{6, 0, 0, 0, 0x28}, {keys({{1, "WSP", ""}, {2, "RES", "Z"}, {4, "X/Z", ""}}), {kNoRow8}, {with_mode(kZWheel, 2)}, {{0x36, 0}}}},
-      {{6, 0, 1, 0, 0x10, 0x90}, {keys({{4, "X/Z", ""}}), {0}, {with_mode(kXWheel, 1), with_mode(kListWheel, 1)}, {{0x36, 0}}}},
-      {{6, 0, 0, 0, 0, 0x90}, {keys({{1, "WSP", ""}, {2, "RES", "X"}, {4, "X/Z", ""}}), {kNoRow8}, {kXWheel}, {{0x36, 0}}}},
+      {{6, 0, 0, 0, 0x28},
+       {keys({{1, "WSP", ""}, {2, "RES", "Z"}, {4, "X/Z", ""}}), {kNoRow8}, {with_mode(kZWheel, 2)}, {{0x36, 0}}}},
+      {{6, 0, 1, 0, 0x10, 0x90},
+       {keys({{4, "X/Z", ""}}), {0}, {with_mode(kXWheel, 1), with_mode(kListWheel, 1)}, {{0x36, 0}}}},
+      {{6, 0, 0, 0, 0, 0x90},
+       {keys({{1, "WSP", ""}, {2, "RES", "X"}, {4, "X/Z", ""}}), {kNoRow8}, {kXWheel}, {{0x36, 0}}}},
   });
 }
 

@@ -226,7 +226,8 @@ int main(int argc, char* argv[]) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) {
-    std::fprintf(stderr, "cannot make the folder %s: %s\n", folder.c_str(), error.message().c_str());
+    std::fprintf(stderr, "cannot make the folder %s: %s\n", folder.c_str(),
+                 error.message().c_str());
     return 1;
   }
   Album album(folder);
