@@ -6,6 +6,7 @@
 
 #include "render/state_file.h"
 #include "sim/faults.h"
+#include "sim/player.h"
 #include "sim/recording.h"
 #include "sim/scenario.h"
 
@@ -101,6 +102,19 @@ TEST(SimLimits, AReplayGapBeyondADayIsRefusedWithItsLine) {
     ASSERT_EQ(parsed.errors.size(), 1u) << c.body;
     EXPECT_EQ(parsed.errors[0].substr(0, c.error.size()), c.error);
   }
+}
+
+// Found by the scenario fuzzer: a parse with errors still hands back the good steps, and a
+// repeat of steps that take no time then looped for ever in the player.
+TEST(SimLimits, ARepeatThatTakesNoTimePlaysOnce) {
+  const ParseResult parsed = parse_scenario("0 REZIM=1\n0 REZIM=2\nrepeat\n", "z.q47s");
+  ASSERT_FALSE(parsed.ok());
+  ASSERT_TRUE(parsed.scenario.repeat);
+  ControllerRecords records;
+  ScenarioPlayer player(parsed.scenario, records);
+  player.advance_to(1'000'000);
+  EXPECT_EQ(records.status.REZIM, 2);
+  EXPECT_TRUE(player.finished());
 }
 
 }  // namespace
