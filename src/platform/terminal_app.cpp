@@ -61,7 +61,7 @@ void TerminalApp::load_cfg() {
 
 void TerminalApp::report(const FileNotice& notice) {
   if (notice.failed) std::fprintf(stderr, "%s: %s\n", kProgramName, notice.text.c_str());
-  if (window_) title_.show_notice(notice.text, monotonic_now());
+  title_.show_notice(notice.text, monotonic_now());  // shown from the next pass, while there is a window
 }
 
 void TerminalApp::show_title() {
