@@ -116,6 +116,20 @@ for row, program, args, env, status, stream, text, until in cases:
 
 with open(state) as f:
     check(f.read() == "REZIM=33\n", "row 11: the state file is not overwritten")
+# Row 7: a second simulator on the same --link while the first runs.
+first = subprocess.Popen([os.path.join(BUILD, "q47sim"), "--link", link], cwd=WORK, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL)
+deadline = time.monotonic() + 5
+while not os.path.islink(link) and time.monotonic() < deadline:
+    time.sleep(0.05)
+first_target = os.readlink(link) if os.path.islink(link) else None
+code, _, err = run("q47sim", ["--link", link])
+check(code == 1 and "%s is held by another running simulator" % link in err,
+      "row 7: a second q47sim on the same --link is refused (%s, %r)" % (code, err))
+check(os.path.islink(link) and os.readlink(link) == first_target, "row 7: the first one's link stays as it was")
+first.send_signal(signal.SIGTERM)
+check(first.wait(10) == 0 and not os.path.lexists(link), "row 7: the first removes its own link at its end")
+
 code, out, _ = run("q47term", ["x"])
 check(out == "\r\nBad parameter ...\n", "row 14: a bad parameter keeps its line on stdout (%r)" % out)
 print("%d failures" % len(failures))
