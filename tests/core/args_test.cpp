@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 #include <vector>
 
 namespace q47 {
@@ -57,7 +57,12 @@ TEST(Arguments, HelpNamesThePortTheKeysTheEnvironmentAndTheFiles) {
                            "Q47_STATS", "Q47CLCD.CFG", "SCR_xx.BMP", "\nEnvironment:\n", "\nFiles:\n"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
-  EXPECT_TRUE(std::regex_match(version_line(), std::regex("q47term [0-9]+\\.[0-9]+\\.[0-9]+"))) << version_line();
+  const std::string version = version_line();
+  ASSERT_TRUE(version.starts_with("q47term ")) << version;
+  const std::string number = version.substr(8);
+  EXPECT_TRUE(!number.empty() && number.find_first_not_of("0123456789.") == std::string::npos &&
+              std::count(number.begin(), number.end(), '.') == 2)
+      << version;
 }
 
 }  // namespace
