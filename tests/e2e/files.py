@@ -6,7 +6,7 @@ then ESC with xdotool, and checks the window title (read from the X server), the
 standard error and what is left in the folder:
 
 - a read-only folder (a read-only tmpfs when this runs as root and may mount, else a folder
-  without write permission);
+  without write permission; skipped for root without mount);
 - a full file system (a small tmpfs filled up, as root; else writes made to fail by a file-size
   limit), with an older screenshot and configuration that must stay whole, and Q47_RECORD
   pointing into it;
@@ -165,6 +165,10 @@ def run_saved_screenshot():
 
 
 def run_read_only_folder(mount):
+    if not mount and os.geteuid() == 0:
+        print("skipped: a read-only folder (root writes into a folder without write permission, "
+              "and mounting a read-only tmpfs is not allowed here)")
+        return
     if mount:
         folder = Folder("read-only", "ro,size=64k")
         reason = "Read-only file system"
