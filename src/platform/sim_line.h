@@ -42,6 +42,11 @@ class SimLine : public sim::LinePort {
   // On a pty: the bytes in the slave's input queue; on a device: those not yet sent.
   std::size_t bytes_in_flight() override;
 
+  // On a pty: makes the slave as new again for the next terminal, once the last one has gone
+  // (it may have ended without putting back the settings it found). Clears its exclusive-use
+  // mark, which would outlive it since we hold the slave open, and sets the slave raw at the
+  // pty's default speed: some C libraries refuse a request for even parity, which a pty cannot
+  // take, when the speed asked for is the one already set.
   void reset_for_next_terminal() override;
 
  private:
