@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/terminal_state.h"
 #include "link/receiver.h"
 #include "link/records.h"
 #include "link/tick.h"
@@ -142,9 +143,7 @@ void compare(const Model& model, bool after_delivery) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace q47;
   using namespace q47::fuzz;
-  clear_records();
-  reset_receiver();
-  reset_tick();
+  reset_terminal_state();
   Model model;
   std::size_t at = 0;
   const auto line_byte = [&](u8 d) {

@@ -1,8 +1,9 @@
 // Fuzzes the drawing of whole passes: each input is a run of state blocks (screen_state.h), and
 // each block, as far as the input reaches, overwrites the state the screens read and is
 // followed by one pass as the main loop draws it (DispPnl with the panel state, then Screen).
-// Scroll positions, value slots and the frozen axis position carry over from pass to pass, as
-// they do in the terminal. A block can ask for the screenshot file after its pass (it costs
+// Every input starts from the terminal's start state with the fixed frame drawn; scroll
+// positions, value slots and the frozen axis position carry over from pass to pass, as they do
+// in the terminal. A block can ask for the screenshot file after its pass (it costs
 // several passes, so not every input builds one). The number of passes drawn is printed at exit.
 // Besides the sanitizers, every pass is checked to change the visible page only inside the
 // window that Refresh fills: the screens draw into the virtual display, and a coordinate that
@@ -17,6 +18,7 @@
 
 #include "core/file_port.h"
 #include "core/screenshot.h"
+#include "core/terminal_state.h"
 #include "graphics/graphapi.h"
 #include "graphics/vram.h"
 #include "link/panel_state.h"
@@ -124,19 +126,14 @@ bool apply_block(const std::uint8_t* block, std::size_t size) {
 }  // namespace
 }  // namespace q47::fuzz
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  return q47::InitGraph() == 0 ? 0 : 1;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace q47;
   using namespace q47::fuzz;
-  clear_records();
-  reset_panel_state();
-  reset_panel();
-  reset_screens();
-  ComErr.store(0);
-  bflag.store(0);
+  reset_terminal_state();
+  if (InitGraph() != 0) {
+    std::fprintf(stderr, "screen fuzzer: no memory for the graphics banks\n");
+    std::abort();
+  }
   for (int pass = 0; pass < kMostPasses && size > 0; ++pass) {
     const std::size_t block = size < kBlockBytes ? size : kBlockBytes;
     const bool screenshot = apply_block(data, block);

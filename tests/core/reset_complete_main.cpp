@@ -55,6 +55,11 @@ constexpr std::string_view kNeverChanged[] = {
     "q47::link_lock",  // locked and unlocked again within every call that takes it
 };
 
+// Globals of a runtime linked in that change on their own, and why.
+constexpr std::string_view kRuntimeState[] = {
+    "__ubsan_vptr_type_cache",  // UBSan's cache of the dynamic types it has checked
+};
+
 // ---- The program's static storage and its symbols ----------------------------------------
 
 struct Range {
@@ -208,6 +213,8 @@ std::vector<Difference> differences(const Image& image, const Snapshot& now, con
         std::snprintf(where, sizeof where, "(no symbol: %s + 0x%zx)", range.section.c_str(), i);
         name = where;
       }
+      if (std::find(std::begin(kRuntimeState), std::end(kRuntimeState), name) != std::end(kRuntimeState))
+        continue;
       if (found.empty() || found.back().name != name) found.push_back({name, 0, offset, now[r][i], then[r][i], size});
       ++found.back().bytes;
     }
@@ -456,13 +463,11 @@ int main() {
                  sent.size(), observer.calls, pass.files.files.size());
   }
   if (faults != 0) return 1;
-  std::printf("reset_terminal_state() returns all %zu globals (%zu bytes of static storage) to their "
-              "start values; the passes changed %zu of them\n",
-              image.symbols.size(), [&] {
-                std::size_t total = 0;
-                for (const Range& r : image.ranges) total += r.size;
-                return total;
-              }(),
-              changed.size());
+  const auto terminal_globals = std::count_if(image.symbols.begin(), image.symbols.end(), [](const Symbol& symbol) {
+    return symbol.name.rfind("q47::", 0) == 0;
+  });
+  std::printf("reset_terminal_state() returns the terminal's %td globals to their start values; the "
+              "passes changed %zu of them\n",
+              terminal_globals, changed.size());
   return 0;
 }
