@@ -72,7 +72,9 @@ struct Symbol {
   std::uintptr_t begin;
   std::size_t size;
   std::string name;
-  std::string section;
+  std::string file;  // the source file of a file-local symbol (an anonymous namespace's)
+
+  std::string label() const { return file.empty() ? name : name + " (" + file + ")"; }
 };
 
 std::string demangled(const char* name) {
@@ -104,8 +106,8 @@ struct Image {
 
   static Image of_this_program() {
     Image image;
-    std::ifstream file("/proc/self/exe", std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), {}};
+    std::ifstream exe("/proc/self/exe", std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(exe), {}};
     const auto at = [&](std::size_t offset, std::size_t size) -> const char* {
       return offset <= bytes.size() && size <= bytes.size() - offset ? bytes.data() + offset
                                                                       : nullptr;
@@ -141,17 +143,20 @@ struct Image {
       const std::size_t count = section.sh_size / sizeof(ElfW(Sym));
       const char* entries = at(section.sh_offset, count * sizeof(ElfW(Sym)));
       if (entries == nullptr) continue;
+      std::string file;  // the local symbols of a file follow its file symbol
       for (std::size_t i = 0; i < count; ++i) {
         ElfW(Sym) symbol;
         std::memcpy(&symbol, entries + i * sizeof symbol, sizeof symbol);
+        const std::string name = text_at(sections[section.sh_link], symbol.st_name);
+        if (ELF64_ST_TYPE(symbol.st_info) == STT_FILE) file = name;
         if (ELF64_ST_TYPE(symbol.st_info) != STT_OBJECT || symbol.st_size == 0 ||
             symbol.st_shndx >= sections.size())
           continue;
         const std::string& section_name = names[symbol.st_shndx];
         if (section_name != ".data" && section_name != ".bss") continue;
-        image.symbols.push_back({bias + symbol.st_value, symbol.st_size,
-                                 demangled(text_at(sections[section.sh_link], symbol.st_name).c_str()),
-                                 section_name});
+        const bool local = ELF64_ST_BIND(symbol.st_info) == STB_LOCAL;
+        image.symbols.push_back({bias + symbol.st_value, symbol.st_size, demangled(name.c_str()),
+                                 local ? file : std::string()});
       }
     }
     if (image.ranges.empty() || image.symbols.empty())
@@ -205,7 +210,10 @@ std::vector<Difference> differences(const Image& image, const Snapshot& now, con
       std::size_t offset = 0, size = 1;
       if (holder != image.symbols.begin() && address < std::prev(holder)->begin + std::prev(holder)->size) {
         --holder;
-        name = holder->name;
+        if (std::find(std::begin(kRuntimeState), std::end(kRuntimeState), holder->name) !=
+            std::end(kRuntimeState))
+          continue;
+        name = holder->label();
         offset = address - holder->begin;
         size = holder->size;
       } else {
@@ -213,8 +221,6 @@ std::vector<Difference> differences(const Image& image, const Snapshot& now, con
         std::snprintf(where, sizeof where, "(no symbol: %s + 0x%zx)", range.section.c_str(), i);
         name = where;
       }
-      if (std::find(std::begin(kRuntimeState), std::end(kRuntimeState), name) != std::end(kRuntimeState))
-        continue;
       if (found.empty() || found.back().name != name) found.push_back({name, 0, offset, now[r][i], then[r][i], size});
       ++found.back().bytes;
     }
@@ -404,7 +410,7 @@ int main() {
     ++faults;
     std::fprintf(stderr, "%s\n", what);
     for (const Difference& d : found) {
-      std::fprintf(stderr, "  %s (%zu bytes): %zu bytes differ, the first at +%zu: 0x%02X, at start 0x%02X\n",
+      std::fprintf(stderr, "  %s, %zu bytes: %zu differ, the first at +%zu: now 0x%02X, at start 0x%02X\n",
                    d.name.c_str(), d.size, d.bytes, d.first, d.now, d.then);
     }
   };
@@ -443,19 +449,20 @@ int main() {
          "function, called from reset_terminal_state() in layer order:",
          differences(image, snapshot(image), start));
 
-  std::vector<Difference> unreached;
+  std::vector<const Symbol*> unreached;
   for (const Symbol& symbol : image.symbols) {
-    if (symbol.name.rfind("q47::", 0) != 0 || changed.count(symbol.name) != 0) continue;
+    if (symbol.name.rfind("q47::", 0) != 0 || changed.count(symbol.label()) != 0) continue;
     if (std::find(std::begin(kNeverChanged), std::end(kNeverChanged), symbol.name) != std::end(kNeverChanged))
       continue;
-    unreached.push_back({symbol.name, 0, 0, 0, 0, symbol.size});
+    unreached.push_back(&symbol);
   }
   if (!unreached.empty()) {
     ++faults;
     std::fprintf(stderr, "the passes of this test never change these globals, so their reset goes "
                          "unchecked; extend the passes (or list the global in kNeverChanged with "
                          "the reason):\n");
-    for (const Difference& d : unreached) std::fprintf(stderr, "  %s (%zu bytes)\n", d.name.c_str(), d.size);
+    for (const Symbol* symbol : unreached)
+      std::fprintf(stderr, "  %s, %zu bytes\n", symbol->label().c_str(), symbol->size);
   }
   if (sent.empty() || observer.calls == 0 || pass.files.files.size() < 2) {
     ++faults;
