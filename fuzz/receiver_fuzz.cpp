@@ -34,6 +34,12 @@ struct Model {
   std::uint64_t bytes = 0, accepted = 0, bad_checksum = 0, bad_letter = 0, gaps = 0;
   std::array<std::array<u8, 89>, 6> records{};
 
+  // The records as the terminal starts with them (InitScr has marked the mode as none yet).
+  void take_start_records() {
+    const auto start = record_bytes();
+    for (std::size_t i = 0; i < records.size(); ++i) std::memcpy(records[i].data(), start[i], LEN[i]);
+  }
+
   void byte(u8 d) {
     ++bytes;
     gap = 2;
@@ -145,6 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace q47::fuzz;
   reset_terminal_state();
   Model model;
+  model.take_start_records();
   std::size_t at = 0;
   const auto line_byte = [&](u8 d) {
     {
