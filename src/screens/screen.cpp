@@ -95,7 +95,6 @@ void reset_screens() {
   reset_value_slots();
   reset_scratch();
   clear_buttons();
-  set_widget_observer(nullptr);
   InitScr();
 }
 

@@ -443,6 +443,7 @@ int main() {
   note_changes();
   left_in_flight();
   note_changes();
+  set_widget_observer(nullptr);  // its installer's to remove: the reset leaves it
 
   reset_terminal_state();
   report("reset_terminal_state() leaves these globals changed; reset each in its module's reset "
