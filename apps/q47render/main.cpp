@@ -1,13 +1,9 @@
 // Headless renderer: draws the screen of a controller state without window or serial line and
 // writes the visible page as PNG (and, on request, as the terminal's 4-bit screenshot BMP).
-//
-//   q47render [-o page.png] [--bmp shot.bmp] [--frames stream] [--passes N] [state]
-//
-// The state file (render/state_file.h) is applied first, then the frames, then N more passes
-// (default 3, so that list scroll positions settle). The frames are raw bytes as the controller
-// sends them, or a recording of the terminal's serial input ("q47rec 1"). Without -o the PNG
-// goes beside the state file with the extension .png, or to q47render.png. An output never
-// replaces an input, and every failure is one line on standard error with its reason.
+// The options and the frames file: render/options.h. The state file (render/state_file.h) is
+// applied first, then the frames, then N more passes (default 3, so that list scroll positions
+// settle). An output never replaces an input, and every failure is one line on standard error
+// with its reason.
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -21,7 +17,6 @@
 #include "render/headless.h"
 #include "render/options.h"
 #include "render/state_file.h"
-#include "sim/recording.h"
 
 namespace {
 
@@ -68,19 +63,14 @@ std::optional<std::string> output_clash(const RenderOptions& options) {
   return std::nullopt;
 }
 
-// The controller's bytes of a frames file: a recording's reads joined, or the file as it is.
+// The controller's bytes of a frames file, or nothing after saying what is wrong with it.
 std::optional<std::vector<std::uint8_t>> frame_bytes(const std::string& path) {
   const auto text = read_input(path);
   if (!text) return std::nullopt;
-  if (text->rfind(q47::sim::kRecordingHeader, 0) != 0) {
-    return std::vector<std::uint8_t>(text->begin(), text->end());
-  }
-  const q47::sim::RecordingParse recording = q47::sim::parse_recording(*text, path);
-  for (const std::string& error : recording.errors) std::fprintf(stderr, "%s\n", error.c_str());
-  if (!recording.ok()) return std::nullopt;
-  std::vector<std::uint8_t> bytes;
-  for (const auto& chunk : recording.chunks) bytes.insert(bytes.end(), chunk.bytes.begin(), chunk.bytes.end());
-  return bytes;
+  q47::render::FramesParse frames = q47::render::parse_frames(*text, path);
+  for (const std::string& error : frames.errors) std::fprintf(stderr, "%s\n", error.c_str());
+  if (!frames.ok()) return std::nullopt;
+  return std::move(frames.bytes);
 }
 
 int render(const RenderOptions& options) {

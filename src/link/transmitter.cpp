@@ -42,7 +42,9 @@ void send_key(std::int16_t state, u8 index) { send_message(state != 0 ? kKeyPres
 }  // namespace
 
 void install_sink(MessageSink new_sink) { sink = std::move(new_sink); }
-void uninstall_sink() { sink = nullptr; }
+// An empty function, byte for byte as at program start (assigning nullptr would keep the old
+// target's bytes).
+void uninstall_sink() { sink = MessageSink{}; }
 
 void send(std::span<const u8> message) {
   if (sink) sink(message);
@@ -82,6 +84,7 @@ void SendSts() {
 }
 
 void reset_transmitter() {
+  uninstall_sink();
   _Prep = 0xFF;
   _Fn1 = _Fn2 = _Fn3 = _Fn4 = -1;
 }

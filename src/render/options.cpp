@@ -3,6 +3,8 @@
 #include <charconv>
 #include <optional>
 
+#include "sim/recording.h"
+
 namespace q47::render {
 
 std::variant<RenderOptions, std::string> parse_render_options(std::span<const std::string_view> args) {
@@ -53,6 +55,16 @@ std::variant<RenderOptions, std::string> parse_render_options(std::span<const st
                                         : (has_extension ? options.state.substr(0, dot) : options.state) + ".png";
   }
   return options;
+}
+
+FramesParse parse_frames(std::string_view text, std::string_view file_name) {
+  if (text.rfind(sim::kRecordingHeader, 0) != 0) return {{text.begin(), text.end()}, {}};
+  sim::RecordingParse recording = sim::parse_recording(text, file_name);
+  FramesParse frames;
+  frames.errors = std::move(recording.errors);
+  if (!frames.ok()) return frames;
+  for (const auto& chunk : recording.chunks) frames.bytes.insert(frames.bytes.end(), chunk.bytes.begin(), chunk.bytes.end());
+  return frames;
 }
 
 }  // namespace q47::render

@@ -1,15 +1,19 @@
-// The renderer's command line, read into options without touching anything outside:
+// The headless renderer's command line and its frames file, read without touching anything
+// outside:
 //
 //   q47render [-o page.png] [--bmp shot.bmp] [--frames stream] [--passes N] [state]
 //
 // Every usage error names its option. Without -o the PNG goes beside the state file with the
-// extension .png, or to q47render.png.
+// extension .png, or to q47render.png. The frames are raw bytes as the controller sends them, or
+// a recording of the terminal's serial input ("q47rec 1"), whose reads are joined.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "render/headless.h"
 
@@ -30,5 +34,14 @@ inline constexpr std::string_view kRenderUsage =
 
 // The options (argv without the program name), or an error text that names the option.
 std::variant<RenderOptions, std::string> parse_render_options(std::span<const std::string_view> args);
+
+struct FramesParse {
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::string> errors;  // "file:line: message" of a malformed recording
+  bool ok() const { return errors.empty(); }
+};
+
+// The controller's bytes of a frames file's text.
+FramesParse parse_frames(std::string_view text, std::string_view file_name);
 
 }  // namespace q47::render

@@ -1,8 +1,10 @@
-// The renderer's command line: every usage error names its option.
+// The headless renderer's command line (every usage error names its option; where the PNG goes
+// by default) and its frames file, raw or a recording.
 #include "render/options.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace q47::render {
@@ -61,6 +63,21 @@ TEST(RenderOptions, ThePictureGoesBesideTheStateUnlessNamed) {
   EXPECT_EQ(options.frames, "f.q47rec");
   EXPECT_EQ(options.passes, 7);
   EXPECT_EQ(options.state, "a.state");
+}
+
+TEST(RenderOptions, FramesAreTheFileAsItIsOrARecordingsReadsJoined) {
+  const std::string raw("\xAA\x5A\x00\xFC", 4);
+  EXPECT_EQ(parse_frames(raw, "f").bytes, std::vector<std::uint8_t>({0xAA, 0x5A, 0x00, 0xFC}));
+
+  const auto joined = parse_frames("q47rec 1\n# two reads\n0 AA5A\n52031 00FC\n", "f.q47rec");
+  ASSERT_TRUE(joined.ok());
+  EXPECT_EQ(joined.bytes, std::vector<std::uint8_t>({0xAA, 0x5A, 0x00, 0xFC}));
+
+  const auto bad = parse_frames("q47rec 1\n0 AA5\n", "f.q47rec");
+  EXPECT_FALSE(bad.ok());
+  EXPECT_TRUE(bad.bytes.empty());
+  ASSERT_EQ(bad.errors.size(), 1u);
+  EXPECT_EQ(bad.errors[0].rfind("f.q47rec:2: ", 0), 0u) << bad.errors[0];
 }
 
 }  // namespace
