@@ -10,7 +10,10 @@ namespace q47 {
 CommandLine read_command_line(int argc, const char* const argv[]) {
   CommandLine command;
   if (argc > 2) {
-    for (int i = 1; i < argc; ++i) command.ignored += (i > 1 ? " " : "") + std::string(argv[i]);
+    for (int i = 1; i < argc; ++i) {
+      if (i > 1) command.ignored += ' ';
+      command.ignored += argv[i];
+    }
     return command;
   }
   if (argc != 2) return command;
