@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "link/switch_functions.h"
+
 namespace q47::sim {
 namespace {
 
@@ -56,7 +58,9 @@ std::string describe(const PanelMessage& message) {
   switch (message.kind) {
     case PanelMessage::Kind::status: {
       const auto position = message.switch_position();
-      std::string text = "status: switch " + (position ? std::to_string(*position) : "? (bad value)");
+      std::string text = "status: switch " + (position ? std::to_string(*position) + " (" +
+                                                         switch_function_name(kSwitchFunctions[static_cast<std::size_t>(*position)]) + ")"
+                                                   : "? (bad value)");
       const auto held = message.keys_held();
       std::string keys;
       for (std::size_t i = 0; i < held.size(); ++i) {
