@@ -56,10 +56,10 @@ void TerminalApp::screen() { Screen(); }
 void TerminalApp::save_bmp() { SaveBMP(files_); }
 void TerminalApp::load_cfg() { LoadCfg(files_); }
 
-GraphStart TerminalApp::init_graph() {
+GraphStart TerminalApp::init_graph(const DisplayOptions& display) {
   if (InitGraph() != 0) return GraphStart::kNoMemory;
   std::string error;
-  window_ = Window::open(kProgramName, error);
+  window_ = Window::open(kProgramName, display, error);
   if (!window_) {
     std::fprintf(stderr, "%s: cannot open the window: %s\n", kProgramName, error.c_str());
     CloseGraph();

@@ -32,7 +32,7 @@ class TerminalApp : public TerminalPorts {
   void screen() override;
   void save_bmp() override;
   void load_cfg() override;
-  GraphStart init_graph() override;
+  GraphStart init_graph(const DisplayOptions& display) override;
   void init_com(int port) override;
   void init_kbd() override;
   void init_scr() override;

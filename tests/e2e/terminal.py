@@ -165,6 +165,27 @@ def window_picture(window):
     return width, height, rows
 
 
+BAND_TOP, BAND_ROWS = 104, 272  # the rows of the page the window shows
+
+
+def placement(width, height):
+    """The band's scale and its top-left window pixel: the largest whole multiple, centred."""
+    scale = max(1, min(width // 640, height // BAND_ROWS))
+    return scale, (width - 640 * scale) // 2, (height - BAND_ROWS * scale) // 2
+
+
+def window_pixel(width, height, x, y):
+    """The window pixel at the centre of page pixel (x, y)."""
+    scale, left, top = placement(width, height)
+    return left + scale * x + scale // 2, top + scale * (y - BAND_TOP) + scale // 2
+
+
+def page_colour(picture, x, y):
+    width, height, rows = picture
+    wx, wy = window_pixel(width, height, x, y)
+    return nearest_colour(rows[wy][wx])
+
+
 def nearest_colour(rgb):
     return min(range(16), key=lambda i: sum((4 * c - v) ** 2 for c, v in zip(PALETTE[i], rgb)))
 
@@ -239,8 +260,10 @@ def run_ended_by_escape():
     check(at is not None, "cursor right sends the full status 0F 02")
 
     time.sleep(0.3)  # let the last pass be shown
-    width, height, picture = window_picture(term.window)
-    check((width, height) == (1280, 960), "the window opens at twice the page (%dx%d)" % (width, height))
+    picture = window_picture(term.window)
+    width, height = picture[0], picture[1]
+    check((width, height) == (1280, 544),
+          "the window opens at the drawn band, twice enlarged (%dx%d)" % (width, height))
     bmp_name = os.path.join(WORK, "SCR_%02X.BMP" % MODE)
     term.key("key", "F5")
     deadline = time.time() + 5
@@ -278,7 +301,7 @@ def check_bmp(name, picture):
         for j in range(164):
             byte = pixels[k * 164 + j]
             for x, colour in ((12 + 2 * j, byte >> 4), (13 + 2 * j, byte & 0x0F)):
-                shown = nearest_colour(picture[2 * y][2 * x])
+                shown = page_colour(picture, x, y)
                 mismatches += shown != colour
                 if (x < 16 or x > 335 or y < 120 or y > 359) and colour != 0:
                     margin_black = False
