@@ -1,6 +1,9 @@
 #include "platform/window.h"
 
+#include <langinfo.h>
+
 #include <bitset>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,6 +38,11 @@ SDL_Point window_size_for(int area_width, int area_height) {
 
 std::unique_ptr<Window> Window::open(const char* title, const DisplayOptions& display,
                                      std::string& error) {
+  // The title is UTF-8, and Xlib converts window titles through the locale's character type:
+  // the user's, when it is UTF-8, else C.UTF-8.
+  if (std::setlocale(LC_CTYPE, "") == nullptr || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
   // Signals are the program's own business (they end it like ESC), not SDL's.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
