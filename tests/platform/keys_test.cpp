@@ -263,5 +263,71 @@ TEST_F(WindowDummy, F11TogglesFullScreenAndNeverReachesTheQueue) {
   EXPECT_EQ(window->is_fullscreen(), before);
 }
 
+// Without a desktop (the offscreen driver stands in for kmsdrm, which needs a real DRM device):
+// full screen covers the display, and the drawn band alone is shown, at the largest whole scale,
+// centred on black.
+class WindowOffscreen : public SdlKeys {
+ protected:
+  void SetUp() override {
+    SdlKeys::SetUp();
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  }
+  void TearDown() override {
+    window.reset();
+    unsetenv("SDL_VIDEODRIVER");
+    SdlKeys::TearDown();
+  }
+  // The one window SDL has open.
+  static SDL_Window* sdl_window() {
+    for (Uint32 id = 1; id < 1000; ++id) {
+      if (SDL_Window* found = SDL_GetWindowFromID(id)) return found;
+    }
+    return nullptr;
+  }
+  std::unique_ptr<Window> window;
+};
+
+TEST_F(WindowOffscreen, FullScreenShowsTheBandAloneCentredAtTheLargestScale) {
+  std::string error;
+  window = Window::open("q47term test", DisplayOptions{true}, error);
+  ASSERT_TRUE(window) << error;
+  window->pump_events();
+  SDL_Rect display{};
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+  SDL_Window* native = sdl_window();
+  ASSERT_NE(native, nullptr);
+  int width = 0, height = 0;
+  SDL_GetWindowSize(native, &width, &height);
+  EXPECT_TRUE(window->is_fullscreen());
+  EXPECT_EQ(width, display.w);
+  EXPECT_EQ(height, display.h);
+  const Viewport v = window->viewport();
+  EXPECT_EQ(v.scale, fit_viewport(display.w, display.h).scale);
+
+  // Each page row in its own colour: row r is 0x00RRRRRR with RR = r mod 256, but black above
+  // and below the band would look like rows 0 and 256, so those rows are white.
+  std::vector<std::uint32_t> pixels(kPagePixels);
+  for (unsigned row = 0; row < kPageHeight; ++row) {
+    const bool in_band = row >= kDrawnBand.first_row && row < kDrawnBand.first_row + kDrawnBand.row_count;
+    const std::uint32_t grey = in_band ? (row % 256) * 0x010101u : 0xFFFFFFu;
+    std::fill_n(pixels.begin() + row * kPageWidth, kPageWidth, grey);
+  }
+  window->show(pixels.data(), 0, kPageHeight);
+  std::vector<std::uint32_t> shown(static_cast<std::size_t>(width) * height);
+  ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(native), nullptr, SDL_PIXELFORMAT_XRGB8888, shown.data(),
+                                 width * 4), 0) << SDL_GetError();
+  const auto at = [&](int x, int y) { return shown[static_cast<std::size_t>(y) * width + x] & 0xFFFFFF; };
+  for (int y = 0; y < height; ++y) {
+    const int band_row = (y - v.top) / v.scale;
+    const bool in_picture = y >= v.top && y < v.top + v.height();
+    const std::uint32_t expected =
+        in_picture ? ((kDrawnBand.first_row + static_cast<unsigned>(band_row)) % 256) * 0x010101u : 0;
+    ASSERT_EQ(at(v.left + v.width() / 2, y), expected) << "window row " << y;
+    if (v.left > 0) {
+      ASSERT_EQ(at(v.left - 1, y), 0u) << "left of the picture, row " << y;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace q47
