@@ -4,6 +4,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define Q47_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define Q47_LEAK_CHECKER 1
+#endif
+#endif
+#if Q47_LEAK_CHECKER
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "core/keyboard.h"
 #include "link/panel_state.h"
 #include "platform/sdl_keys.h"
@@ -263,6 +274,16 @@ TEST_F(WindowDummy, F11TogglesFullScreenAndNeverReachesTheQueue) {
   EXPECT_EQ(window->is_fullscreen(), before);
 }
 
+// The offscreen driver loads the GL stack (EGL and Mesa), which keeps some allocations until
+// the process ends; the leak checker is told to look away while a test uses it. The dummy
+// driver's tests keep the window's own code under the leak checker.
+struct SystemLibrariesMayKeepAllocations {
+#if Q47_LEAK_CHECKER
+  SystemLibrariesMayKeepAllocations() { __lsan_disable(); }
+  ~SystemLibrariesMayKeepAllocations() { __lsan_enable(); }
+#endif
+};
+
 // Without a desktop (the offscreen driver stands in for kmsdrm, which needs a real DRM device):
 // full screen covers the display, and the drawn band alone is shown, at the largest whole scale,
 // centred on black.
@@ -288,6 +309,7 @@ class WindowOffscreen : public SdlKeys {
 };
 
 TEST_F(WindowOffscreen, FullScreenShowsTheBandAloneCentredAtTheLargestScale) {
+  const SystemLibrariesMayKeepAllocations allowed;  // the GL stack starts its threads on the first draw
   std::string error;
   window = Window::open("q47term test", DisplayOptions{true}, error);
   ASSERT_TRUE(window) << error;
