@@ -309,7 +309,7 @@ class WindowOffscreen : public SdlKeys {
 };
 
 TEST_F(WindowOffscreen, FullScreenShowsTheBandAloneCentredAtTheLargestScale) {
-  const SystemLibrariesMayKeepAllocations allowed;  // the GL stack starts its threads on the first draw
+  [[maybe_unused]] const SystemLibrariesMayKeepAllocations allowed;  // the GL stack starts its threads on the first draw
   std::string error;
   window = Window::open("q47term test", DisplayOptions{true}, error);
   ASSERT_TRUE(window) << error;
