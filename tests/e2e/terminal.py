@@ -118,6 +118,16 @@ def xdo(*args):
     return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.split()
 
 
+def wait_until(condition, timeout=5.0):
+    """Polls the condition until it holds or the time is up; returns its last value."""
+    deadline = time.time() + timeout
+    while True:
+        value = condition()
+        if value or time.time() > deadline:
+            return value
+        time.sleep(0.05)
+
+
 def window_name(window):
     """The window's UTF-8 title (_NET_WM_NAME), as window managers show it."""
     out = subprocess.run(["xprop", "-id", window, "_NET_WM_NAME"], capture_output=True).stdout.decode()
@@ -126,12 +136,9 @@ def window_name(window):
 
 def wait_for_title(window, condition, timeout=5.0):
     """Waits until the window's title meets the condition; returns the last title seen."""
-    deadline = time.time() + timeout
-    while True:
-        title = window_name(window)
-        if condition(title) or time.time() > deadline:
-            return title
-        time.sleep(0.05)
+    titles = []
+    wait_until(lambda: condition(titles.append(window_name(window)) or titles[-1]), timeout)
+    return titles[-1]
 
 
 class Terminal:
@@ -415,8 +422,7 @@ def run_with_the_mouse():
     term.key("click", "1")
     at = line.wait_for([status(3)], after=at or 0)
     check(at is not None, "a click on the mark of position 3 sends the full status 0F 04")
-    time.sleep(0.3)
-    check(page_colour(window_picture(term.window), *INDICATOR_3) == 0,
+    check(wait_until(lambda: page_colour(window_picture(term.window), *INDICATOR_3) == 0),
           "the knob is drawn turned to position 3")
 
     mouse_to(*KNOB)
@@ -426,11 +432,12 @@ def run_with_the_mouse():
     at = line.wait_for([status(0)], after=at or 0)
     check(at is not None, "dragging the knob to the left turns it to position 0 (0F 01)")
 
-    time.sleep(3.5)
-    check(not pointer_visible(), "the pointer hides after 3 s without movement")
+    mouse_to(*KNOB_LEFT)
+    time.sleep(1)
+    check(pointer_visible(), "the pointer shows while it moved less than 3 s ago")
+    check(wait_until(lambda: not pointer_visible(), timeout=4), "the pointer hides after 3 s without movement")
     mouse_to(*F1_KEY)
-    time.sleep(0.2)
-    check(pointer_visible(), "and shows again when it moves")
+    check(wait_until(pointer_visible), "and shows again when it moves")
 
     term.key("key", "Escape")
     code, _, _ = term.finish()
@@ -445,8 +452,9 @@ def run_in_full_screen():
     line = Line()
     term = Terminal(line, "--fullscreen", "1")
     check(line.wait_for(start_up_messages(0)) is not None, "--fullscreen 1 opens port 1")
-    time.sleep(0.5)
     screen = xdo("getdisplaygeometry")
+    wait_until(lambda: [str(v) for v in window_picture(term.window)[:2]] == screen)
+    time.sleep(0.2)  # the picture at the new size
     width, height, rows = picture = window_picture(term.window)
     check([str(width), str(height)] == screen,
           "--fullscreen fills the screen (%dx%d of %s)" % (width, height, "x".join(screen)))
@@ -456,7 +464,7 @@ def run_in_full_screen():
           and page_colour(picture, 0, BAND_TOP) == 14 and page_colour(picture, 0, BAND_TOP + BAND_ROWS - 1) == 14,
           "full screen shows the band at scale %d, centred on black" % scale)
     term.key("key", "F11")
-    time.sleep(0.5)
+    wait_until(lambda: [str(v) for v in window_picture(term.window)[:2]] != screen)
     width, height, _ = window_picture(term.window)
     check((width, height) != tuple(int(v) for v in screen), "F11 leaves full screen (%dx%d)" % (width, height))
     term.key("key", "Escape")
