@@ -37,6 +37,7 @@ std::uint8_t KeyQueue::acting_code(std::size_t i) const {
 }
 
 void KeyQueue::clear() {
+  entries_ = {};
   head_ = 0;
   count_ = 0;
   second_code_pending_ = false;
