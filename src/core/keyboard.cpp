@@ -49,8 +49,8 @@ void panel_key_event(PanelKey key, KeyMotion motion) {
 }
 
 void release_panel_keys() {
-  holds.release_all();
-  pointers.forget_all();
+  holds = {};
+  pointers = {};
   for (auto* state : kStates) state->store(0);
 }
 
@@ -102,8 +102,8 @@ KeyQueue& key_queue() { return queue; }
 void reset_keyboard() {
   captured = false;
   queue.clear();
-  holds.release_all();
-  pointers.forget_all();
+  holds = {};
+  pointers = {};
 }
 
 }  // namespace q47

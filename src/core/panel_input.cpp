@@ -20,11 +20,6 @@ void PanelKeyHolds::pointer(PointerId id, std::optional<PanelKey> key) {
   }
 }
 
-void PanelKeyHolds::release_all() {
-  keyboard_.reset();
-  pointer_count_ = 0;
-}
-
 std::bitset<4> PanelKeyHolds::held() const {
   std::bitset<4> keys = keyboard_;
   for (std::size_t i = 0; i < pointer_count_; ++i) keys.set(static_cast<std::size_t>(pointers_[i].key));

@@ -33,7 +33,6 @@ class PanelKeyHolds {
   void keyboard(PanelKey key, KeyMotion motion);
   // Pointer `id` now holds `key`, or no key at all.
   void pointer(PointerId id, std::optional<PanelKey> key);
-  void release_all();
 
   // Bit k: key F(k+1) is held.
   std::bitset<4> held() const;
@@ -55,8 +54,6 @@ class PanelPointers {
   std::optional<std::uint8_t> down(PointerId id, std::optional<PagePoint> at, PanelKeyHolds& holds);
   std::optional<std::uint8_t> moved(PointerId id, std::optional<PagePoint> at, PanelKeyHolds& holds);
   void up(PointerId id, PanelKeyHolds& holds);
-  // Forgets every pointer (their holds are the caller's to release).
-  void forget_all() { count_ = 0; }
 
  private:
   enum class Grip : std::uint8_t { kNothing, kKey, kKnob };

@@ -42,9 +42,6 @@ TEST(PanelKeyHolds, AKeyIsHeldWhileAnySourceHoldsIt) {
   EXPECT_EQ(held_text(holds.held()), "0001") << "two fingers on F4";
   holds.pointer(9, std::nullopt);
   EXPECT_EQ(held_text(holds.held()), "0001");
-  holds.keyboard(PanelKey::kF2, KeyMotion::kPressed);
-  holds.release_all();
-  EXPECT_EQ(held_text(holds.held()), "0000");
 }
 
 TEST(PanelKeyHolds, PointersBeyondTheLimitHoldNothing) {
