@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "common/version.h"
 
@@ -9,35 +10,53 @@ namespace q47 {
 
 CommandLine read_command_line(int argc, const char* const argv[]) {
   CommandLine command;
-  if (argc > 2) {
-    for (int i = 1; i < argc; ++i) {
-      if (i > 1) command.ignored += ' ';
-      command.ignored += argv[i];
+  std::vector<const char*> rest;
+  bool help = false;
+  bool version = false;
+  for (int i = 0; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (i > 0 && (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0)) {
+      help = true;
+    } else if (i > 0 && std::strcmp(argument, "--version") == 0) {
+      version = true;
+    } else {
+      rest.push_back(argument);
     }
+  }
+  if (help || version) {
+    command.action = help ? CommandLine::Action::kHelp : CommandLine::Action::kVersion;
     return command;
   }
-  if (argc != 2) return command;
-  const char* argument = argv[1];
-  if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
-    command.action = CommandLine::Action::kHelp;
-  } else if (std::strcmp(argument, "--version") == 0) {
-    command.action = CommandLine::Action::kVersion;
-  } else if (std::sscanf(argument, "%d", &command.port) != 1 || (command.port != 1 && command.port != 2)) {
+  const auto split = split_options(static_cast<int>(rest.size()), rest.data());
+  if (!split) {
+    command.action = CommandLine::Action::kBadParameter;
+    return command;
+  }
+  command.display = split->display;
+  const std::vector<const char*>& words = split->rest;  // words[0] is the program
+  if (words.size() > 2) {
+    for (std::size_t i = 1; i < words.size(); ++i) {
+      if (i > 1) command.ignored += ' ';
+      command.ignored += words[i];
+    }
+  } else if (words.size() == 2 &&
+             (std::sscanf(words[1], "%d", &command.port) != 1 || (command.port != 1 && command.port != 2))) {
     command.action = CommandLine::Action::kBadParameter;
   }
   return command;
 }
 
 std::string help_text() {
-  return "Usage: q47term [PORT]\n"
+  return "Usage: q47term [--fullscreen] [PORT]\n"
          "The operator terminal of the Q47 grinding-machine controller: the controller's screen\n"
          "beside an emulated operator panel, over a serial line at 115200 baud, 8E1.\n"
          "\n"
          "PORT is the serial port, 1 (the default) or 2.\n"
          "\n"
          "Options:\n"
-         "  -h, --help     print this help and exit\n"
-         "      --version  print the version and exit\n"
+         "      --fullscreen  borderless full screen on the current display\n"
+         "  -h, --help        print this help and exit\n"
+         "      --version     print the version and exit\n"
          "\n"
          "Keys:\n"
          "  F1 to F4       the panel keys, held as long as they are held\n"

@@ -9,7 +9,7 @@ void WindowTitle::show_notice(std::string notice, Time now) {
 
 std::string WindowTitle::text(Time now) const {
   if (notice_.empty() || now >= notice_until_) return base_;
-  return base_.empty() ? notice_ : notice_ + " - " + base_;
+  return base_.empty() ? notice_ : notice_ + " · " + base_;
 }
 
 }  // namespace q47

@@ -1,7 +1,8 @@
 // The window's title: a notice for a few seconds (a screenshot saved or not, a recording that
-// stopped), then the base title again (the program and its serial line). Pure, on the monotonic
-// time the caller gives; the platform shows what `text` returns whenever it changes. The title
-// is presentation only: it never changes the emulated page.
+// stopped) in front of the base title (the program and its link's status, core/link_status.h),
+// then the base alone again. Pure, on the monotonic time the caller gives; the platform shows
+// what `text` returns whenever it changes. The title is presentation only: it never changes the
+// emulated page.
 #pragma once
 
 #include <chrono>
@@ -17,7 +18,8 @@ class WindowTitle {
   void set_base(std::string base) { base_ = std::move(base); }
   // Shows `notice` in front of the base from `now` for kNoticeShown; a later notice replaces it.
   void show_notice(std::string notice, Time now);
-  // "SCR_1F.BMP saved - q47term - /dev/ttyS0" while the notice lasts, the base alone after.
+  // "SCR_1F.BMP saved · q47term · /dev/ttyS0 · connected" while the notice lasts, the base alone
+  // after.
   std::string text(Time now) const;
 
  private:

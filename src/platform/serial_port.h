@@ -87,6 +87,9 @@ class SerialPort {
   SendCounts send_counts() const;
 
   bool is_open() const;
+  // What keeps the device from being used, as last reported on standard error; empty while it
+  // is open (and before the first attempt).
+  std::string problem() const;
   // The driver's line-error counts since the device was opened; nothing when it is closed or
   // the driver keeps no counts (a pseudo-terminal, for one).
   std::optional<LineErrorCounts> line_errors() const;
@@ -125,6 +128,8 @@ class SerialPort {
   bool send_stalled_ = false;  // a message was dropped for a full queue since the queue last drained
 
   std::string reported_state_;  // last state written to standard error, reader thread only
+  mutable std::mutex problem_mutex_;
+  std::string problem_;  // the line of the last report unless the device is open
 };
 
 // Opens the link of port `com` (1 or 2): the serial device, `send` through it, and the tick.
@@ -137,5 +142,8 @@ std::optional<LineErrorCounts> link_line_errors();
 
 // What became of the panel messages of the open link, or of the last one after CloseCOM.
 SendCounts link_send_counts();
+
+// The link device's problem (SerialPort::problem); empty before InitCOM.
+std::string link_device_problem();
 
 }  // namespace q47

@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "core/config_file.h"
 #include "core/keyboard.h"
@@ -45,7 +47,10 @@ void wait_until(FramePacer::Time deadline) {
 
 }  // namespace
 
-TerminalApp::TerminalApp() : presenter_(PALETTE), shown_planes_(4), pixels_(kPagePixels) {}
+TerminalApp::TerminalApp() : presenter_(PALETTE), shown_planes_(4), pixels_(kPagePixels) {
+  const char* stats = std::getenv("Q47_STATS");
+  title_with_rates_ = stats != nullptr && std::strcmp(stats, "1") == 0;
+}
 
 TerminalApp::~TerminalApp() = default;
 
@@ -61,21 +66,14 @@ void TerminalApp::load_cfg() {
 
 void TerminalApp::report(const FileNotice& notice) {
   if (notice.failed) std::fprintf(stderr, "%s: %s\n", kProgramName, notice.text.c_str());
-  title_.show_notice(notice.text, monotonic_now());  // shown from the next pass, while there is a window
+  // Shown in the title from the next pass on, while there is a window.
+  window_title_.show_notice(notice.text, monotonic_now());
 }
 
-void TerminalApp::show_title() {
-  std::string title = title_.text(monotonic_now());
-  if (title == shown_title_) return;
-  window_->set_title(title.c_str());
-  shown_title_ = std::move(title);
-}
-
-GraphStart TerminalApp::init_graph() {
+GraphStart TerminalApp::init_graph(const DisplayOptions& display) {
   if (InitGraph() != 0) return GraphStart::kNoMemory;
   std::string error;
-  title_.set_base(kProgramName);
-  window_ = Window::open(kProgramName, error);
+  window_ = Window::open(kProgramName, display, error);
   if (!window_) {
     std::fprintf(stderr, "%s: cannot open the window: %s\n", kProgramName, error.c_str());
     CloseGraph();
@@ -92,9 +90,21 @@ void TerminalApp::init_com(int port) {
     recording_failure = start_recording_from_environment();
     InitCOM(port);
   }
-  title_.set_base(std::string(kProgramName) + " - " + device_);
+  link_monitor_.emplace(device_, monotonic_now());
   if (recording_failure) report({*recording_failure, true});
-  show_title();
+  update_title(monotonic_now());
+}
+
+void TerminalApp::update_title(FramePacer::Time now) {
+  if (!link_monitor_) return;
+  if (link_monitor_->due(now)) {
+    const LinkStatus status = link_monitor_->update(now, link_stats(), link_device_problem());
+    window_title_.set_base(terminal_title(status, title_with_rates_));
+  }
+  std::string title = window_title_.text(now);
+  if (title == shown_title_) return;
+  shown_title_ = std::move(title);
+  window_->set_title(shown_title_.c_str());
 }
 
 void TerminalApp::init_kbd() {
@@ -167,10 +177,10 @@ bool TerminalApp::present_page() {
 
 PassStart TerminalApp::await_pass() {
   if (const auto failure = take_recording_failure()) report({*failure, true});
-  show_title();
   const bool presented = present_page();
   wait_until(pacer_.next_start(monotonic_now(), presented && window_->has_vsync()));
   const WindowEvents events = window_->pump_events();
+  update_title(monotonic_now());
   redraw_pending_ = redraw_pending_ || events.needs_redraw;
   return events.close_requested || end_signal_received() ? PassStart::kEndRequested
                                                           : PassStart::kNormal;

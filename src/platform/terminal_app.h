@@ -1,10 +1,12 @@
 // The terminal's ports on this platform: the core's start-up, loop and shutdown steps bound to
 // the real graphics, link, panel and screens, plus the window. File failures (configuration,
 // screenshot, recording) are one line each on standard error and, while the window is open, a
-// notice in its title, as is a saved screenshot. Between passes the app shows
+// notice in front of its title for a few seconds, as is a saved screenshot. Between passes the
+// app shows
 // the visible page when it changed since the last present (or the window needs it again),
-// waits for the next frame (vsync, or the next 60 Hz deadline), and takes in every window and
-// key event and any end signal that arrived meanwhile.
+// waits for the next frame (vsync, or the next 60 Hz deadline), and takes in every window,
+// key and pointer event and any end signal that arrived meanwhile. Once a second it puts the
+// link's status into the window's title (core/link_status.h), with the rates when Q47_STATS=1.
 #pragma once
 
 #include <array>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "core/frame_pacer.h"
+#include "core/link_status.h"
 #include "core/terminal.h"
 #include "core/window_title.h"
 #include "graphics/presenter.h"
@@ -35,7 +38,7 @@ class TerminalApp : public TerminalPorts {
   void screen() override;
   void save_bmp() override;
   void load_cfg() override;
-  GraphStart init_graph() override;
+  GraphStart init_graph(const DisplayOptions& display) override;
   void init_com(int port) override;
   void init_kbd() override;
   void init_scr() override;
@@ -57,16 +60,19 @@ class TerminalApp : public TerminalPorts {
   // only the rows from the first to the last changed one); true when it presented.
   bool present_page();
   bool row_changed(unsigned row) const;
-  // A failure goes to standard error; every notice goes to the title while there is a window.
+  // A failure goes to standard error; every notice goes in front of the title for a while.
   void report(const FileNotice& notice);
-  void show_title();
+  // The link's status once a period, under the latest notice while it lasts.
+  void update_title(FramePacer::Time now);
 
   StdioFiles files_;
   PagePresenter presenter_;
   std::unique_ptr<Window> window_;
   FramePacer pacer_;
   std::string device_;
-  WindowTitle title_;
+  std::optional<LinkMonitor> link_monitor_;
+  bool title_with_rates_ = false;
+  WindowTitle window_title_;
   std::string shown_title_;
   std::optional<LineErrorCounts> line_errors_;
   bool redraw_pending_ = false;

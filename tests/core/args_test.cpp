@@ -35,7 +35,11 @@ TEST(Arguments, PortSelection) {
       {{"--version"}, Action::kVersion, 1, ""},
       {{"5", "x"}, Action::kRun, 1, "5 x"},
       {{"2", "2", "2"}, Action::kRun, 1, "2 2 2"},
-      {{"--help", "2"}, Action::kRun, 1, "--help 2"},
+      {{"--help", "2"}, Action::kHelp, 1, ""},
+      {{"--fullscreen", "--version"}, Action::kVersion, 1, ""},
+      {{"--fullscreen", "2"}, Action::kRun, 2, ""},
+      {{"--fullscreen", "1", "2"}, Action::kRun, 1, "1 2"},
+      {{"--fullscreen", "3"}, Action::kBadParameter, 3, ""},
   };
   for (const auto& c : cases) {
     std::vector<const char*> argv{"q47term"};
@@ -52,8 +56,8 @@ TEST(Arguments, PortSelection) {
 
 TEST(Arguments, HelpNamesThePortTheKeysTheEnvironmentAndTheFiles) {
   const std::string help = help_text();
-  EXPECT_TRUE(help.starts_with("Usage: q47term [PORT]\n")) << help;
-  for (const char* part : {"--help", "--version", "F1 to F4", "F5", "ESC", "Q47_COM1", "Q47_COM2", "Q47_RECORD",
+  EXPECT_TRUE(help.starts_with("Usage: q47term [--fullscreen] [PORT]\n")) << help;
+  for (const char* part : {"--help", "--version", "--fullscreen", "F1 to F4", "F5", "ESC", "Q47_COM1", "Q47_COM2", "Q47_RECORD",
                            "Q47_STATS", "Q47CLCD.CFG", "SCR_xx.BMP", "\nEnvironment:\n", "\nFiles:\n"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }

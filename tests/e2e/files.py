@@ -2,7 +2,7 @@
 
 Each run starts build/q47term in a folder prepared for it, with a pseudo-terminal as its line
 (no controller speaks, so the screen stays at mode FF and F5 writes SCR_FF.BMP), presses F5 and
-then ESC with xdotool, and checks the window title (read from the X server), the lines on
+then ESC with xdotool, and checks the window title (read from the X server: the notice in front of the link's status), the lines on
 standard error and what is left in the folder:
 
 - a read-only folder (a read-only tmpfs when this runs as root and may mount, else a folder
@@ -104,7 +104,11 @@ class Terminal:
             xdo("windowfocus", "--sync", self.window)
 
     def title(self):
-        return xdo("getwindowname", self.window) if self.window else ""
+        """The window's UTF-8 title (_NET_WM_NAME), as window managers show it."""
+        if not self.window:
+            return ""
+        out = subprocess.run(["xprop", "-id", self.window, "_NET_WM_NAME"], capture_output=True).stdout.decode()
+        return out.split(" = ", 1)[1].strip().strip('"') if " = " in out else ""
 
     def wait_for_title(self, text, timeout=3.0):
         deadline = time.monotonic() + timeout
@@ -135,7 +139,7 @@ class Terminal:
 def check_screenshot_refused(term, reason, what):
     term.key("F5")
     title = term.wait_for_title("not saved")
-    check(title.startswith("%s not saved: %s - q47term - " % (SHOT, reason)),
+    check(title.startswith("%s not saved: %s · q47term · " % (SHOT, reason)),
           "%s: the title says the screenshot was not saved (%r)" % (what, title))
 
 
@@ -150,12 +154,13 @@ def run_saved_screenshot():
     usual_start = term.start_s
     term.key("F5")
     title = term.wait_for_title("saved")
-    check(title == "%s saved - q47term - %s" % (SHOT, term.slave_path),
-          "a saved screenshot is named in the title (%r)" % title)
+    check(title.startswith("%s saved · q47term · %s · " % (SHOT, term.slave_path)),
+          "a saved screenshot is named in front of the title (%r)" % title)
     deadline = time.monotonic() + 7
     while "saved" in term.title() and time.monotonic() < deadline:
         time.sleep(0.2)
-    check(term.title() == "q47term - " + term.slave_path, "after a few seconds the title is as before")
+    title = term.title()
+    check(title.startswith("q47term · %s · " % term.slave_path), "after a few seconds the title is as before (%r)" % title)
     code, err = term.finish()
     check(code == 0 and err == "", "a normal run ends with 0 and says nothing on stderr (%r)" % err)
     check(os.path.getsize(folder / SHOT) == 40790, "the screenshot is whole")
@@ -275,7 +280,8 @@ def run_record_into_a_device():
     what = "Q47_RECORD=/dev/full"
     term = Terminal(folder, {"Q47_RECORD": "/dev/full"})
     title = term.wait_for_title("recording")
-    check(title.startswith("recording /dev/full not started: Is a device"), what + ": the title says so (%r)" % title)
+    check(title.startswith("recording /dev/full not started: Is a device · q47term · "),
+          what + ": the title says so (%r)" % title)
     code, err = term.finish()
     check(code == 0, what + ": ESC still ends with 0")
     check_stderr(err, ["q47term: recording /dev/full not started: Is a device"], what)
