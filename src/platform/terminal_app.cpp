@@ -4,12 +4,15 @@
 #include <time.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <variant>
 
 #include "core/config_file.h"
 #include "core/keyboard.h"
 #include "core/screenshot.h"
+#include "core/view_access.h"
 #include "graphics/driver.h"
 #include "graphics/graphapi.h"
 #include "link/panel_state.h"
@@ -77,6 +80,19 @@ void TerminalApp::init_com(int port) {
   }
   const std::string title = std::string(kProgramName) + " - " + device_;
   window_->set_title(title.c_str());
+  start_view_from_environment();
+}
+
+void TerminalApp::start_view_from_environment() {
+  const auto settings = view_settings(std::getenv("Q47_VIEW"), std::getenv("Q47_VIEW_TOKEN"));
+  if (const auto* off = std::get_if<ViewOff>(&settings)) {
+    if (!off->reason.empty()) std::fprintf(stderr, "%s: %s\n", kProgramName, off->reason.c_str());
+    return;
+  }
+  std::string error;
+  view_ = ViewServer::start(std::get<ViewSettings>(settings), view_pictures_,
+                            {Q47_VERSION, device_}, error);
+  if (!view_) std::fprintf(stderr, "%s: %s; the view stays off\n", kProgramName, error.c_str());
 }
 
 void TerminalApp::init_kbd() {
@@ -92,6 +108,7 @@ void TerminalApp::close_kbd() {
 }
 
 void TerminalApp::close_com() {
+  view_.reset();
   line_errors_ = link_line_errors();
   CloseCOM();
   stop_recording();
@@ -144,6 +161,10 @@ bool TerminalApp::present_page() {
 
 PassStart TerminalApp::await_pass() {
   const bool presented = present_page();
+  if (view_ && (presented || !view_published_)) {
+    publish_screen(view_pictures_);
+    view_published_ = true;
+  }
   wait_until(pacer_.next_start(monotonic_now(), presented && window_->has_vsync()));
   const WindowEvents events = window_->pump_events();
   redraw_pending_ = redraw_pending_ || events.needs_redraw;

@@ -2,7 +2,8 @@
 // the real graphics, link, panel and screens, plus the window. Between passes the app shows
 // the visible page when it changed since the last present (or the window needs it again),
 // waits for the next frame (vsync, or the next 60 Hz deadline), and takes in every window and
-// key event and any end signal that arrived meanwhile.
+// key event and any end signal that arrived meanwhile. With `Q47_VIEW` set, the remote view
+// (view_server.h) runs while the link does, and each page that was shown is also published to it.
 #pragma once
 
 #include <array>
@@ -13,10 +14,12 @@
 
 #include "core/frame_pacer.h"
 #include "core/terminal.h"
+#include "core/view_picture.h"
 #include "graphics/presenter.h"
 #include "graphics/vram.h"
 #include "platform/link_report.h"
 #include "platform/stdio_files.h"
+#include "platform/view_server.h"
 #include "platform/window.h"
 
 namespace q47 {
@@ -51,6 +54,8 @@ class TerminalApp : public TerminalPorts {
   // only the rows from the first to the last changed one); true when it presented.
   bool present_page();
   bool row_changed(unsigned row) const;
+  // Starts the remote view as `Q47_VIEW` and `Q47_VIEW_TOKEN` ask, or says why it stays off.
+  void start_view_from_environment();
 
   StdioFiles files_;
   PagePresenter presenter_;
@@ -63,6 +68,9 @@ class TerminalApp : public TerminalPorts {
   static constexpr std::size_t kPageBytes = kRowBytes * kPageHeight;
   std::vector<std::array<std::uint8_t, kPageBytes>> shown_planes_;  // page as last presented
   std::vector<std::uint32_t> pixels_;                               // XRGB8888 of that page
+  PictureSlot view_pictures_;
+  std::unique_ptr<ViewServer> view_;
+  bool view_published_ = false;
 };
 
 }  // namespace q47
