@@ -18,6 +18,7 @@
 #include "core/view_status.h"
 #include "link/receiver.h"
 #include "platform/signals.h"
+#include "platform/view_http.h"
 
 namespace q47 {
 
@@ -33,8 +34,6 @@ using tcp = net::ip::tcp;
 using beast::error_code;
 
 constexpr auto kLinger = std::chrono::seconds(1);
-
-std::string_view view(beast::string_view text) { return {text.data(), text.size()}; }
 
 }  // namespace
 
@@ -123,7 +122,7 @@ class ViewConnection : public std::enable_shared_from_this<ViewConnection> {
 
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
-  std::optional<http::request_parser<http::empty_body>> parser_;
+  std::optional<ViewRequestParser> parser_;
   Response response_;
   http::response<http::empty_body> stream_header_;
   ViewServer::Impl& server_;
@@ -140,8 +139,7 @@ class ViewConnection : public std::enable_shared_from_this<ViewConnection> {
 
 void ViewConnection::read_request() {
   parser_.emplace();
-  parser_->header_limit(static_cast<std::uint32_t>(server_.limits().header_bytes));
-  parser_->body_limit(0);  // GET only: any body is an error
+  prepare_request_parser(*parser_, server_.limits());
   stream_.expires_after(server_.limits().request_time);
   http::async_read(stream_, buffer_, *parser_,
                    [self = shared_from_this()](error_code error, std::size_t) { self->on_request(error); });
@@ -149,17 +147,11 @@ void ViewConnection::read_request() {
 
 void ViewConnection::on_request(error_code error) {
   if (error) {
-    // The parser's own errors are malformed requests; a client that left (in the middle of a
-    // request too) or the time limit just end the connection.
-    const bool malformed = error.category() == http::make_error_code(http::error::bad_target).category() &&
-                           error != http::error::end_of_stream && error != http::error::partial_message;
-    if (malformed) refuse_malformed();
+    if (request_malformed(error)) refuse_malformed();
     return;
   }
-  const auto& request = parser_->get();
-  const ViewReply reply = route_request(view(request.method_string()), view(request.target()),
-                                        view(request[http::field::authorization]),
-                                        server_.settings().token);
+  const ViewRequest& request = parser_->get();
+  const ViewReply reply = reply_to(request, server_.settings().token);
   const bool keep_alive = request.keep_alive() && reply.status == 200;
   if (reply.status != 200) {
     static constexpr struct {
