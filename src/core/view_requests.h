@@ -35,7 +35,7 @@ struct ViewLimits {
   std::chrono::milliseconds request_time{5000};       // from a request's first byte to its end
   std::chrono::milliseconds idle_time{15000};         // between requests on one connection
   std::chrono::milliseconds write_time{10000};        // for one reply or one event to leave
-  std::size_t connections = 128;                      // more are closed as they arrive
+  std::size_t connections = 256;                      // more are closed as they arrive
   std::chrono::milliseconds event_interval{100};      // at most 10 events a second
   std::chrono::milliseconds status_interval{1000};    // an event at least this often
 };

@@ -24,6 +24,7 @@ namespace q47 {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kToken = "abcdefghijklmnop";
@@ -170,7 +171,7 @@ TEST_F(ViewServerTest, MalformedRequestsGet400AndAClosedConnection) {
       "GET / HTTP/1.1\r\nHost x\r\n\r\n",
       "GET / HTTP/7.1\r\n\r\n",
       "GET /\x01 HTTP/1.1\r\n\r\n",
-      std::string("GET / HTTP/1.1\r\nHost: \0x\r\n\r\n", 30),
+      "GET / HTTP/1.1\r\nHost: \0x\r\n\r\n"s,
       "GET / HTTP/1.1\r\nX-Long: " + std::string(2000, 'a') + "\r\n\r\n",
       "GET / HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello",
       "GET / HTTP/1.1\r\nContent-Length: 99999999999999999999999\r\n\r\n",
