@@ -353,7 +353,6 @@ void ViewServer::Impl::refresh_picture() {
 }
 
 std::shared_ptr<const std::string> ViewServer::Impl::current_png() {
-  refresh_picture();
   if (picture_.generation == 0) return nullptr;
   if (png_generation_ != picture_.generation) {
     const std::vector<std::uint8_t> bytes = view_png(picture_);
@@ -364,7 +363,6 @@ std::shared_ptr<const std::string> ViewServer::Impl::current_png() {
 }
 
 std::string ViewServer::Impl::status_now() {
-  refresh_picture();
   const auto now = ViewClock::now();
   link_.sample(link_stats(), ComErr.load() != 0, now);
   ViewStatus status;
@@ -378,6 +376,9 @@ std::string ViewServer::Impl::status_now() {
   return status_json(status);
 }
 
+// The picture is taken over here only, so the status and /frame.png show the picture the last
+// events announced, and at most one picture an event interval is encoded, however fast the
+// display loop publishes.
 void ViewServer::Impl::tick() {
   const auto now = ViewClock::now();
   refresh_picture();

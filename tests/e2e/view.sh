@@ -4,7 +4,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../../build}" && pwd)
-for tool in Xvfb xdotool xwd python3 chromium; do
+for tool in Xvfb xdotool xwd python3 "${Q47_CHROMIUM:-chromium}"; do
   command -v "$tool" >/dev/null || { echo "missing $tool (tools/install-deps.sh installs it)"; exit 1; }
 done
 if [[ -z "${Q47_ON_XVFB:-}" ]]; then

@@ -113,6 +113,16 @@ class ViewServerTest : public ::testing::Test {
     return reply;
   }
   void publish() { pictures_.publish(memory_, std::nullopt, 3); }
+  // Publishes, then waits until the view has taken the picture over (it does so once an event
+  // interval).
+  void publish_and_wait() {
+    publish();
+    const std::string number = "\"picture\":" + std::to_string(pictures_.generation()) + ",";
+    const auto deadline = Clock::now() + 2s;
+    while (fetch(get("/status.json")).find(number) == std::string::npos && Clock::now() < deadline) {
+      std::this_thread::sleep_for(10ms);
+    }
+  }
 
   PictureSlot pictures_;
   VideoMemory memory_;
@@ -122,7 +132,7 @@ class ViewServerTest : public ::testing::Test {
 TEST_F(ViewServerTest, ServesEachResource) {
   start();
   EXPECT_EQ(status_line(fetch(get("/frame.png"))), "HTTP/1.1 503 Service Unavailable");  // no picture yet
-  publish();
+  publish_and_wait();
   struct Case {
     std::string target;
     std::string status, type;
@@ -187,8 +197,8 @@ TEST_F(ViewServerTest, MalformedRequestsGet400AndAClosedConnection) {
 }
 
 TEST_F(ViewServerTest, TheTokenIsRequiredWhereSet) {
+  publish();  // before the start: the view takes it over at once
   start(kToken);
-  publish();
   struct Case {
     std::string request;
     std::string status;
@@ -229,7 +239,7 @@ TEST_F(ViewServerTest, ARequestSentSlowlyIsCutOffAtItsTimeLimit) {
 
 TEST_F(ViewServerTest, EventsAnnounceNewPicturesAtMostTenASecond) {
   start();
-  publish();
+  publish_and_wait();
   Client viewer(port());
   viewer.send("GET /events HTTP/1.1\r\nHost: x\r\n\r\n");
   const std::string first = viewer.read_until("\n\n", 2000ms);
