@@ -138,7 +138,15 @@ def find_window(terminal):
 
 def window_picture(window):
     """(width, height, rows of RGB bytes) of the window as the X server shows it (xwd dump)."""
-    dump = subprocess.run(["xwd", "-silent", "-id", str(window)], capture_output=True).stdout
+    for _ in range(3):
+        run = subprocess.run(["xwd", "-silent", "-id", str(window)], capture_output=True)
+        dump = run.stdout
+        if len(dump) >= 100:
+            break
+        print(f"xwd of window {window} failed, again: {run.stderr.decode(errors='replace').strip()}", flush=True)
+        time.sleep(0.3)
+    else:
+        raise RuntimeError(f"xwd cannot read window {window}")
     header = struct.unpack(">25I", dump[:100])
     header_size, width, height = header[0], header[4], header[5]
     byte_order, bits_per_pixel, bytes_per_line, ncolors = header[7], header[11], header[12], header[19]
@@ -157,7 +165,9 @@ def window_picture(window):
 def window_band(window):
     """The band as the window shows it: rows of 640 RGB pixels, as placed by the window's fit
     (the largest whole scale that fits, centred). The two terminals' windows overlap, and the
-    X server shows only the one on top: the window is raised first and given time to redraw."""
+    X server shows only the one on top, and only what lies on the screen: the window is moved
+    to the corner and raised first, and given time to redraw."""
+    xdo("windowmove", str(window), "0", "0")
     xdo("windowraise", str(window))
     time.sleep(0.2)
     width, height, rows = window_picture(window)
