@@ -10,7 +10,8 @@ once, after half a request, after a whole request without reading), and a client
 its request one byte a second, which the view must cut off at its time limit. Meanwhile F1 is
 pressed and released through XTest and the time until its message is on the line is measured:
 the median must stay within one pass (1/60 s), as tools/latency.py asks without load. Every
-viewer must have kept receiving events and valid pictures, and the view must still answer.
+viewer must have kept receiving events and valid pictures, and the view must still answer. The
+same run's key latency before the load is printed beside it.
 
 --cpu SECONDS: the CPU the terminal's threads use (from /proc/PID/task/*/stat), first with the
 view off, then with the view on and 10 viewers, in one run; prints the view thread's share of a
@@ -206,6 +207,7 @@ def check(args):
     ok = True
     try:
         time.sleep(1.0)
+        quiet = latency.measure_keys(x, controller.line, 60)  # the same run's figure without load
         viewers = [Viewer(port, stop) for _ in range(50)]
         for viewer in viewers:
             viewer.start()
@@ -247,6 +249,7 @@ def check(args):
               f"the one-byte-a-second client was cut off after {sent} of {total} bytes, {seconds:.1f} s")
     ok &= say(answered, "the view still answers")
     ok &= say(code == 0 and "view" not in err, f"the terminal ended normally ({err.strip()[:200]!r})")
+    latency.report("key to line before the load", quiet, PASS_S)
     ok &= latency.report("key to line under load", keys, PASS_S)
     return 0 if ok else 1
 
@@ -256,7 +259,6 @@ def measure_cpu(program, seconds, view_on, viewer_count):
     port = free_port() if view_on else None
     terminal = Terminal(program, controller.line, port)
     stop = threading.Event()
-    viewers = []
     try:
         time.sleep(1.0)
         viewers = [Viewer(port, stop) for _ in range(viewer_count)]
@@ -264,8 +266,10 @@ def measure_cpu(program, seconds, view_on, viewer_count):
             viewer.start()
         time.sleep(2.0)  # warm-up
         before, t0 = terminal.threads(), time.monotonic()
+        counts0 = sum(v.events for v in viewers), sum(v.pictures for v in viewers)
         time.sleep(seconds)
         after, t1 = terminal.threads(), time.monotonic()
+        counts1 = sum(v.events for v in viewers), sum(v.pictures for v in viewers)
     finally:
         stop.set()
         terminal.end()
@@ -279,9 +283,7 @@ def measure_cpu(program, seconds, view_on, viewer_count):
             key = "main"
         share[key] = share.get(key, 0) + 100.0 * used / hz / (t1 - t0)
     share["process"] = sum(share.values())
-    events = sum(v.events for v in viewers)
-    pictures = sum(v.pictures for v in viewers)
-    return share, events / (t1 - t0), pictures / (t1 - t0)
+    return share, (counts1[0] - counts0[0]) / (t1 - t0), (counts1[1] - counts0[1]) / (t1 - t0)
 
 
 def cpu(args):
