@@ -1,12 +1,16 @@
 // Fuzzes the drawing of whole passes: each input is a run of state blocks (screen_state.h), and
 // each block, as far as the input reaches, overwrites the state the screens read and is
 // followed by one pass as the main loop draws it (DispPnl with the panel state, then Screen).
-// Scroll positions, value slots and the frozen axis position carry over from pass to pass, as
-// they do in the terminal. A block can ask for the screenshot file after its pass (it costs
-// several passes, so not every input builds one). The number of passes drawn is printed at exit.
+// Every input starts from the terminal's start state (reset_terminal_state; the fixed frame is
+// left undrawn: drawing it would cost more than the passes, and the check below compares each
+// pass with the page before it). Scroll positions, value slots and the frozen axis position
+// carry over from pass to pass, as they do in the terminal. A block can ask for the screenshot
+// file after its pass (it costs several passes, so not every input builds one). The number of
+// passes drawn is printed at exit.
 // Besides the sanitizers, every pass is checked to change the visible page only inside the
-// window that Refresh fills: the screens draw into the virtual display, and a coordinate that
-// wrapped out of it would show up on the page.
+// window that Refresh fills (the screens draw into the virtual display, and a coordinate that
+// wrapped out of it would show up on the page), and the whole pass, panel included, to leave
+// every row outside the drawn band untouched: the window shows only that band.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -17,7 +21,8 @@
 
 #include "core/file_port.h"
 #include "core/screenshot.h"
-#include "graphics/graphapi.h"
+#include "core/terminal_state.h"
+#include "graphics/viewport.h"
 #include "graphics/vram.h"
 #include "link/panel_state.h"
 #include "link/receiver.h"
@@ -74,6 +79,20 @@ void expect_page_kept_outside_window(const Page& before) {
   }
 }
 
+void expect_rows_kept_outside_band(const Page& before) {
+  for (std::size_t k = 0; k < before.size(); ++k) {
+    const std::uint8_t* now = VMEM.plane[k].data() + kVisibleBase;
+    for (unsigned row = 0; row < kPageRows; ++row) {
+      if (row >= kDrawnBand.first_row && row < kDrawnBand.first_row + kDrawnBand.row_count) continue;
+      const unsigned at = row * kRowBytes;
+      if (std::memcmp(now + at, before[k].data() + at, kRowBytes) == 0) continue;
+      std::fprintf(stderr, "a pass with REZIM %u drew outside the drawn band: plane %zu, row %u\n",
+                   DATA3.REZIM, k, row);
+      std::abort();
+    }
+  }
+}
+
 // Screenshots are built in full and then dropped.
 class DiscardingFiles : public FilePort {
  public:
@@ -124,28 +143,21 @@ bool apply_block(const std::uint8_t* block, std::size_t size) {
 }  // namespace
 }  // namespace q47::fuzz
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  return q47::InitGraph() == 0 ? 0 : 1;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace q47;
   using namespace q47::fuzz;
-  clear_records();
-  reset_panel_state();
-  reset_panel();
-  reset_screens();
-  ComErr.store(0);
-  bflag.store(0);
+  reset_terminal_state();
   for (int pass = 0; pass < kMostPasses && size > 0; ++pass) {
     const std::size_t block = size < kBlockBytes ? size : kBlockBytes;
     const bool screenshot = apply_block(data, block);
     data += block;
     size -= block;
+    const Page before_pass = visible_page();
     DispPnl(Fn1.load(), Fn2.load(), Fn3.load(), Fn4.load(), Prep);
     const Page before = visible_page();
     Screen();
     expect_page_kept_outside_window(before);
+    expect_rows_kept_outside_band(before_pass);
     ++pass_count.passes;
     if (screenshot) {
       DiscardingFiles files;

@@ -30,7 +30,14 @@ std::uint8_t KeyQueue::read_code() {
   return code;
 }
 
+std::uint8_t KeyQueue::acting_code(std::size_t i) const {
+  if (i >= count_) return 0;
+  const Keystroke& keystroke = entries_[(head_ + i) % kCapacity];
+  return keystroke.character != 0 ? keystroke.character : keystroke.scan_code;
+}
+
 void KeyQueue::clear() {
+  entries_ = {};
   head_ = 0;
   count_ = 0;
   second_code_pending_ = false;

@@ -31,27 +31,6 @@ void RateMeter::sample(std::uint64_t count, ViewClock::time_point now) {
   window_start_ = now;
 }
 
-void LinkWatch::sample(const LinkStats& stats, bool link_lost, ViewClock::time_point now) {
-  if (stats.frames_accepted != stats_.frames_accepted) last_frame_ = now;
-  stats_ = stats;
-  lost_ = link_lost;
-  frames_.sample(stats.frames_accepted, now);
-}
-
-LinkSummary LinkWatch::summary(ViewClock::time_point now) const {
-  LinkSummary link;
-  link.state = lost_ || !last_frame_ ? LinkState::kNoData : LinkState::kConnected;
-  if (last_frame_) link.silent_s = seconds_between(*last_frame_, now);
-  link.frames_per_s = frames_.per_second();
-  return link;
-}
-
-std::string link_text(const LinkSummary& link) {
-  if (link.state == LinkState::kConnected) return "connected";
-  if (!link.silent_s) return "no data";
-  return "no data for " + std::to_string(static_cast<long long>(*link.silent_s)) + " s";
-}
-
 std::string json_string(std::string_view text) {
   std::string quoted = "\"";
   for (const char c : text) {
@@ -71,16 +50,20 @@ std::string json_string(std::string_view text) {
 }
 
 std::string status_json(const ViewStatus& status) {
-  const LinkSummary& link = status.link;
+  const LinkStatus& link = status.link;
   const LinkStats& counters = status.counters;
+  const char* state = link.state == LinkState::kConnected ? "connected"
+                      : link.state == LinkState::kNoData  ? "no data"
+                                                          : "device error";
+  const bool silence_known = link.frame_seen && link.state != LinkState::kDeviceError;
   std::string json = "{\"version\":" + json_string(status.version);
-  json += ",\"port\":" + json_string(status.port);
-  json += ",\"link\":" + json_string(link.state == LinkState::kConnected ? "connected" : "no data");
-  json += ",\"link_text\":" + json_string(link_text(link));
-  json += ",\"silent_s\":" + (link.silent_s ? fixed(*link.silent_s, 2) : "null");
+  json += ",\"port\":" + json_string(link.device);
+  json += ",\"link\":" + json_string(state);
+  json += ",\"link_text\":" + json_string(link_state_text(link));
+  json += ",\"silent_s\":" + (silence_known ? std::to_string(link.silent_s) : "null");
   json += ",\"REZIM\":" + (status.REZIM ? std::to_string(*status.REZIM) : "null");
   json += ",\"picture\":" + std::to_string(status.picture);
-  json += ",\"frames_per_s\":" + fixed(link.frames_per_s, 1);
+  json += ",\"frames_per_s\":" + fixed(link.frames_per_second, 1);
   json += ",\"pictures_per_s\":" + fixed(status.pictures_per_s, 1);
   json += ",\"receiver\":{\"bytes_received\":" + std::to_string(counters.bytes_received);
   json += ",\"frames_accepted\":" + std::to_string(counters.frames_accepted);

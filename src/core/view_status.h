@@ -1,6 +1,5 @@
-// The remote view's account of the terminal: the state of the controller link as seen from the
-// receiver's counters and `ComErr`, the rates of frames and pictures, and the whole status as
-// one JSON object. Pure: the caller samples the counters and tells the time.
+// The remote view's account of the terminal: the link's status (core/link_status.h), the
+// receiver's counters, the current picture and the rate of pictures, as one JSON object.
 #pragma once
 
 #include <chrono>
@@ -9,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/link_status.h"
 #include "link/receiver.h"
 
 namespace q47 {
@@ -28,38 +28,9 @@ class RateMeter {
   double rate_ = 0;
 };
 
-enum class LinkState : std::uint8_t {
-  kConnected,  // frames arrive and the watchdog holds
-  kNoData,     // no frame yet, or the watchdog ran out (`ComErr`)
-};
-
-struct LinkSummary {
-  LinkState state = LinkState::kNoData;
-  std::optional<double> silent_s;  // since the last accepted frame; nothing before the first
-  double frames_per_s = 0;
-};
-
-// Follows the receiver's counters from sample to sample.
-class LinkWatch {
- public:
-  void sample(const LinkStats& stats, bool link_lost, ViewClock::time_point now);
-  LinkSummary summary(ViewClock::time_point now) const;
-  const LinkStats& counters() const { return stats_; }
-
- private:
-  LinkStats stats_;
-  bool lost_ = true;
-  std::optional<ViewClock::time_point> last_frame_;
-  RateMeter frames_;
-};
-
-// "connected", "no data for 12 s" or "no data".
-std::string link_text(const LinkSummary& link);
-
 struct ViewStatus {
   std::string_view version;
-  std::string_view port;              // the serial device
-  LinkSummary link;
+  LinkStatus link;                    // its device is the port
   LinkStats counters;
   std::optional<std::uint8_t> REZIM;  // of the current picture; nothing before the first
   std::uint64_t picture = 0;          // the current picture's number, 0 before the first
@@ -68,9 +39,12 @@ struct ViewStatus {
 
 // One JSON object, without a line end:
 // {"version":"0.1.0","port":"/dev/ttyS0","link":"connected","link_text":"connected",
-//  "silent_s":0.05,"REZIM":3,"picture":12,"frames_per_s":20.0,"pictures_per_s":2.0,
+//  "silent_s":0,"REZIM":3,"picture":12,"frames_per_s":20.0,"pictures_per_s":2.0,
 //  "receiver":{"bytes_received":..,"frames_accepted":..,"frames_bad_checksum":..,
 //  "frames_bad_letter":..,"frames_gap":..}}
+// "link" is "connected", "no data" or "device error"; "link_text" says it in words
+// (link_state_text); "silent_s" is the whole seconds since the last frame, null before the
+// first frame and while the device is not usable.
 std::string status_json(const ViewStatus& status);
 
 // `text` as a JSON string with its quotes.

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "core/view_status.h"
+#include "core/link_status.h"
 #include "link/receiver.h"
+#include "platform/serial_port.h"
 #include "platform/signals.h"
 #include "platform/view_http.h"
 
@@ -35,6 +37,10 @@ using beast::error_code;
 
 constexpr auto kLinger = std::chrono::seconds(1);
 
+LinkMonitor::Time monitor_time(ViewClock::time_point now) {
+  return std::chrono::duration_cast<LinkMonitor::Time>(now.time_since_epoch());
+}
+
 }  // namespace
 
 class ViewConnection;
@@ -43,7 +49,11 @@ class ViewServer::Impl {
  public:
   Impl(const ViewSettings& settings, const PictureSlot& pictures, ViewIdentity identity,
        const ViewLimits& limits)
-      : settings_(settings), pictures_(pictures), identity_(std::move(identity)), limits_(limits) {}
+      : settings_(settings),
+        pictures_(pictures),
+        identity_(std::move(identity)),
+        limits_(limits),
+        link_monitor_(identity_.port, monitor_time(ViewClock::now())) {}
 
   ~Impl() {
     ioc_.stop();
@@ -81,7 +91,8 @@ class ViewServer::Impl {
   ViewPicture picture_;
   std::shared_ptr<const std::string> png_;
   std::uint64_t png_generation_ = 0;
-  LinkWatch link_;
+  LinkMonitor link_monitor_;
+  LinkStatus link_;  // the monitor's latest, once a period
   RateMeter picture_rate_;
   bool accept_failure_reported_ = false;
 
@@ -363,13 +374,10 @@ std::shared_ptr<const std::string> ViewServer::Impl::current_png() {
 }
 
 std::string ViewServer::Impl::status_now() {
-  const auto now = ViewClock::now();
-  link_.sample(link_stats(), ComErr.load() != 0, now);
   ViewStatus status;
   status.version = identity_.version;
-  status.port = identity_.port;
-  status.link = link_.summary(now);
-  status.counters = link_.counters();
+  status.link = link_;
+  status.counters = link_stats();
   if (picture_.generation != 0) status.REZIM = picture_.REZIM;
   status.picture = picture_.generation;
   status.pictures_per_s = picture_rate_.per_second();
@@ -383,6 +391,9 @@ void ViewServer::Impl::tick() {
   const auto now = ViewClock::now();
   refresh_picture();
   picture_rate_.sample(picture_.generation, now);
+  if (link_monitor_.due(monitor_time(now))) {
+    link_ = link_monitor_.update(monitor_time(now), link_stats(), link_device_problem());
+  }
   std::erase_if(streams_, [](const std::weak_ptr<ViewConnection>& stream) { return stream.expired(); });
   if (!streams_.empty()) {
     const std::string status = status_now();

@@ -5,7 +5,7 @@
 // fleet page "/fleet" (view_requests.h decides what each request gets).
 //
 // It only reads: the pictures the display loop publishes into a PictureSlot, the receiver's
-// counters and `ComErr`. It never sends to the controller or changes the terminal's state. The
+// counters and the serial device's problem (the link's status, once a second). It never sends to the controller or changes the terminal's state. The
 // display loop never waits for it: it takes the newest picture when it wants one and encodes it
 // here, once per picture; a viewer whose previous event has not left yet skips to the newest.
 // Requests live within ViewLimits; a request the parser rejects gets 400 and a closed connection.

@@ -43,7 +43,9 @@ struct PageArea {
 // visible-page pixels. Nothing while the screen shows no such number.
 std::optional<PageArea> password_field();
 
-// Everything the screens keep back to its start value, as at program start (for tests).
+// Everything the screens keep back to its start value, as at program start: the scroll
+// positions, the axis column, the value slots, the scratch texts and soft keys they fill, then
+// InitScr. A widget observer stays: it is the installing test's to remove.
 void reset_screens();
 
 }  // namespace q47

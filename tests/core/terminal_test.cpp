@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/terminal.h"
+#include "core/terminal_state.h"
 #include "core/test_fakes.h"
 #include "graphics/graphapi.h"
 #include "graphics/banks.h"
@@ -23,7 +24,8 @@ Log concat(std::initializer_list<Log> parts) {
 
 class Terminal : public ::testing::Test {
  protected:
-  void SetUp() override { reset_panel_state(); }
+  void SetUp() override { reset_terminal_state(); }
+  void TearDown() override { reset_terminal_state(); }
   int run(std::vector<const char*> args) {
     args.insert(args.begin(), "q47term");
     return run_terminal(static_cast<int>(args.size()), args.data(), ports, keys);
@@ -59,21 +61,19 @@ TEST_F(Terminal, GraphicsWithoutMemoryEndsAtOnceWithStatusOne) {
 // The graphics start itself, with the controller banks' reservation failing.
 class TerminalWithRealGraphics : public FakeTerminal {
  public:
-  GraphStart init_graph() override {
-    FakeTerminal::init_graph();
+  GraphStart init_graph(const DisplayOptions& options) override {
+    FakeTerminal::init_graph(options);
     return InitGraph() == 0 ? GraphStart::kReady : GraphStart::kNoMemory;
   }
 };
 
-TEST(TerminalStart, BanksOutOfMemoryGiveMaloPameti) {
+TEST_F(Terminal, BanksOutOfMemoryGiveMaloPameti) {
   bank_allocator.reserve = [](std::size_t) -> void* { return nullptr; };
-  TerminalWithRealGraphics ports;
-  KeyQueue keys;
+  TerminalWithRealGraphics real;
   const char* argv[] = {"q47term"};
-  EXPECT_EQ(run_terminal(1, argv, ports, keys), 1);
-  EXPECT_EQ(ports.log, (Log{"LoadCfg", "InitGraph"}));
-  EXPECT_EQ(ports.console, (Log{"Malo pameti"}));
-  reset_banks();
+  EXPECT_EQ(run_terminal(1, argv, real, keys), 1);
+  EXPECT_EQ(real.log, (Log{"LoadCfg", "InitGraph"}));
+  EXPECT_EQ(real.console, (Log{"Malo pameti"}));
 }
 
 TEST_F(Terminal, NoDisplayEndsAtOnceWithoutTheMemoryMessage) {
@@ -90,6 +90,40 @@ TEST_F(Terminal, BadParameterEndsBeforeAnything) {
     EXPECT_EQ(run({arg}), 1) << arg;
     EXPECT_TRUE(ports.log.empty()) << arg;
     EXPECT_EQ(ports.console, (Log{"\r\nBad parameter ..."})) << arg;
+  }
+}
+
+TEST_F(Terminal, OptionsAreTakenOutBeforeThePortIsRead) {
+  struct Case {
+    std::vector<const char*> args;
+    int status;
+    const char* init_com;  // nothing: ended before the start-up
+    bool fullscreen;
+  };
+  const Case cases[] = {
+      {{"--fullscreen"}, 0, "InitCOM(1)", true},
+      {{"--fullscreen", "2"}, 0, "InitCOM(2)", true},
+      {{"2", "--fullscreen"}, 0, "InitCOM(2)", true},
+      {{"2"}, 0, "InitCOM(2)", false},
+      {{"--fullscreen", "3"}, 1, nullptr, false},
+      {{"--fullscreen", "1", "2"}, 0, "InitCOM(1)", true},  // two arguments: ignored, port 1
+      {{"--bogus"}, 1, nullptr, false},
+      {{"--bogus", "2"}, 1, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    ports.log.clear();
+    ports.console.clear();
+    ports.display = {};
+    ports.before_pass = [this](int) { keys.push_character(27); };
+    EXPECT_EQ(run(c.args), c.status) << c.args.front();
+    if (c.init_com == nullptr) {
+      EXPECT_TRUE(ports.log.empty()) << c.args.front();
+      EXPECT_EQ(ports.console, (Log{"\r\nBad parameter ..."})) << c.args.front();
+      continue;
+    }
+    ASSERT_GE(ports.log.size(), 3u);
+    EXPECT_EQ(ports.log[2], c.init_com) << c.args.front();
+    EXPECT_EQ(ports.display.fullscreen, c.fullscreen) << c.args.front();
   }
 }
 

@@ -155,47 +155,54 @@ TEST(ViewRequests, Routes) {
 
 using namespace std::chrono_literals;
 
-TEST(ViewStatus, LinkStateFollowsTheCountersAndTheWatchdog) {
+TEST(ViewStatus, PictureRateOverWholeSeconds) {
   const ViewClock::time_point t0{};
-  LinkWatch watch;
-  LinkStats stats;
-  watch.sample(stats, false, t0);
-  EXPECT_EQ(link_text(watch.summary(t0)), "no data");  // nothing received yet
-  stats.frames_accepted = 20;
-  watch.sample(stats, false, t0 + 500ms);
-  EXPECT_EQ(watch.summary(t0 + 500ms).state, LinkState::kConnected);
-  stats.frames_accepted = 40;
-  watch.sample(stats, false, t0 + 1500ms);  // the first window: 40 frames in 1.5 s
-  EXPECT_NEAR(watch.summary(t0 + 1500ms).frames_per_s, 26.7, 0.1);
-  EXPECT_NEAR(*watch.summary(t0 + 1700ms).silent_s, 0.2, 1e-9);
-  watch.sample(stats, true, t0 + 6500ms);  // silent since; the watchdog ran out
-  const LinkSummary lost = watch.summary(t0 + 6500ms);
-  EXPECT_EQ(lost.state, LinkState::kNoData);
-  EXPECT_EQ(link_text(lost), "no data for 5 s");
-  EXPECT_EQ(lost.frames_per_s, 0.0);
-  stats.frames_accepted = 41;
-  watch.sample(stats, false, t0 + 7000ms);
-  EXPECT_EQ(link_text(watch.summary(t0 + 7000ms)), "connected");
+  RateMeter rate;
+  rate.sample(5, t0);
+  rate.sample(9, t0 + 900ms);
+  EXPECT_EQ(rate.per_second(), 0.0) << "no whole second yet";
+  rate.sample(20, t0 + 1250ms);
+  EXPECT_DOUBLE_EQ(rate.per_second(), 12.0);
+  rate.sample(3, t0 + 2500ms);  // a count that went back starts afresh
+  rate.sample(3, t0 + 3500ms);
+  EXPECT_DOUBLE_EQ(rate.per_second(), 0.0);
 }
 
 TEST(ViewStatus, Json) {
   ViewStatus status;
   status.version = "0.1.0";
-  status.port = "/dev/tty\"S0\"\\\n\x80";
-  status.link = {LinkState::kConnected, 0.05, 20.0};
+  status.link.device = "/dev/tty\"S0\"\\\n\x80";
+  status.link.state = LinkState::kConnected;
+  status.link.frame_seen = true;
+  status.link.frames_per_second = 20.0;
   status.counters = {1000, 7, 1, 2, 3};
   status.REZIM = 3;
   status.picture = 12;
   status.pictures_per_s = 2.5;
   EXPECT_EQ(status_json(status),
             "{\"version\":\"0.1.0\",\"port\":\"/dev/tty\\\"S0\\\"\\\\\\u000a\\u0080\",\"link\":\"connected\","
-            "\"link_text\":\"connected\",\"silent_s\":0.05,\"REZIM\":3,\"picture\":12,"
+            "\"link_text\":\"connected\",\"silent_s\":0,\"REZIM\":3,\"picture\":12,"
             "\"frames_per_s\":20.0,\"pictures_per_s\":2.5,\"receiver\":{\"bytes_received\":1000,"
             "\"frames_accepted\":7,\"frames_bad_checksum\":1,\"frames_bad_letter\":2,\"frames_gap\":3}}");
-  const std::string before_first = status_json(ViewStatus{});
-  EXPECT_NE(before_first.find("\"link\":\"no data\",\"link_text\":\"no data\",\"silent_s\":null,\"REZIM\":null"),
-            std::string::npos)
-      << before_first;
+  struct Case {
+    LinkState state;
+    bool frame_seen;
+    std::string part;
+  };
+  const Case cases[] = {
+      {LinkState::kNoData, false, "\"link\":\"no data\",\"link_text\":\"no data for 7 s\",\"silent_s\":null,\"REZIM\":null"},
+      {LinkState::kNoData, true, "\"link\":\"no data\",\"link_text\":\"no data for 7 s\",\"silent_s\":7,"},
+      {LinkState::kDeviceError, true, "\"link\":\"device error\",\"link_text\":\"not found\",\"silent_s\":null,"},
+  };
+  for (const Case& c : cases) {
+    ViewStatus other;
+    other.link.state = c.state;
+    other.link.frame_seen = c.frame_seen;
+    other.link.silent_s = 7;
+    other.link.device_error = "not found";
+    const std::string json = status_json(other);
+    EXPECT_NE(json.find(c.part), std::string::npos) << json;
+  }
 }
 
 TEST(ViewPictureSlot, HandsOverTheNewestPictureOnly) {

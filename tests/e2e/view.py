@@ -316,12 +316,13 @@ def check_link_lost(browser, steady, password, fleet):
     check(view.wait_for("document.getElementById('link').textContent === 'connected'", 5), "before: link connected")
     steady.stop_simulator()
     started = time.monotonic()
-    lost = view.wait_for("document.getElementById('link').textContent.startsWith('no data')", 15)
+    lost = view.wait_for("document.getElementById('link').className === 'bad'", 15)
     shown = view.js("document.getElementById('link').textContent")
     check(lost, f"after the simulator stops, the view page shows the link lost ({shown!r} after "
                 f"{time.monotonic() - started:.1f} s)")
-    check(fleet.wait_for("document.getElementById('terminal0').dataset.state.startsWith('no data')", 5),
-          "the fleet page shows the first terminal's link lost")
+    check(fleet.wait_for("!document.getElementById('terminal0').dataset.state.startsWith('connected')", 5),
+          "the fleet page shows the first terminal's link lost: "
+          + fleet.js("document.getElementById('terminal0').dataset.state"))
     check(fleet.js("document.getElementById('terminal1').dataset.state").startswith("connected"),
           "the fleet page still shows the second terminal connected")
     view.keep("view_link_lost")
