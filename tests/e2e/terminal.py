@@ -150,7 +150,6 @@ class Terminal:
         env.pop("Q47_COM2", None)
         self.process = subprocess.Popen([PROGRAM, *args], cwd=WORK, env=env, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE)
-        self.ended = None
         self.window = find_window(self.process)
         check(self.window is not None, "the window appears")
         if self.window is None:
@@ -165,15 +164,12 @@ class Terminal:
         time.sleep(0.1)
 
     def finish(self, timeout=TIMEOUT_S):
-        """Waits for the end (killing the terminal after `timeout`): status, stdout, stderr."""
-        if self.ended is None:
-            try:
-                self.process.wait(timeout)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-            out, err = self.process.communicate()
-            self.ended = self.process.returncode, out.decode(), err.decode()
-        return self.ended
+        try:
+            self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+        out, err = self.process.communicate()
+        return self.process.returncode, out.decode(), err.decode()
 
 
 class NoWindow(Exception):
@@ -468,43 +464,41 @@ def run_with_the_mouse():
 def run_in_full_screen():
     """Under a window manager, which is what full screen on X asks for."""
     manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        check(wait_until(window_manager_runs), "the window manager runs")
-        line = Line()
-        term = Terminal(line, "--fullscreen", "1")
-        check(line.wait_for(start_up_messages(0)) is not None, "--fullscreen 1 opens port 1")
-        screen = tuple(int(v) for v in xdo("getdisplaygeometry"))
-        wait_until(lambda: window_size(term.window) == screen)
-        shown = []
+    check(wait_until(window_manager_runs), "the window manager runs")
+    line = Line()
+    term = Terminal(line, "--fullscreen", "1")
+    check(line.wait_for(start_up_messages(0)) is not None, "--fullscreen 1 opens port 1")
+    screen = tuple(int(v) for v in xdo("getdisplaygeometry"))
+    wait_until(lambda: window_size(term.window) == screen)
+    shown = []
 
-        def band_centred():
-            """Whether the window shows the band at its scale, centred on black (once redrawn at
-            the new size)."""
-            shown[:] = [window_picture(term.window)]
-            width, height, rows = picture = shown[0]
-            if (width, height) != screen:
-                return False
-            scale, left, top = placement(width, height)
-            return (rows[top][left] != (0, 0, 0) and rows[top - 1][left] == (0, 0, 0)
-                    and rows[top + BAND_ROWS * scale][left] == (0, 0, 0)
-                    and page_colour(picture, 0, BAND_TOP) == 14
-                    and page_colour(picture, 0, BAND_TOP + BAND_ROWS - 1) == 14)
+    def band_centred():
+        """Whether the window shows the band at its scale, centred on black (once redrawn at
+        the new size)."""
+        shown[:] = [window_picture(term.window)]
+        width, height, rows = picture = shown[0]
+        if (width, height) != screen:
+            return False
+        scale, left, top = placement(width, height)
+        return (rows[top][left] != (0, 0, 0) and rows[top - 1][left] == (0, 0, 0)
+                and rows[top + BAND_ROWS * scale][left] == (0, 0, 0)
+                and page_colour(picture, 0, BAND_TOP) == 14
+                and page_colour(picture, 0, BAND_TOP + BAND_ROWS - 1) == 14)
 
-        centred = wait_until(band_centred)
-        width, height, _ = shown[0]
-        check((width, height) == screen, "--fullscreen fills the screen (%dx%d of %dx%d)" % (width, height, *screen))
-        check(centred, "full screen shows the band at scale %d, centred on black" % placement(width, height)[0])
-        term.key("key", "F11")
-        wait_until(lambda: window_size(term.window) != screen)
-        width, height = window_size(term.window)
-        check((width, height) != screen, "F11 leaves full screen (%dx%d)" % (width, height))
-        term.key("key", "Escape")
-        code, _, _ = term.finish()
-        check(code == 0, "ESC ends the full-screen run")
-        line.close()
-    finally:
-        manager.terminate()
-        manager.wait()
+    centred = wait_until(band_centred)
+    width, height, _ = shown[0]
+    check((width, height) == screen, "--fullscreen fills the screen (%dx%d of %dx%d)" % (width, height, *screen))
+    check(centred, "full screen shows the band at scale %d, centred on black" % placement(width, height)[0])
+    term.key("key", "F11")
+    wait_until(lambda: window_size(term.window) != screen)
+    width, height = window_size(term.window)
+    check((width, height) != screen, "F11 leaves full screen (%dx%d)" % (width, height))
+    term.key("key", "Escape")
+    code, _, _ = term.finish()
+    check(code == 0, "ESC ends the full-screen run")
+    line.close()
+    manager.terminate()
+    manager.wait()
 
 
 def window_manager_runs():
