@@ -32,7 +32,22 @@ struct Options {
 };
 
 constexpr const char* kUsage =
-    "usage: q47render [-o page.png] [--bmp shot.bmp] [--frames stream] [--passes N] [state]\n";
+    "Usage: q47render [-o page.png] [--bmp shot.bmp] [--frames stream] [--passes N] [state]\n";
+
+// The rest of the --help text; the manual page is made from it.
+constexpr const char* kHelp =
+    "Draws the operator screen of the Q47 terminal for a controller state, without window or\n"
+    "serial line, and writes the visible page as PNG.\n"
+    "\n"
+    "  -o, --out FILE   the PNG (default: the state file's name with .png, or q47render.png)\n"
+    "  --bmp FILE       also write the terminal's screenshot (4-bit BMP)\n"
+    "  --frames FILE    controller bytes to receive after the state: raw bytes as the\n"
+    "                   controller sends them, or a recording of the serial input (q47rec 1)\n"
+    "  --passes N       passes of the main loop after the input, 1 to 100 (default 3)\n"
+    "  --help           show this help and end\n"
+    "  --version        show the version and end\n"
+    "\n"
+    "The state file (render.md in /usr/share/doc/q47term) sets the records and the panel.\n";
 
 // The file's text, or nothing after saying why it could not be read.
 std::optional<std::string> read_input(const std::string& path) {
@@ -102,6 +117,15 @@ std::optional<std::vector<std::uint8_t>> frame_bytes(const std::string& path) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  const std::string_view only = argc == 2 ? argv[1] : "";
+  if (only == "--help") {
+    std::printf("%s%s", kUsage, kHelp);
+    return 0;
+  }
+  if (only == "--version") {
+    std::printf("q47render %s\n", Q47_VERSION);
+    return 0;
+  }
   const auto options = parse_options(argc, argv);
   if (!options) {
     std::fputs(kUsage, stderr);

@@ -5,14 +5,17 @@
 // The clock starts at the terminal's first message unless --no-wait is given.
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <variant>
 #include <string>
 #include <vector>
 
 #include "common/files.h"
+#include "platform/program_folder.h"
 #include "platform/sim_line.h"
 #include "sim/options.h"
 #include "sim/recording.h"
@@ -156,10 +159,28 @@ int main(int argc, char* argv[]) {
     std::printf("%s", std::string(kSimUsage).c_str());
     return 0;
   }
+  if (options.version) {
+    std::printf("q47sim %s\n", Q47_VERSION);
+    return 0;
+  }
+  std::string scenario_path = options.scenario_path;
+  if (options.tour) {
+    const auto candidates = tour_candidates(program_folder());
+    const auto found = std::find_if(candidates.begin(), candidates.end(), [](const std::string& path) {
+      std::error_code error;
+      return std::filesystem::is_regular_file(path, error);
+    });
+    if (found == candidates.end()) {
+      std::fprintf(stderr, "q47sim: cannot find the tour: neither %s nor %s exists\n", candidates[0].c_str(),
+                   candidates[1].c_str());
+      return 1;
+    }
+    scenario_path = *found;
+  }
 
   std::optional<Scenario> scenario;
   std::vector<RecordedChunk> recording;
-  const std::string& input_path = options.replay_path.empty() ? options.scenario_path : options.replay_path;
+  const std::string& input_path = options.replay_path.empty() ? scenario_path : options.replay_path;
   if (!input_path.empty()) {
     auto file = read_file(input_path);
     if (const auto* error = std::get_if<ReadError>(&file)) {
@@ -194,8 +215,8 @@ int main(int argc, char* argv[]) {
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGHUP, &action, nullptr);
 
-  std::printf("q47sim: controller on %s; connect the terminal with Q47_COM1=%s build/q47term\n",
-              line->path().c_str(), line->path().c_str());
+  std::printf("q47sim: controller on %s; connect the terminal with Q47_COM1=%s %s\n", line->path().c_str(),
+              line->path().c_str(), terminal_command(argv[0]).c_str());
   if (options.wait_for_terminal) std::printf("q47sim: waiting for the terminal's first message\n");
   std::fflush(stdout);
   return options.replay_path.empty() ? run_simulation(options, *line, std::move(scenario))
