@@ -1,19 +1,29 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test; then the same suite under AddressSanitizer
-# and UndefinedBehaviorSanitizer (build-asan/), the threaded link and platform tests under
+# Installs what is missing, builds, and runs every test; then the same suite built for release
+# with GCC and with clang (build-release/, build-release-clang/), under AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-asan/), the threaded link and platform tests under
 # ThreadSanitizer (build-tsan/), each fuzzer for a minute (build-fuzz/) and a one-minute soak of
 # the terminal against the simulator at the full line rate; then the arm64 cross build with its unit
 # tests under qemu, and the release packages (tools/package.sh) built twice, compared and checked.
-# Any failure or finding fails the run.
+# Every build but the packages' is a preset of CMakePresets.json, with warnings as errors (the
+# arm64 one too, with its toolchain file). Any failure or finding fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=2
 stage() { echo "== $1 ($(date +%T))"; }
+build() { (cd "$root" && cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j"${Q47_JOBS:-$jobs}"); }
 
 "$root/tools/install-deps.sh"
 stage "build and tests"
-"$root/tools/build.sh" "$root/build" -DQ47_WERROR=ON
+build default
 ctest --test-dir "$root/build" --output-on-failure -j$jobs
+
+# Both compilers at -O3: their optimizers see (and warn about) what the default build does not.
+for preset in release release-clang; do
+  stage "release build and tests ($preset)"
+  build $preset
+  ctest --test-dir "$root/build-$preset" --output-on-failure -j$jobs
+done
 
 # ASAN_OPTIONS stays the tests' own: the end-to-end test turns the leak checker off for the
 # system libraries under SDL. UBSan stops at its first finding (-fno-sanitize-recover).
@@ -21,11 +31,11 @@ export UBSAN_OPTIONS=print_stacktrace=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 stage "tests under ASan + UBSan"
-"$root/tools/build.sh" "$root/build-asan" -DQ47_SANITIZE=address -DQ47_BENCH=OFF -DQ47_WERROR=ON
+build asan
 ctest --test-dir "$root/build-asan" --output-on-failure -j$jobs
 
 stage "threaded tests under TSan"
-"$root/tools/build.sh" "$root/build-tsan" -DQ47_SANITIZE=thread -DQ47_BENCH=OFF -DQ47_WERROR=ON
+build tsan
 ctest --test-dir "$root/build-tsan" --output-on-failure -j$jobs -R '^LinkThreads\.'
 ctest --test-dir "$root/build-tsan" --output-on-failure -j$jobs -L platform
 
@@ -34,6 +44,7 @@ stage "fuzzers, 60 s each"
 
 stage "soak, 1 minute at the full line rate"
 Q47_SOAK_NO_BUILD=1 "$root/tools/soak.sh" 1
+
 # arm64 (Raspberry Pi OS): a cross build of the unit tests, the golden images among them, run
 # under qemu. A developer may skip it, and the arm64 package, with Q47_ARM64=0; CI never does.
 arches=(amd64)
@@ -41,9 +52,7 @@ if [[ ${Q47_ARM64:-1} != 0 || ${CI:-} == true ]]; then
   arches+=(arm64)
   stage "arm64 cross build, unit tests and golden images under qemu"
   "$root/tools/install-deps.sh" arm64
-  cmake -S "$root" -B "$root/build-arm64" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
-    -DQ47_BENCH=OFF -DQ47_WERROR=ON >/dev/null
-  cmake --build "$root/build-arm64" -j$jobs --target q47tests
+  build arm64
   ctest --test-dir "$root/build-arm64" --output-on-failure -j$jobs -L unit
 fi
 
