@@ -30,12 +30,13 @@ fi
 SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct)
 export SOURCE_DATE_EPOCH
 
-# The files git knows of (tracked or new, not ignored) as they are in the work tree.
+# The files git knows of (tracked or new, not ignored) as they are in the work tree, each with
+# the last commit's time.
 copy_tree() {
   local target=$1
   mkdir -p "$target"
   (cd "$root" && git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' file; do [[ -e $file ]] && printf '%s\0' "$file"; done |
+    while IFS= read -r -d '' file; do if [[ -e $file ]]; then printf '%s\0' "$file"; fi; done |
     tar -c --null -T - --mtime=@"$SOURCE_DATE_EPOCH" | tar -x -C "$target")
   cp -r "$root/packaging/debian" "$target/debian"
 }
