@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "core/config_file.h"
 #include "core/keyboard.h"
@@ -45,7 +47,10 @@ void wait_until(FramePacer::Time deadline) {
 
 }  // namespace
 
-TerminalApp::TerminalApp() : presenter_(PALETTE), shown_planes_(4), pixels_(kPagePixels) {}
+TerminalApp::TerminalApp() : presenter_(PALETTE), shown_planes_(4), pixels_(kPagePixels) {
+  const char* stats = std::getenv("Q47_STATS");
+  title_with_rates_ = stats != nullptr && std::strcmp(stats, "1") == 0;
+}
 
 TerminalApp::~TerminalApp() = default;
 
@@ -56,10 +61,10 @@ void TerminalApp::screen() { Screen(); }
 void TerminalApp::save_bmp() { SaveBMP(files_); }
 void TerminalApp::load_cfg() { LoadCfg(files_); }
 
-GraphStart TerminalApp::init_graph() {
+GraphStart TerminalApp::init_graph(const DisplayOptions& display) {
   if (InitGraph() != 0) return GraphStart::kNoMemory;
   std::string error;
-  window_ = Window::open(kProgramName, error);
+  window_ = Window::open(kProgramName, display, error);
   if (!window_) {
     std::fprintf(stderr, "%s: cannot open the window: %s\n", kProgramName, error.c_str());
     CloseGraph();
@@ -75,8 +80,17 @@ void TerminalApp::init_com(int port) {
     start_recording_from_environment();
     InitCOM(port);
   }
-  const std::string title = std::string(kProgramName) + " - " + device_;
-  window_->set_title(title.c_str());
+  link_monitor_.emplace(device_, monotonic_now());
+  update_title(monotonic_now());
+}
+
+void TerminalApp::update_title(FramePacer::Time now) {
+  if (!link_monitor_ || !link_monitor_->due(now)) return;
+  const LinkStatus status = link_monitor_->update(now, link_stats(), link_device_problem());
+  std::string title = terminal_title(status, title_with_rates_);
+  if (title == title_) return;
+  title_ = std::move(title);
+  window_->set_title(title_.c_str());
 }
 
 void TerminalApp::init_kbd() {
@@ -146,6 +160,7 @@ PassStart TerminalApp::await_pass() {
   const bool presented = present_page();
   wait_until(pacer_.next_start(monotonic_now(), presented && window_->has_vsync()));
   const WindowEvents events = window_->pump_events();
+  update_title(monotonic_now());
   redraw_pending_ = redraw_pending_ || events.needs_redraw;
   return events.close_requested || end_signal_received() ? PassStart::kEndRequested
                                                           : PassStart::kNormal;

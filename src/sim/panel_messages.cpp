@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "link/switch_functions.h"
+
 namespace q47::sim {
 namespace {
 
@@ -58,7 +60,14 @@ std::string describe(const PanelMessage& message) {
     case PanelMessage::Kind::status: {
       const auto position = message.switch_position();
       text = "status: switch ";
-      text += position ? std::to_string(*position) : "? (bad value)";
+      if (position) {
+        text += std::to_string(*position);
+        text += " (";
+        text += switch_function_name(kSwitchFunctions[static_cast<std::size_t>(*position)]);
+        text += ")";
+      } else {
+        text += "? (bad value)";
+      }
       const auto held = message.keys_held();
       std::string keys;
       for (std::size_t i = 0; i < held.size(); ++i) {

@@ -173,7 +173,7 @@ TEST(SimRunner, StopSendingReportsOnceTheTerminalHasTakenEveryByteAndKeepsTheLin
   EXPECT_GE(reports[0].at_us, last_write + 300'000 + kDrainSettle_us);
   EXPECT_LT(reports[0].at_us, last_write + 300'000 + kDrainSettle_us + 60'000);
   // The terminal is still heard after the report, stamped with the time since the start.
-  const auto heard = run.logged("   15.000 s  status: switch 0, no key held (0x0F 0x01)");
+  const auto heard = run.logged("   15.000 s  status: switch 0 (manual), no key held (0x0F 0x01)");
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_GT(heard[0].at_us, reports[0].at_us);
 }
