@@ -49,17 +49,11 @@ if(Q47_MANUALS)
   install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
-# The console service and the user it runs as (systemd-sysusers creates it when the package is
-# installed), and the desktop autostart entry, for users to copy to ~/.config/autostart/.
+# The console service and the user it runs as (the package's postinst runs systemd-sysusers),
+# and the desktop autostart entry, for users to copy to ~/.config/autostart/.
 # The unit goes to /usr/lib/systemd/system, where systemd and lintian look for units, and is
 # neither enabled nor started by the package: it takes tty1 from the login prompt, which only
 # a machine meant for it wants (`systemctl enable --now q47term`).
-if(EXISTS ${PROJECT_SOURCE_DIR}/packaging/q47term.service)
-  install(FILES packaging/q47term.service DESTINATION lib/systemd/system)
-endif()
-if(EXISTS ${PROJECT_SOURCE_DIR}/packaging/q47term-sysusers.conf)
-  install(FILES packaging/q47term-sysusers.conf DESTINATION lib/sysusers.d RENAME q47term.conf)
-endif()
-if(EXISTS ${PROJECT_SOURCE_DIR}/packaging/q47term-autostart.desktop)
-  install(FILES packaging/q47term-autostart.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/q47term)
-endif()
+install(FILES packaging/q47term.service DESTINATION lib/systemd/system)
+install(FILES packaging/q47term-sysusers.conf DESTINATION lib/sysusers.d RENAME q47term.conf)
+install(FILES packaging/q47term-autostart.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/q47term)
