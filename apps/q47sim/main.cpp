@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/version.h"
 #include "platform/program_folder.h"
 #include "platform/signals.h"
 #include "platform/sim_line.h"
@@ -55,9 +57,7 @@ std::optional<std::string> find_tour() {
   return std::nullopt;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int run_program(int argc, char* argv[]) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
   auto parsed = parse_options(args);
   if (const auto* error = std::get_if<std::string>(&parsed)) {
@@ -70,7 +70,7 @@ int main(int argc, char* argv[]) {
     return 0;
   }
   if (options.version) {
-    std::printf("q47sim %s\n", Q47_VERSION);
+    std::printf("q47sim %s\n", std::string(kVersion).c_str());
     return 0;
   }
   std::string scenario_path = options.scenario_path;
@@ -124,4 +124,15 @@ int main(int argc, char* argv[]) {
   const RunnerPorts ports{*line, clock, print_line, end_signal_received, [] { return stop_sending != 0; }};
   return options.replay_path.empty() ? run_simulation(options, ports, std::move(scenario))
                                      : run_replay(options, ports, recording);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  try {
+    return run_program(argc, argv);
+  } catch (const std::exception& error) {  // no input may end it with an abort
+    std::fprintf(stderr, "q47sim: %s\n", error.what());
+    return 1;
+  }
 }
