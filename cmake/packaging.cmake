@@ -8,6 +8,8 @@ install(DIRECTORY scenarios/ DESTINATION ${CMAKE_INSTALL_DATADIR}/q47term/scenar
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR} FILES_MATCHING PATTERN "*.md")
 install(FILES packaging/q47term.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The remote view's fleet page, to open from disk: fleet.html?t=http://HOST:PORT,...
+install(FILES share/fleet.html DESTINATION ${CMAKE_INSTALL_DATADIR}/q47term)
 
 # The icon at every size of the icon theme, drawn from the emblem.
 set(icon_dir ${PROJECT_BINARY_DIR}/icons)

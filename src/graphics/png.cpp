@@ -32,6 +32,15 @@ std::vector<std::uint8_t> encode_png(PngRegion region, const Palette& palette) {
       for (unsigned i = 0; i < 8; ++i)
         indexes[std::size_t{y} * width + x + i] = static_cast<std::uint8_t>(cell_pixel(cell, i));
     }
+  return encode_indexed_png(width, height, indexes, palette);
+}
+
+std::vector<std::uint8_t> encode_indexed_png(unsigned width, unsigned height,
+                                             std::span<const std::uint8_t> indexes,
+                                             const Palette& palette) {
+  if (width == 0 || height == 0 || indexes.size() != std::size_t{width} * height) return {};
+  std::vector<std::uint8_t> masked(indexes.begin(), indexes.end());
+  for (std::uint8_t& index : masked) index &= 0x0F;
   std::uint8_t colormap[16 * 3];
   for (unsigned i = 0; i < 48; ++i) colormap[i] = dac_to_8bit(palette[i]);
 
@@ -41,7 +50,7 @@ std::vector<std::uint8_t> encode_png(PngRegion region, const Palette& palette) {
   image.height = height;
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = 16;
-  return write_png(image, indexes.data(), colormap);
+  return write_png(image, masked.data(), colormap);
 }
 
 std::vector<std::uint8_t> encode_rgba_png(unsigned width, unsigned height, std::span<const std::uint8_t> rgba) {

@@ -16,6 +16,12 @@ enum class PngRegion { visible_page, virtual_display };
 // The encoded PNG; empty if libpng fails.
 std::vector<std::uint8_t> encode_png(PngRegion region, const Palette& palette = PALETTE);
 
+// A picture given as one colour index (low 4 bits) per pixel, rows of `width` from the top-left
+// corner, as a 4-bit palette PNG; empty if libpng fails or the sizes do not agree.
+std::vector<std::uint8_t> encode_indexed_png(unsigned width, unsigned height,
+                                             std::span<const std::uint8_t> indexes,
+                                             const Palette& palette = PALETTE);
+
 // An RGBA picture (4 bytes a pixel, row by row from the top, alpha not premultiplied) as PNG;
 // empty if libpng fails or `rgba` does not hold width x height pixels.
 std::vector<std::uint8_t> encode_rgba_png(unsigned width, unsigned height, std::span<const std::uint8_t> rgba);
