@@ -173,7 +173,11 @@ class Terminal:
 
 def window_picture(window):
     """The window's pixels as rows of (r, g, b), read from an xwd dump (ZPixmap, 32 bits)."""
-    dump = subprocess.run(["xwd", "-silent", "-id", window], capture_output=True).stdout
+    # While a window manager maps, resizes or moves the window (full screen), xwd may find it
+    # gone for a moment and write nothing: ask again until a whole dump comes.
+    dump = wait_until(lambda: (lambda d: d if len(d) >= 100 else b"")(
+        subprocess.run(["xwd", "-silent", "-id", window], capture_output=True).stdout))
+    assert len(dump) >= 100, "xwd could not read window %s" % window
     header = struct.unpack(">25I", dump[:100])
     header_size, width, height = header[0], header[4], header[5]
     byte_order, bits_per_pixel, bytes_per_line, ncolors = header[7], header[11], header[12], header[19]
