@@ -5,7 +5,6 @@
 // key event and any end signal that arrived meanwhile.
 #pragma once
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "core/frame_pacer.h"
 #include "core/terminal.h"
+#include "graphics/changed_rows.h"
 #include "graphics/presenter.h"
 #include "graphics/vram.h"
 #include "platform/link_report.h"
@@ -47,10 +47,9 @@ class TerminalApp : public TerminalPorts {
   const std::optional<LineErrorCounts>& line_errors() const { return line_errors_; }
 
  private:
-  // Shows the visible page if it changed since it was last shown (converting and uploading
-  // only the rows from the first to the last changed one); true when it presented.
+  // Shows the visible page if it changed since it was last shown, or the window needs it
+  // again; only the changed rows are converted and presented. True when it presented.
   bool present_page();
-  bool row_changed(unsigned row) const;
 
   StdioFiles files_;
   PagePresenter presenter_;
@@ -58,11 +57,8 @@ class TerminalApp : public TerminalPorts {
   FramePacer pacer_;
   std::string device_;
   std::optional<LineErrorCounts> line_errors_;
-  bool redraw_pending_ = false;
-  bool shown_once_ = false;
-  static constexpr std::size_t kPageBytes = kRowBytes * kPageHeight;
-  std::vector<std::array<std::uint8_t, kPageBytes>> shown_planes_;  // page as last presented
-  std::vector<std::uint32_t> pixels_;                               // XRGB8888 of that page
+  ChangedRows changed_rows_;            // against the page as last presented
+  std::vector<std::uint32_t> pixels_;  // XRGB8888 of that page
 };
 
 }  // namespace q47

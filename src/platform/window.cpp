@@ -45,6 +45,8 @@ std::unique_ptr<Window> Window::open(const char* title, std::string& error) {
   // Signals are the program's own business (they end it like ESC), not SDL's.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // A window surface is the video driver's own framebuffer, not a texture drawn by a renderer.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;
@@ -66,49 +68,23 @@ std::unique_ptr<Window> Window::open(const char* title, std::string& error) {
     error = SDL_GetError();
     return nullptr;
   }
-  self->renderer_ = SDL_CreateRenderer(self->window_, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (self->renderer_ == nullptr) self->renderer_ = SDL_CreateRenderer(self->window_, -1, 0);
-  if (self->renderer_ == nullptr) {
-    error = SDL_GetError();
-    return nullptr;
-  }
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(self->renderer_, &info) == 0) {
-    self->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  }
-  SDL_RenderSetLogicalSize(self->renderer_, kWidth, kHeight);
-  SDL_RenderSetIntegerScale(self->renderer_, SDL_TRUE);
-  self->texture_ = SDL_CreateTexture(self->renderer_, SDL_PIXELFORMAT_XRGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
-  if (self->texture_ == nullptr) {
-    error = SDL_GetError();
-    return nullptr;
-  }
+  self->output_ = open_window_output(self->window_, error);
+  if (self->output_ == nullptr) return nullptr;
   SDL_SetWindowMinimumSize(self->window_, kWidth, kHeight);
   return self;
 }
 
 Window::~Window() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  output_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_Quit();  // also ends what SDL started for video (its D-Bus connection)
 }
 
 void Window::set_title(const char* title) { SDL_SetWindowTitle(window_, title); }
 
-void Window::show(const std::uint32_t* pixels, unsigned first_row, unsigned row_count) {
-  const SDL_Rect rows{0, static_cast<int>(first_row), kWidth, static_cast<int>(row_count)};
-  SDL_UpdateTexture(texture_, &rows, pixels + std::size_t{first_row} * kPageWidth,
-                    kWidth * static_cast<int>(sizeof(std::uint32_t)));
-  show_again();
-}
-
-void Window::show_again() {
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
+void Window::show(std::span<const std::uint32_t, kPagePixels> page_xrgb,
+                  std::span<const PageBand> changed) {
+  output_->show(page_xrgb, changed, band_);
 }
 
 WindowEvents Window::pump_events() {

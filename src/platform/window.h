@@ -1,8 +1,9 @@
 // The terminal's window: the whole 640 x 480 visible page, enlarged by whole multiples with
 // nearest-neighbour sampling and the aspect kept, in a resizable window that starts at the
-// largest multiple that fits the desktop. Pictures arrive as XRGB8888 (from the presenter) and
-// go through one streaming texture. SDL_VIDEODRIVER chooses the video driver as usual, so the
-// dummy and offscreen drivers run it without a display.
+// largest multiple that fits the desktop. Pictures arrive as XRGB8888 (from the presenter) with
+// the rows that changed, and reach the screen through a WindowOutput (window_output.h).
+// SDL_VIDEODRIVER chooses the video driver as usual, so the dummy and offscreen drivers run it
+// without a display.
 //
 // The event pump hands key events to the keyboard capture, releases every held panel key when
 // the window loses the keyboard, and reports a close. It stops before an event that would
@@ -14,9 +15,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "graphics/presenter.h"
+#include "graphics/viewport.h"
+#include "platform/window_output.h"
 
 namespace q47 {
 
@@ -34,15 +38,14 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   void set_title(const char* title);
-  bool has_vsync() const { return vsync_; }
+  bool has_vsync() const { return output_->has_vsync(); }
+  PresentPath present_path() const { return output_->path(); }
   // The scale the window opened with.
   int initial_scale() const { return initial_scale_; }
 
-  // Uploads rows first_row .. first_row + row_count - 1 of a new picture (kPageWidth x
-  // kPageHeight XRGB8888 pixels) and shows the whole of it.
-  void show(const std::uint32_t* pixels, unsigned first_row, unsigned row_count);
-  // Shows the last uploaded picture again.
-  void show_again();
+  // Shows a new picture (kPageWidth x kPageHeight XRGB8888 pixels), given the rows that differ
+  // from the one shown before: after an expose or resize, all of them.
+  void show(std::span<const std::uint32_t, kPagePixels> page_xrgb, std::span<const PageBand> changed);
 
   WindowEvents pump_events();
 
@@ -50,9 +53,8 @@ class Window {
   Window() = default;
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  bool vsync_ = false;
+  std::unique_ptr<WindowOutput> output_;
+  PageBand band_{};  // the part of the page the window shows
   int initial_scale_ = 1;
 };
 

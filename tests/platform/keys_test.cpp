@@ -138,9 +138,11 @@ class WindowDummy : public SdlKeys {
 TEST_F(WindowDummy, OpensAndShowsWithoutADisplay) {
   EXPECT_GE(window->initial_scale(), 1);
   std::vector<std::uint32_t> pixels(kPagePixels, 0x00C0C0C0);
-  window->show(pixels.data(), 0, kPageHeight);
-  window->show(pixels.data(), 100, 20);
-  window->show_again();
+  const std::span<const std::uint32_t, kPagePixels> page(pixels.data(), kPagePixels);
+  const PageBand whole{}, rows[] = {{100, 20}, {300, 1}, {479, 5}, {4000, 2}};
+  window->show(page, std::span(&whole, 1));
+  window->show(page, rows);
+  window->show(page, {});
   EXPECT_FALSE(window->pump_events().close_requested);
 }
 

@@ -1,0 +1,50 @@
+// How pictures reach the window. Two paths, both showing one whole picture per present and
+// both placing it through fit_viewport (whole multiples, centred):
+//
+// - surface: the program enlarges the changed rows itself into SDL's window surface (the video
+//   driver's own framebuffer; on X11 an image in shared memory) and hands over only their
+//   rectangles. No renderer draws the whole window on every present, which is what costs a
+//   software rasteriser (Mesa's llvmpipe on a PC without a graphics driver, in a virtual
+//   machine, under Xvfb) most of a core. No vertical sync: the main loop paces itself.
+// - texture: the changed rows go into a streaming texture that SDL's renderer draws whole, with
+//   vertical sync where the renderer offers it. For renderers on a GPU.
+//
+// Q47_PRESENT=surface or Q47_PRESENT=texture forces a path. Without it (or with "auto") the
+// surface path is taken when SDL's renderer would rasterise in software and the video driver
+// has a framebuffer of its own (X11 does; Wayland and KMS/DRM do not), else the texture path.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "graphics/presenter.h"
+#include "graphics/viewport.h"
+
+namespace q47 {
+
+enum class PresentPath { kSurface, kTexture };
+
+class WindowOutput {
+ public:
+  virtual ~WindowOutput() = default;
+
+  // Shows `band` of page_xrgb (the whole new page, kPageWidth x kPageHeight XRGB8888 pixels),
+  // where `changed` lists the rows that differ from the picture shown before. When a run covers
+  // the whole band (the first picture, or after an expose or resize), the whole window is drawn
+  // again, margins included.
+  virtual void show(std::span<const std::uint32_t, kPagePixels> page_xrgb,
+                    std::span<const PageBand> changed, PageBand band) = 0;
+  virtual bool has_vsync() const = 0;
+  virtual PresentPath path() const = 0;
+};
+
+// The output for the window, chosen as above; nullptr and a reason when none can be made.
+// A Q47_PRESENT value it does not know, or a forced path that this video driver cannot take,
+// is said once on standard error and the choice is made as without it.
+std::unique_ptr<WindowOutput> open_window_output(SDL_Window* window, std::string& error);
+
+}  // namespace q47
