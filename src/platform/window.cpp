@@ -47,6 +47,7 @@ std::unique_ptr<Window> Window::open(const char* title, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // A window surface is the video driver's own framebuffer, not a texture drawn by a renderer.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const PresentPath path = choose_present_path();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;
@@ -68,7 +69,7 @@ std::unique_ptr<Window> Window::open(const char* title, std::string& error) {
     error = SDL_GetError();
     return nullptr;
   }
-  self->output_ = open_window_output(self->window_, error);
+  self->output_ = open_window_output(self->window_, path, error);
   if (self->output_ == nullptr) return nullptr;
   SDL_SetWindowMinimumSize(self->window_, kWidth, kHeight);
   return self;

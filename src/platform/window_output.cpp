@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <optional>
 #include <vector>
 
@@ -149,18 +150,21 @@ bool rasterises_in_software(SDL_Renderer* renderer) {
   return false;
 }
 
-// Whether the renderer SDL picks for a window by default rasterises in software, found on a
-// hidden window of its own, so that the terminal's window keeps the video driver's plain
-// framebuffer for the surface path.
+// Whether the renderer SDL picks by default rasterises in software, found on a hidden window
+// while video runs just for this: stopping it again unloads the renderer's driver with its
+// threads, and the terminal's window keeps the video driver's plain framebuffer.
 bool default_renderer_in_software() {
-  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
-  if (probe == nullptr) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   bool software = false;
-  if (SDL_Renderer* renderer = SDL_CreateRenderer(probe, -1, 0)) {
-    software = rasterises_in_software(renderer);
-    SDL_DestroyRenderer(renderer);
+  if (SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN)) {
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(probe, -1, 0)) {
+      software = rasterises_in_software(renderer);
+      SDL_DestroyRenderer(renderer);
+    }
+    SDL_DestroyWindow(probe);
   }
-  SDL_DestroyWindow(probe);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  malloc_trim(0);
   return software;
 }
 
@@ -191,15 +195,18 @@ std::unique_ptr<WindowOutput> open_surface_output(SDL_Window* window, std::strin
 
 }  // namespace
 
-std::unique_ptr<WindowOutput> open_window_output(SDL_Window* window, std::string& error) {
-  const std::optional<PresentPath> forced = forced_path();
-  const bool try_surface = forced ? *forced == PresentPath::kSurface : default_renderer_in_software();
-  if (try_surface) {
+PresentPath choose_present_path() {
+  if (const std::optional<PresentPath> forced = forced_path()) return *forced;
+  return default_renderer_in_software() ? PresentPath::kSurface : PresentPath::kTexture;
+}
+
+std::unique_ptr<WindowOutput> open_window_output(SDL_Window* window, PresentPath path,
+                                                 std::string& error) {
+  if (path == PresentPath::kSurface) {
     std::string reason;
     if (auto surface = open_surface_output(window, reason)) return surface;
-    if (forced)
-      std::fprintf(stderr, "q47term: Q47_PRESENT=surface is not possible here (%s); using the texture path\n",
-                   reason.c_str());
+    std::fprintf(stderr, "q47term: no window surface here (%s); presenting through a texture\n",
+                 reason.c_str());
   }
   return TextureOutput::open(window, error);
 }

@@ -42,9 +42,14 @@ class WindowOutput {
   virtual PresentPath path() const = 0;
 };
 
-// The output for the window, chosen as above; nullptr and a reason when none can be made.
-// A Q47_PRESENT value it does not know, or a forced path that this video driver cannot take,
-// is said once on standard error and the choice is made as without it.
-std::unique_ptr<WindowOutput> open_window_output(SDL_Window* window, std::string& error);
+// The path for this machine, chosen as above. Call it before SDL's video has started: it
+// starts and stops video itself for a look at the default renderer. A Q47_PRESENT value it does
+// not know is said on standard error, and the choice is made as for "auto".
+PresentPath choose_present_path();
+
+// The output for the window on that path; the texture path when a window surface can't be had
+// (said on standard error). nullptr and a reason when no output can be made.
+std::unique_ptr<WindowOutput> open_window_output(SDL_Window* window, PresentPath path,
+                                                 std::string& error);
 
 }  // namespace q47
