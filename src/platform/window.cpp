@@ -64,7 +64,7 @@ std::unique_ptr<Window> Window::open(const char* title, std::string& error) {
   self->initial_scale_ = fitting_scale(usable.w, usable.h);
   self->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    kWidth * self->initial_scale_, kHeight * self->initial_scale_,
-                                   SDL_WINDOW_RESIZABLE);
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (self->window_ == nullptr) {
     error = SDL_GetError();
     return nullptr;
@@ -72,6 +72,8 @@ std::unique_ptr<Window> Window::open(const char* title, std::string& error) {
   self->output_ = open_window_output(self->window_, path, error);
   if (self->output_ == nullptr) return nullptr;
   SDL_SetWindowMinimumSize(self->window_, kWidth, kHeight);
+  // Shown only now: a renderer may have made the window anew.
+  SDL_ShowWindow(self->window_);
   return self;
 }
 

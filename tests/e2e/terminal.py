@@ -127,7 +127,7 @@ class Terminal:
         self.window = None
         deadline = time.time() + 10
         while self.window is None and time.time() < deadline:
-            found = xdo("search", "--pid", str(self.process.pid))
+            found = xdo("search", "--onlyvisible", "--pid", str(self.process.pid))
             self.window = found[0] if found else None
             time.sleep(0.1)
         check(self.window is not None, "the window appears")
