@@ -135,15 +135,32 @@ class WindowDummy : public SdlKeys {
   std::unique_ptr<Window> window;
 };
 
-TEST_F(WindowDummy, OpensAndShowsWithoutADisplay) {
-  EXPECT_GE(window->initial_scale(), 1);
+// Each way of presenting, forced or chosen (the dummy driver's renderer is SDL's software one),
+// opens and takes whole pictures and changed rows, also rows beyond the page.
+TEST_F(WindowDummy, EveryPresentPathOpensAndShowsWithoutADisplay) {
   std::vector<std::uint32_t> pixels(kPagePixels, 0x00C0C0C0);
   const std::span<const std::uint32_t, kPagePixels> page(pixels.data(), kPagePixels);
   const PageBand whole{}, rows[] = {{100, 20}, {300, 1}, {479, 5}, {4000, 2}};
-  window->show(page, std::span(&whole, 1));
-  window->show(page, rows);
-  window->show(page, {});
-  EXPECT_FALSE(window->pump_events().close_requested);
+  struct Case {
+    const char* present;
+    PresentPath path;
+  };
+  window.reset();
+  for (const Case& c : {Case{"surface", PresentPath::kSurface}, Case{"texture", PresentPath::kTexture},
+                        Case{"auto", PresentPath::kSurface}, Case{"sideways", PresentPath::kSurface}}) {
+    setenv("Q47_PRESENT", c.present, 1);
+    std::string error;
+    window = Window::open("q47term test", error);
+    ASSERT_TRUE(window) << c.present << ": " << error;
+    EXPECT_EQ(window->present_path(), c.path) << c.present;
+    EXPECT_GE(window->initial_scale(), 1);
+    window->show(page, std::span(&whole, 1));
+    window->show(page, rows);
+    window->show(page, {});
+    EXPECT_FALSE(window->pump_events().close_requested);
+    window.reset();
+  }
+  unsetenv("Q47_PRESENT");
 }
 
 TEST_F(WindowDummy, ShortTapIsSeenByTwoPumps) {
