@@ -14,6 +14,7 @@ usage: cpu_load.py SIMULATOR PROGRAM... [--seconds N] [--warmup N] [--cases idle
 import argparse
 import os
 import pty
+import re
 import signal
 import subprocess
 import sys
@@ -24,7 +25,7 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TOUR = os.path.join(ROOT, "scenarios", "tour.q47s")
 HZ = os.sysconf("SC_CLK_TCK")
-BUSIEST_THREADS = 4
+BUSIEST_THREADS = 3
 
 
 def status_frame():
@@ -132,11 +133,16 @@ def measure(program, controller_link, seconds, warmup, work):
     def share(tick_count):
         return 100.0 * tick_count / HZ / (t1 - t0)
 
-    threads = sorted(((count - threads0.get(tid, (0, name))[0], name, tid)
-                      for tid, (count, name) in threads1.items()), reverse=True)
-    return share(total1 - total0), [(share(c), n) for c, n, _ in threads], (
-        share(server1 - server0) if xvfb else None)
-
+    # Threads by name, those of one pool (llvmpipe-0, llvmpipe-1 ...) together; the main
+    # thread is the one whose id is the process's.
+    groups = {}
+    for tid, (count, name) in threads1.items():
+        name = "main" if tid == str(terminal.pid) else re.sub(r"\d+$", "*", name)
+        used, members = groups.get(name, (0, 0))
+        groups[name] = (used + count - threads0.get(tid, (0, name))[0], members + 1)
+    threads = sorted(((share(used), name if members == 1 else "%s (%d)" % (name, members))
+                      for name, (used, members) in groups.items()), reverse=True)
+    return share(total1 - total0), threads, share(server1 - server0) if xvfb else None
 
 def main():
     parser = argparse.ArgumentParser()
@@ -168,7 +174,7 @@ def main():
                                 for value, name in threads[:BUSIEST_THREADS])
             others = threads[BUSIEST_THREADS:]
             if others:
-                busiest += ", %d others %.1f %%" % (len(others), sum(v for v, _ in others))
+                busiest += ", the rest %.1f %%" % sum(v for v, _ in others)
             server = "" if server is None else "; X server %.1f %%" % server
             print("%s, %s: %.1f %% of a core%s\n    threads: %s" %
                   (titles[case], program, total, server, busiest), flush=True)
