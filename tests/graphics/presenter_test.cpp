@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <string>
 #include <vector>
 
 #include "graphics/graphapi.h"
@@ -107,37 +104,6 @@ TEST_F(PresenterTest, PngHoldsTheRegionsPixels) {
       for (unsigned x = 0; x < width; ++x)
         ASSERT_EQ(pixels[y * width + x], colours[c.pixel(x, y)]) << x << "," << y;
   }
-}
-
-void write_png(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
-// With Q47_PNG_DIR set, writes the visible page after InitGraph, and again with a sample of
-// every primitive refreshed into the window, for looking at.
-TEST_F(PresenterTest, DumpsPicturesWhenAsked) {
-  const char* dir = std::getenv("Q47_PNG_DIR");
-  if (dir == nullptr) GTEST_SKIP() << "set Q47_PNG_DIR to write the pictures";
-  ASSERT_EQ(InitGraph(), 0);
-  write_png(std::string(dir) + "/initgraph.png", encode_png(PngRegion::visible_page));
-  ClrScr(14);
-  FillWin(310, 230, 10, 10, 0);  // corners given the other way round
-  FillWin(20, 20, 100, 100, 2);
-  for (std::uint8_t i = 0; i < 9; ++i) {  // a fan of lines through every case
-    Line(160, 120, static_cast<std::uint16_t>(60 + 25 * i), 20, 13);
-    Line(160, 120, static_cast<std::uint16_t>(60 + 25 * i), 220, 5);
-    Line(160, 120, 60, static_cast<std::uint8_t>(20 + 25 * i), 9);
-    Line(160, 120, 260, static_cast<std::uint8_t>(20 + 25 * i), 7);
-  }
-  DotHLine(20, 100, 110, 15, 0);
-  DotVLine(110, 20, 100, 15, 1);
-  HLine(20, 100, 105, 12);
-  VLine(105, 20, 100, 12);
-  for (std::uint16_t x = 20; x < 100; x += 8) Pixel(x, 60, -1);
-  Refresh();
-  write_png(std::string(dir) + "/primitives.png", encode_png(PngRegion::visible_page));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include "graphics/graphapi.h"
 #include "graphics/text.h"
+#include "link/panel_state.h"
+#include "link/receiver.h"
 #include "screens/screen.h"
 #include "screens/screens.h"
 #include "screens/test_support.h"
@@ -104,7 +106,6 @@ TEST_F(DispatchTest, DiagnosticLineShowsTheStatusBytesAtColumns3And57And120) {
   EXPECT_EQ(rec.texts[n - 1].text, "00 ");
 
   // The same texts drawn on the bare background, font 1, black.
-  reset_video_memory();
   ScrBkgr();
   Text(3, 0, "21 03 05 ", 1, 0);
   Text(57, 0, "00 00 0A ", 1, 0);

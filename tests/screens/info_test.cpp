@@ -7,17 +7,18 @@
 #include <vector>
 
 #include "graphics/text.h"
+#include "link/panel_state.h"
 #include "link/receiver.h"
 #include "panel/emblem.h"
 #include "panel/panel.h"
 #include "screens/screen.h"
-#include "screens/test_support2.h"
+#include "screens/test_support.h"
 #include "widgets/indicators.h"
 
 namespace q47::test {
 namespace {
 
-using InfoScreenTest = Screens2Test;
+using InfoScreenTest = ScreenTest;
 
 // Rows y to y + 23 of the whole display, for comparing a line of large text.
 Picture band(const Picture& picture, int y) {
@@ -42,17 +43,16 @@ TEST_F(InfoScreenTest, PictureScreensOfferGoOrYesAndNo) {
     DATA3.ERROD = c.errod;
     show({c.rezim});
     const std::string what = "REZIM " + std::to_string(c.rezim) + " ERROD " + std::to_string(c.errod);
-    ASSERT_EQ(crec.softkeys.size(), 1u) << what;
-    EXPECT_EQ(crec.softkeys[0], c.keys) << what;
-    EXPECT_EQ(crec.msgs, std::vector<RecordedMsg>{c.msg}) << what;
-    EXPECT_TRUE(crec.labels.empty()) << what;
+    ASSERT_EQ(rec.softkeys.size(), 1u) << what;
+    EXPECT_EQ(rec.softkeys[0], c.keys) << what;
+    EXPECT_EQ(rec.msgs, std::vector<RecordedMsg>{c.msg}) << what;
+    EXPECT_TRUE(rec.labels.empty()) << what;
   }
 }
 
 TEST_F(InfoScreenTest, PictureLiesOnTheSunkenPanel) {
   show({255});
   const Picture got = snapshot();
-  reset_video_memory();
   ScrBkgr();
   LogoBkgr();
   Logo(7, 22, LOGO);
@@ -79,16 +79,15 @@ TEST_F(InfoScreenTest, TimeScreensShowTheUpperBitsOfTheLastVarByteCentredOn140) 
     const ButtonLabels keys_with_res = {nullptr, nullptr, "RES", nullptr, nullptr, nullptr, nullptr, nullptr};
     show({c.rezim});
     const std::string what = c.text;
-    ASSERT_EQ(crec.centred.size(), 1u) << what;
-    EXPECT_EQ(crec.centred[0].text, c.text) << what;
-    EXPECT_EQ(crec.centred[0].x, 140) << what;
-    EXPECT_EQ(crec.centred[0].y, 95) << what;
-    EXPECT_EQ(crec.softkeys[0], keys({{2, "RES", ""}})) << what;
-    EXPECT_EQ(crec.msgs, std::vector<RecordedMsg>{c.msg}) << what;
+    ASSERT_EQ(rec.centred.size(), 1u) << what;
+    EXPECT_EQ(rec.centred[0].text, c.text) << what;
+    EXPECT_EQ(rec.centred[0].x, 140) << what;
+    EXPECT_EQ(rec.centred[0].y, 95) << what;
+    EXPECT_EQ(rec.softkeys[0], keys({{2, "RES", ""}})) << what;
+    EXPECT_EQ(rec.msgs, std::vector<RecordedMsg>{c.msg}) << what;
 
     // In the pixels: the text in large black letters, its left edge at 140 - width / 2 + 1.
     const Picture got = snapshot();
-    reset_video_memory();
     ScrBkgr();
     Buttons(keys_with_res);
     const int width = GetTextWidth(c.text.c_str(), 2);
@@ -109,12 +108,12 @@ TEST_F(InfoScreenTest, TimeScreensShowTheUpperBitsOfTheLastVarByteCentredOn140) 
 TEST_F(InfoScreenTest, J1ShowsTheVariableWithoutLabelAndTheBarGraph) {
   put24(DATA3.VAR, -1234);
   show({8});
-  ASSERT_EQ(crec.large.size(), 3u);
-  EXPECT_EQ(crec.large[0], (RecordedWindow{8, 62, "", "\xAD\xB1\xAE\xB2\xB3\xB4"}));
-  EXPECT_TRUE(crec.small.empty());
-  EXPECT_EQ(crec.softkeys[0], keys({{1, "SET", ""}}));
-  EXPECT_EQ(crec.bars.size(), 1u);
-  EXPECT_EQ(crec.msgs, (std::vector<RecordedMsg>{{0x80, 0}}));
+  ASSERT_EQ(rec.large.size(), 3u);
+  EXPECT_EQ(rec.large[0], (RecordedWindow{8, 62, "", "\xAD\xB1\xAE\xB2\xB3\xB4"}));
+  EXPECT_TRUE(rec.small.empty());
+  EXPECT_EQ(rec.softkeys[0], keys({{1, "SET", ""}}));
+  EXPECT_EQ(rec.bars.size(), 1u);
+  EXPECT_EQ(rec.msgs, (std::vector<RecordedMsg>{{0x80, 0}}));
 }
 
 TEST_F(InfoScreenTest, TextScreensShowTheirModeAndAlwaysTheCharacterDisplay) {
@@ -133,20 +132,19 @@ TEST_F(InfoScreenTest, TextScreensShowTheirModeAndAlwaysTheCharacterDisplay) {
       DATA3.ERROD = 5;
       show({c.rezim});
       const std::string what = "REZIM " + std::to_string(c.rezim) + " LCDOn " + std::to_string(lcd_on);
-      ASSERT_EQ(crec.centred.size(), 1u) << what;
-      EXPECT_EQ(crec.centred[0].text, c.text) << what;
-      EXPECT_EQ(crec.centred[0].x, 135) << what;
-      EXPECT_EQ(crec.centred[0].y, 95) << what;
-      EXPECT_EQ(crec.centred[0].font, 2) << what;
-      EXPECT_EQ(crec.centred[0].colour, 0) << what;
-      EXPECT_EQ(crec.old_lcds, 1) << what;  // by the screen, or by the dispatcher with LCDOn
-      EXPECT_TRUE(crec.msgs.empty()) << what;
-      EXPECT_EQ(crec.softkeys[0], Keys{}) << what;
+      ASSERT_EQ(rec.centred.size(), 1u) << what;
+      EXPECT_EQ(rec.centred[0].text, c.text) << what;
+      EXPECT_EQ(rec.centred[0].x, 135) << what;
+      EXPECT_EQ(rec.centred[0].y, 95) << what;
+      EXPECT_EQ(rec.centred[0].font, 2) << what;
+      EXPECT_EQ(rec.centred[0].colour, 0) << what;
+      EXPECT_EQ(rec.old_lcds, 1) << what;  // by the screen, or by the dispatcher with LCDOn
+      EXPECT_TRUE(rec.msgs.empty()) << what;
+      EXPECT_EQ(rec.softkeys[0], Keys{}) << what;
 
       // The character display at (3, 213): black bezel, green field, over a plain box area.
       const Picture got = snapshot();
       expect_probes({{3, 213, 0}, {105, 236, 0}, {5, 215, 5}, {150, 220, 14}, {200, 207, 14}}, what);
-      reset_video_memory();
       ScrBkgr();
       Buttons(ButtonLabels{});
       const int width = GetTextWidth(c.text.c_str(), 2);

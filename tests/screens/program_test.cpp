@@ -9,7 +9,7 @@
 
 #include "graphics/kamenicky.h"
 #include "screens/screen.h"
-#include "screens/test_support2.h"
+#include "screens/test_support.h"
 
 namespace q47::test {
 namespace {
@@ -31,37 +31,20 @@ struct Case {
   std::vector<RecordedMsg> msgs;
 };
 
-// A recorder that also sees the number tile and the information line.
-class IndicatorRecorder : public CentredRecorder {
- public:
-  std::vector<std::string> tiles, infos;
-  void pgm_label(const char* text) override { tiles.emplace_back(text); }
-  void pgm_info(std::uint16_t x, std::uint8_t y, std::uint16_t w, const char* text) override {
-    EXPECT_EQ(x, 25);
-    EXPECT_EQ(y, 178);
-    EXPECT_EQ(w, 236);
-    infos.emplace_back(text);
-  }
-};
-
-class ProgramScreenTest : public Screens2Test {
+class ProgramScreenTest : public ScreenTest {
  protected:
-  IndicatorRecorder irec;
-
   void SetUp() override {
-    Screens2Test::SetUp();
-    set_widget_observer(&irec);
+    ScreenTest::SetUp();
     DATA1.FV = {0x00, 0x63, 0x9C};  // 25.500
     put16(DATA1.F1, 0x01FE);        // SPEED 510, INCL -2
     put16(DATA1.F2, 0x0003);        // INCP 3
     put24(DATA3.VAR, -4711);
   }
 
+  // Screen C on program 32 (Parametry), then on the machine parameter.
   void show_parameter(std::uint8_t parametr, std::uint8_t tlac) {
     show_program({32, 0, 0, 0, tlac});
-    DATA3.PARAMETR = parametr;
-    irec = IndicatorRecorder{};
-    Screen();
+    show({3, parametr, 0, 0, tlac});
   }
 
   void show_program(const Program& p) {
@@ -69,11 +52,7 @@ class ProgramScreenTest : public Screens2Test {
     DATA3.BITY = p.bity;
     DATA3.ERROD = p.erro;
     DATA3.PROGRAM = p.program;
-    DATA3.REZIM = 3;
-    DATA3.PARAMETR = 0;
-    DATA3.TLAC = p.tlac;
-    irec = IndicatorRecorder{};
-    Screen();
+    show({3, 0, 0, 0, p.tlac});
   }
 };
 
@@ -116,16 +95,15 @@ TEST_F(ProgramScreenTest, EachProgramShowsItsRowTileKeysAndInformation) {
     show_program(c.pgm);
     const std::string what = "PROGRAM " + std::to_string(c.pgm.program) + " TYP_PGM " +
                              std::to_string(c.pgm.typ_pgm) + " TLAC " + std::to_string(c.pgm.tlac);
-    EXPECT_TRUE(irec.labels.empty()) << what;
-    ASSERT_EQ(irec.lists.size(), 1u) << what;
-    EXPECT_EQ(irec.lists[0].sel, c.sel) << what;
-    EXPECT_EQ(irec.lists[0].n, 18) << what;
-    ASSERT_EQ(irec.softkeys.size(), 1u) << what;
-    EXPECT_EQ(irec.softkeys[0], c.keys) << what;
-    EXPECT_EQ(irec.wheels, std::vector<RecordedWheel>{c.wheel}) << what;
-    EXPECT_EQ(irec.msgs, c.msgs) << what;
-    EXPECT_EQ(irec.tiles, c.tile ? std::vector<std::string>{*c.tile} : std::vector<std::string>{}) << what;
-    EXPECT_EQ(irec.infos, c.info ? std::vector<std::string>{*c.info} : std::vector<std::string>{}) << what;
+    expect_shows({c.keys, {c.sel}, {c.wheel}, c.msgs}, what);
+    EXPECT_TRUE(rec.labels.empty()) << what;
+    ASSERT_EQ(rec.lists.size(), 1u) << what;
+    EXPECT_EQ(rec.lists[0].n, 18) << what;
+    EXPECT_EQ(rec.tiles, c.tile ? std::vector<std::string>{*c.tile} : std::vector<std::string>{}) << what;
+    // The information line is always the window at (25, 178), 236 wide.
+    const std::vector<RecordedInfo> info =
+        c.info ? std::vector<RecordedInfo>{{25, 178, 236, *c.info}} : std::vector<RecordedInfo>{};
+    EXPECT_EQ(rec.infos, info) << what;
     // The tile and the line window in the pixels: a yellow tile, a white window.
     EXPECT_EQ(vpixel(70, 20) == 13, c.tile.has_value()) << what;
     EXPECT_EQ(count_colour(26, 179, 260, 193, 15) > 1000, c.info.has_value()) << what;
@@ -139,8 +117,8 @@ TEST_F(ProgramScreenTest, ProgramListKeepsItsScrollPosition) {
   // Parametry scrolls to rows 10 to 17, program 0 back to 0 to 7; unmarked entries keep it.
   for (const Step& s : std::vector<Step>{{32, 10}, {17, 10}, {0, 0}, {20, 0}, {23, 8}, {12, 8}, {3, 3}}) {
     show_program({s.program});
-    ASSERT_TRUE(irec.lists[0].pos.has_value());
-    EXPECT_EQ(*irec.lists[0].pos, s.first_visible) << "PROGRAM " << int{s.program};
+    ASSERT_TRUE(rec.lists[0].pos.has_value());
+    EXPECT_EQ(*rec.lists[0].pos, s.first_visible) << "PROGRAM " << int{s.program};
     EXPECT_EQ(PgmListCPos, s.first_visible);
   }
   // The position survives other screens.
@@ -161,30 +139,27 @@ TEST_F(ProgramScreenTest, MachineParameterListReplacesTheProgramList) {
                                            {200, 1, kNoRow8, 0, ""}}) {
     show_parameter(p.parametr, p.tlac);
     const std::string what = "PARAMETR " + std::to_string(p.parametr);
-    ASSERT_EQ(irec.labels, std::vector<std::string>{"PRM"}) << what;
-    ASSERT_EQ(irec.lists.size(), 1u) << what;
-    const RecordedList& l = irec.lists[0];
+    ASSERT_EQ(rec.labels, std::vector<std::string>{"PRM"}) << what;
+    ASSERT_EQ(rec.lists.size(), 1u) << what;
+    const RecordedList& l = rec.lists[0];
     EXPECT_EQ(l.x, 25) << what;
     EXPECT_EQ(l.y, 63) << what;
     EXPECT_EQ(l.w, 120) << what;
     EXPECT_EQ(l.h, 9) << what;
     EXPECT_EQ(l.n, 59) << what;
-    EXPECT_EQ(l.sel, p.sel) << what;
     EXPECT_EQ(l.hlt, p.tlac != 0 ? Highlight::kYellow : Highlight::kLightBlue) << what;
     EXPECT_EQ(PPos, p.first_visible) << what;
     if (p.sel != kNoRow8) {
       EXPECT_EQ(l.values[p.sel], p.value) << what;
     }
-    EXPECT_EQ(irec.softkeys[0], keys({{2, "RES", ""}, {3, "SET", ""}})) << what;
-    EXPECT_EQ(irec.wheels, std::vector<RecordedWheel>{kListWheel}) << what;
-    EXPECT_EQ(irec.msgs, (std::vector<RecordedMsg>{{0xE0, p.sel}})) << what;
-    EXPECT_TRUE(irec.texts.empty()) << what << ": no pictogram";
-    EXPECT_TRUE(irec.large.empty()) << what << ": no axis column";
+    expect_shows({keys({{2, "RES", ""}, {3, "SET", ""}}), {p.sel}, {kListWheel}, {{0xE0, p.sel}}}, what);
+    EXPECT_TRUE(rec.texts.empty()) << what << ": no pictogram";
+    EXPECT_TRUE(rec.large.empty()) << what << ": no axis column";
   }
   // Back at PARAMETR 0 the program list returns, marking Parametry.
   show_parameter(0, 0);
-  EXPECT_TRUE(irec.labels.empty());
-  EXPECT_EQ(irec.lists[0].sel, 17);
+  EXPECT_TRUE(rec.labels.empty());
+  EXPECT_EQ(rec.lists[0].sel, 17);
 }
 
 TEST_F(ProgramScreenTest, ListsStandAtTheirPositions) {

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "link/panel_state.h"
+#include "link/receiver.h"
 #include "link/tick.h"
 #include "screens/prmtables.h"
 #include "screens/screen.h"

@@ -1,6 +1,6 @@
-// Shared pieces of the widget tests: a fixture that starts every test from a virtual display of
-// one known colour and fresh link state, and readers that look at the virtual display's pixels
-// straight in the planes (what the widgets drew, before any refresh).
+// Shared pieces of the widget and screen tests: a fixture that starts every test from the
+// terminal's start state on a virtual display of one known colour, and readers that look at the
+// virtual display's pixels straight in the planes (what the widgets drew, before any refresh).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,12 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "core/terminal_state.h"
 #include "graphics/vram.h"
-#include "link/receiver.h"
-#include "link/records.h"
-#include "link/tick.h"
 #include "widgets/grutil.h"
-#include "widgets/scratch.h"
 
 namespace q47::test {
 
@@ -107,17 +104,11 @@ class WidgetTest : public ::testing::Test {
  protected:
   static constexpr int kBackground = 4;  // dark green: no widget draws it, so every stroke shows
 
-  void SetUp() override { reset_all(); }
-  void TearDown() override { reset_all(); }
-
-  static void reset_all() {
-    clear_records();
-    reset_receiver();
-    reset_tick();
-    clear_buttons();
-    reset_scratch();
+  void SetUp() override {
+    reset_terminal_state();
     paint_virtual(kBackground);
   }
+  void TearDown() override { reset_terminal_state(); }
 
   // The picture that `draw` makes on the fixture's background; the display is left as it was.
   static Picture picture_of(const std::function<void()>& draw) {
