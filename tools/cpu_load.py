@@ -144,6 +144,7 @@ def measure(program, controller_link, seconds, warmup, work):
                       for name, (used, members) in groups.items()), reverse=True)
     return share(total1 - total0), threads, share(server1 - server0) if xvfb else None
 
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("simulator")
@@ -178,6 +179,7 @@ def main():
             server = "" if server is None else "; X server %.1f %%" % server
             print("%s, %s: %.1f %% of a core%s\n    threads: %s" %
                   (titles[case], program, total, server, busiest), flush=True)
+
 
 if __name__ == "__main__":
     main()
