@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/terminal_state.h"
 #include "link/receiver.h"
 #include "link/records.h"
 #include "link/tick.h"
@@ -32,6 +33,12 @@ struct Model {
   int lost = 0;
   std::uint64_t bytes = 0, accepted = 0, bad_checksum = 0, bad_letter = 0, gaps = 0;
   std::array<std::array<u8, 89>, 6> records{};
+
+  // The records as the terminal starts with them (InitScr has marked the mode as none yet).
+  void take_start_records() {
+    const auto start = record_bytes();
+    for (std::size_t i = 0; i < records.size(); ++i) std::memcpy(records[i].data(), start[i], LEN[i]);
+  }
 
   void byte(u8 d) {
     ++bytes;
@@ -142,10 +149,9 @@ void compare(const Model& model, bool after_delivery) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace q47;
   using namespace q47::fuzz;
-  clear_records();
-  reset_receiver();
-  reset_tick();
+  reset_terminal_state();
   Model model;
+  model.take_start_records();
   std::size_t at = 0;
   const auto line_byte = [&](u8 d) {
     {

@@ -1,9 +1,12 @@
 // Fuzzes the drawing of whole passes: each input is a run of state blocks (screen_state.h), and
 // each block, as far as the input reaches, overwrites the state the screens read and is
 // followed by one pass as the main loop draws it (DispPnl with the panel state, then Screen).
-// Scroll positions, value slots and the frozen axis position carry over from pass to pass, as
-// they do in the terminal. A block can ask for the screenshot file after its pass (it costs
-// several passes, so not every input builds one). The number of passes drawn is printed at exit.
+// Every input starts from the terminal's start state (reset_terminal_state; the fixed frame is
+// left undrawn: drawing it would cost more than the passes, and the check below compares each
+// pass with the page before it). Scroll positions, value slots and the frozen axis position
+// carry over from pass to pass, as they do in the terminal. A block can ask for the screenshot
+// file after its pass (it costs several passes, so not every input builds one). The number of
+// passes drawn is printed at exit.
 // Besides the sanitizers, every pass is checked to change the visible page only inside the
 // window that Refresh fills: the screens draw into the virtual display, and a coordinate that
 // wrapped out of it would show up on the page.
@@ -17,7 +20,7 @@
 
 #include "core/file_port.h"
 #include "core/screenshot.h"
-#include "graphics/graphapi.h"
+#include "core/terminal_state.h"
 #include "graphics/vram.h"
 #include "link/panel_state.h"
 #include "link/receiver.h"
@@ -124,19 +127,10 @@ bool apply_block(const std::uint8_t* block, std::size_t size) {
 }  // namespace
 }  // namespace q47::fuzz
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  return q47::InitGraph() == 0 ? 0 : 1;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace q47;
   using namespace q47::fuzz;
-  clear_records();
-  reset_panel_state();
-  reset_panel();
-  reset_screens();
-  ComErr.store(0);
-  bflag.store(0);
+  reset_terminal_state();
   for (int pass = 0; pass < kMostPasses && size > 0; ++pass) {
     const std::size_t block = size < kBlockBytes ? size : kBlockBytes;
     const bool screenshot = apply_block(data, block);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fresh_terminal.h"
 #include "graphics/driver.h"
 #include "graphics/graphapi.h"
 #include "graphics/presenter.h"
@@ -24,6 +25,7 @@ void convert_page(const PagePresenter& presenter, std::vector<std::uint32_t>& pa
 }
 
 void BM_PassFloor(benchmark::State& state) {
+  const FreshTerminal fresh;
   const PagePresenter presenter(PALETTE);
   std::vector<std::uint32_t> page(kPagePixels);
   for (auto _ : state) {
@@ -49,7 +51,6 @@ constexpr ScreenMode kScreens[] = {
 // A controller state that fills the screens: a selected parameter far down the lists, a
 // running phase, an error to show, axes away from zero and both character-display lines.
 void busy_records(u8 rezim) {
-  clear_records();
   DATA3.REZIM = rezim;
   DATA3.PARAMETR = 22;
   DATA3.AUT_STAV = 3;
@@ -66,16 +67,14 @@ void busy_records(u8 rezim) {
 }
 
 void BM_Pass(benchmark::State& state, u8 rezim) {
+  const FreshTerminal fresh;
   const PagePresenter presenter(PALETTE);
   std::vector<std::uint32_t> page(kPagePixels);
-  reset_screens();
   busy_records(rezim);
   for (auto _ : state) {
     Screen();
     convert_page(presenter, page);
   }
-  reset_screens();
-  clear_records();
 }
 
 const bool registered = [] {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fresh_terminal.h"
 #include "graphics/blit.h"
 #include "graphics/presenter.h"
 
@@ -22,6 +23,7 @@ void fill_planes() {
 }
 
 void BM_Refresh(benchmark::State& state) {
+  const FreshTerminal fresh;
   fill_planes();
   for (auto _ : state) {
     Refresh_(9602, 40000);
@@ -43,6 +45,7 @@ void BM_MemcpyRefreshBytes(benchmark::State& state) {
 BENCHMARK(BM_MemcpyRefreshBytes);
 
 void BM_PresentPage(benchmark::State& state) {
+  const FreshTerminal fresh;
   fill_planes();
   const PagePresenter presenter(PALETTE);
   std::vector<std::uint32_t> out(kPagePixels);

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "fresh_terminal.h"
 #include "link/frame.h"
 #include "link/receiver.h"
 #include "link/records.h"
@@ -44,7 +45,7 @@ std::vector<u8> recorded_stream() {
 void BM_Com(benchmark::State& state) {
   const std::vector<u8> stream = recorded_stream();
   constexpr std::size_t kReadSize = 512;
-  reset_receiver();
+  const FreshTerminal fresh;
   for (auto _ : state) {
     for (std::size_t at = 0; at < stream.size(); at += kReadSize) {
       const auto chunk = std::span(stream).subspan(at, std::min(kReadSize, stream.size() - at));
@@ -57,7 +58,6 @@ void BM_Com(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
   state.counters["line_rate_x"] =
       benchmark::Counter(bytes / kLineBytesPerSecond, benchmark::Counter::kIsRate);
-  reset_receiver();
 }
 BENCHMARK(BM_Com);
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fresh_terminal.h"
 #include "widgets/indicators.h"
 #include "widgets/list.h"
 #include "widgets/msg.h"
@@ -14,6 +15,7 @@ namespace q47 {
 namespace {
 
 void BM_List13Rows(benchmark::State& state) {
+  const FreshTerminal fresh;
   const auto n = static_cast<std::uint8_t>(state.range(0));
   std::vector<std::string> texts;
   for (int e = 0; e < n; ++e) texts.push_back("P" + std::to_string(e));
@@ -29,6 +31,7 @@ void BM_List13Rows(benchmark::State& state) {
 BENCHMARK(BM_List13Rows)->Arg(17)->Arg(59)->Arg(255);
 
 void BM_MsgHelpTwoLines(benchmark::State& state) {
+  const FreshTerminal fresh;
   for (auto _ : state) {
     Msg(16, 1);
     benchmark::ClobberMemory();
@@ -37,6 +40,7 @@ void BM_MsgHelpTwoLines(benchmark::State& state) {
 BENCHMARK(BM_MsgHelpTwoLines);
 
 void BM_ZBarGraph(benchmark::State& state) {
+  const FreshTerminal fresh;
   for (auto _ : state) {
     ZBarGraph(116, 0, 233, 0x11);
     benchmark::ClobberMemory();

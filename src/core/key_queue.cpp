@@ -31,6 +31,7 @@ std::uint8_t KeyQueue::read_code() {
 }
 
 void KeyQueue::clear() {
+  entries_ = {};
   head_ = 0;
   count_ = 0;
   second_code_pending_ = false;

@@ -40,7 +40,9 @@ void send_key(std::int16_t state, u8 index) {
 }  // namespace
 
 void install_sink(ByteSink new_sink) { sink = std::move(new_sink); }
-void uninstall_sink() { sink = nullptr; }
+// An empty function, byte for byte as at program start (assigning nullptr would keep the old
+// target's bytes).
+void uninstall_sink() { sink = ByteSink{}; }
 
 void send(u8 d) {
   if (sink) sink(d);
@@ -80,6 +82,7 @@ void SendSts() {
 }
 
 void reset_transmitter() {
+  uninstall_sink();
   _Prep = 0xFF;
   _Fn1 = _Fn2 = _Fn3 = _Fn4 = -1;
 }

@@ -29,7 +29,7 @@ void SendSts();
 u8 status_byte(u8 prep, bool f1, bool f2, bool f3, bool f4);
 
 // Puts the last-sent copies back to their start values, which match no real state, so the next
-// call sends a full status and the calls after it one message per key.
+// call sends a full status and the calls after it one message per key; removes the sink.
 void reset_transmitter();
 
 }  // namespace q47

@@ -31,7 +31,9 @@ ScreenOperation screen_operation(u8 rezim);
 void InitScr();
 void Screen();
 
-// Everything the screens keep back to its start value, as at program start (for tests).
+// Everything the screens keep back to its start value, as at program start: the scroll
+// positions, the axis column, the value slots, the scratch texts and soft keys they fill, then
+// InitScr. A widget observer stays: it is the installing test's to remove.
 void reset_screens();
 
 }  // namespace q47

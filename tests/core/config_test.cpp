@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/config_file.h"
+#include "core/terminal_state.h"
 #include "core/test_fakes.h"
 #include "link/panel_state.h"
 
@@ -13,7 +14,13 @@ struct LoadCase {
   std::uint8_t expected_prep;
 };
 
-TEST(ConfigFile, LoadGivesAPositionWithinTheSwitch) {
+class ConfigFile : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_terminal_state(); }
+  void TearDown() override { reset_terminal_state(); }
+};
+
+TEST_F(ConfigFile, LoadGivesAPositionWithinTheSwitch) {
   const LoadCase cases[] = {
       {"no file", std::nullopt, 0},
       {"empty file", std::vector<std::uint8_t>{}, 0},
@@ -24,7 +31,7 @@ TEST(ConfigFile, LoadGivesAPositionWithinTheSwitch) {
       {"255 is no position", std::vector<std::uint8_t>{255}, 0},
   };
   for (const auto& c : cases) {
-    reset_panel_state();
+    reset_terminal_state();
     FakeFiles files;
     if (c.file) files.files["Q47CLCD.CFG"] = *c.file;
     LoadCfg(files);
@@ -32,25 +39,23 @@ TEST(ConfigFile, LoadGivesAPositionWithinTheSwitch) {
   }
 }
 
-TEST(ConfigFile, SaveWritesExactlyOneByte) {
+TEST_F(ConfigFile, SaveWritesExactlyOneByte) {
   FakeFiles files;
   files.files["Q47CLCD.CFG"] = {2, 7, 9};
   Prep = 3;
   SaveCfg(files);
   EXPECT_EQ(files.files["Q47CLCD.CFG"], (std::vector<std::uint8_t>{3}));
-  reset_panel_state();
+  reset_terminal_state();
   LoadCfg(files);
   EXPECT_EQ(Prep, 3);
-  reset_panel_state();
 }
 
-TEST(ConfigFile, UnwritableFileIsSkipped) {
+TEST_F(ConfigFile, UnwritableFileIsSkipped) {
   FakeFiles files;
   files.read_only = true;
   Prep = 1;
   SaveCfg(files);
   EXPECT_TRUE(files.files.empty());
-  reset_panel_state();
 }
 
 }  // namespace

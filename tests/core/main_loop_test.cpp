@@ -2,6 +2,7 @@
 
 #include "core/keyboard.h"
 #include "core/main_loop.h"
+#include "core/terminal_state.h"
 #include "core/test_fakes.h"
 #include "link/panel_state.h"
 
@@ -10,10 +11,8 @@ namespace {
 
 class MainLoop : public ::testing::Test {
  protected:
-  void SetUp() override {
-    reset_panel_state();
-    keys.clear();
-  }
+  void SetUp() override { reset_terminal_state(); }
+  void TearDown() override { reset_terminal_state(); }
   FakeTerminal ports;
   KeyQueue keys;
 };
@@ -88,7 +87,6 @@ TEST_F(MainLoop, HeldPanelKeyChangesNothingInTheLoop) {
   EXPECT_EQ(main_loop_pass(ports, key_queue()), LoopState::kRunning);
   EXPECT_EQ(Prep, 0);
   EXPECT_EQ(ports.log.size(), 4u);
-  reset_keyboard();
 }
 
 TEST(KeyQueueTest, ExtendedKeyGivesZeroThenScanCode) {
@@ -114,11 +112,8 @@ TEST(KeyQueueTest, FullQueueDropsFurtherKeys) {
 
 class Keyboard : public ::testing::Test {
  protected:
-  void SetUp() override {
-    reset_panel_state();
-    reset_keyboard();
-  }
-  void TearDown() override { reset_keyboard(); }
+  void SetUp() override { reset_terminal_state(); }
+  void TearDown() override { reset_terminal_state(); }
 };
 
 TEST_F(Keyboard, PanelKeysSetStatesAndNeverReachTheQueue) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/screenshot.h"
+#include "core/terminal_state.h"
 #include "core/test_fakes.h"
 #include "graphics/driver.h"
 #include "graphics/graphapi.h"
@@ -124,6 +125,7 @@ TEST(Screenshot, FailingCreateWritesNothing) {
 }
 
 TEST(Screenshot, SaveBmpTakesTheVisiblePageAsLastRefreshed) {
+  reset_terminal_state();
   ASSERT_EQ(InitGraph(), 0);
   ClrScr(14);
   Refresh();
@@ -140,7 +142,7 @@ TEST(Screenshot, SaveBmpTakesTheVisiblePageAsLastRefreshed) {
   SaveBMP(files);
   EXPECT_EQ(files.files["SCR_1A.BMP"][top_row + 2], 0x9E);
   CloseGraph();
-  clear_records();
+  reset_terminal_state();
 }
 
 }  // namespace

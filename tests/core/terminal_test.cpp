@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/terminal.h"
+#include "core/terminal_state.h"
 #include "core/test_fakes.h"
 #include "graphics/graphapi.h"
 #include "graphics/banks.h"
@@ -23,7 +24,8 @@ Log concat(std::initializer_list<Log> parts) {
 
 class Terminal : public ::testing::Test {
  protected:
-  void SetUp() override { reset_panel_state(); }
+  void SetUp() override { reset_terminal_state(); }
+  void TearDown() override { reset_terminal_state(); }
   int run(std::vector<const char*> args) {
     args.insert(args.begin(), "q47term");
     return run_terminal(static_cast<int>(args.size()), args.data(), ports, keys);
@@ -65,15 +67,13 @@ class TerminalWithRealGraphics : public FakeTerminal {
   }
 };
 
-TEST(TerminalStart, BanksOutOfMemoryGiveMaloPameti) {
+TEST_F(Terminal, BanksOutOfMemoryGiveMaloPameti) {
   bank_allocator.reserve = [](std::size_t) -> void* { return nullptr; };
-  TerminalWithRealGraphics ports;
-  KeyQueue keys;
+  TerminalWithRealGraphics real;
   const char* argv[] = {"q47term"};
-  EXPECT_EQ(run_terminal(1, argv, ports, keys), 1);
-  EXPECT_EQ(ports.log, (Log{"LoadCfg", "InitGraph"}));
-  EXPECT_EQ(ports.console, (Log{"Malo pameti"}));
-  reset_banks();
+  EXPECT_EQ(run_terminal(1, argv, real, keys), 1);
+  EXPECT_EQ(real.log, (Log{"LoadCfg", "InitGraph"}));
+  EXPECT_EQ(real.console, (Log{"Malo pameti"}));
 }
 
 TEST_F(Terminal, NoDisplayEndsAtOnceWithoutTheMemoryMessage) {

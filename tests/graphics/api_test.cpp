@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "graphics/banks.h"
 #include "graphics/graphapi.h"
 #include "graphics/test_support.h"
 #include "graphics/images.h"
@@ -166,7 +167,7 @@ TEST_F(GraphApiTest, ColourMinusOneDrawsWhite) {
       {"ClrScr", [] { ClrScr(-1); }, 300, 200},
   };
   for (const Case& c : cases) {
-    reset_video_memory();
+    reset_terminal_state();
     c.draw();
     EXPECT_EQ(virtual_pixel(c.x, c.y), 15u) << c.name;
   }

@@ -51,7 +51,7 @@ TEST_F(DriverTest, LinesFollowTheRunSliceInBothDirections) {
   for (const LineCase& c : kLineCases)
     for (const unsigned dx : {0u, 13u})  // byte-aligned and not
       for (const bool reversed : {false, true}) {
-        reset();
+        reset_terminal_state();
         const auto [xs, ys, xe, ye] =
             reversed ? std::array{c.xe, c.ye, c.xs, c.ys}
                      : std::array{c.xs, c.ys, c.xe, c.ye};
@@ -69,11 +69,11 @@ TEST_F(DriverTest, EveryLineHasOnePixelPerMajorStepAndBothEnds) {
     for (const unsigned ys : {0u, 7u, 19u})
       for (unsigned xe = 0; xe < 20; ++xe)
         for (unsigned ye = 0; ye < 20; ++ye) {
-          reset_video_memory();
+          reset_terminal_state();
           Line_(static_cast<std::uint16_t>(xs), static_cast<std::uint16_t>(ys),
                 static_cast<std::uint16_t>(xe), static_cast<std::uint16_t>(ye), 15);
           const PointSet forward = lit_virtual_pixels();
-          reset_video_memory();
+          reset_terminal_state();
           Line_(static_cast<std::uint16_t>(xe), static_cast<std::uint16_t>(ye),
                 static_cast<std::uint16_t>(xs), static_cast<std::uint16_t>(ys), 15);
           const PointSet backward = lit_virtual_pixels();
@@ -107,7 +107,7 @@ TEST_F(DriverTest, HorizontalLinesWriteByteRuns) {
       {1, 30, {0x7F, 0xFF, 0xFF, 0xFE, 0x00}},
   };
   for (const RunCase& c : cases) {
-    reset_video_memory();
+    reset_terminal_state();
     HLine_(static_cast<std::uint16_t>(c.xs), static_cast<std::uint16_t>(c.xe), 7, 1);
     const std::uint16_t first = pixel_offset(kVirtualBase, std::min(c.xs, c.xe), 7);
     for (unsigned i = 0; i < c.bytes.size(); ++i)
@@ -142,7 +142,7 @@ TEST_F(DriverTest, DottedLinesSelectByAbsoluteParity) {
       {"DHLine_ 19..5 mask 0", false, 19, 5, 0, {6, 8, 10, 12, 14, 16, 18}},
   };
   for (const DotCase& c : cases) {
-    reset_video_memory();
+    reset_terminal_state();
     PointSet expected;
     const auto from = static_cast<std::uint16_t>(c.from), to = static_cast<std::uint16_t>(c.to);
     const auto mask = static_cast<std::uint16_t>(c.mask);
@@ -171,7 +171,7 @@ TEST_F(DriverTest, FillsInEitherCornerOrder) {
   const Case cases[] = {{5, 7, 5, 7}, {20, 9, 3, 2}, {3, 2, 20, 9}, {3, 9, 20, 2},
                         {20, 2, 3, 9}, {8, 0, 15, 0}, {6, 1, 9, 4}, {1, 1, 6, 1}};
   for (const Case& c : cases) {
-    reset_video_memory();
+    reset_terminal_state();
     FillWin_(static_cast<std::uint16_t>(c.left), static_cast<std::uint16_t>(c.top),
              static_cast<std::uint16_t>(c.right), static_cast<std::uint16_t>(c.bottom), 3);
     EXPECT_EQ(lit_virtual_pixels(),
@@ -185,7 +185,7 @@ TEST_F(DriverTest, FillsInEitherCornerOrder) {
 TEST_F(DriverTest, FillCoversExactlyItsColumnsForEveryAlignment) {
   for (unsigned left = 0; left < 16; ++left)
     for (unsigned width = 1; width <= 32; ++width) {
-      reset_video_memory();
+      reset_terminal_state();
       FillWin_(static_cast<std::uint16_t>(left), 3, static_cast<std::uint16_t>(left + width - 1),
                5, 15);
       ASSERT_EQ(lit_virtual_pixels(), rectangle(left, 3, left + width - 1, 5))

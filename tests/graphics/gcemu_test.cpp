@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/terminal_state.h"
 #include "graphics/blit.h"
 #include "graphics/vram.h"
 #include "graphics/banks.h"
@@ -41,15 +42,11 @@ void paint_display() {
 class GcemuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_video_memory();
-    reset_gcemu();
+    reset_terminal_state();
     ASSERT_EQ(InitGC(), 0);
     for (std::uint32_t* bank : VRAM) std::fill(bank, bank + kBankCells, kBankFill);
   }
-  void TearDown() override {
-    reset_banks();
-    reset_gcemu();
-  }
+  void TearDown() override { reset_terminal_state(); }
   static NibbleCell bank_cell(std::uint16_t address) { return VRAM[address / kBankCells][address % kBankCells]; }
   static void set_bank_cell(std::uint16_t address, NibbleCell v) { VRAM[address / kBankCells][address % kBankCells] = v; }
 };

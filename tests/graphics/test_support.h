@@ -1,4 +1,5 @@
-// Helpers of the graphics tests: a fixture that starts from blank planes, pixel reads of the
+// Helpers of the graphics tests: a fixture that starts from the terminal's start state (blank
+// planes, no banks), pixel reads of the
 // virtual display, and the set of lit pixels found anywhere in video memory.
 #pragma once
 
@@ -8,22 +9,17 @@
 #include <set>
 #include <utility>
 
+#include "core/terminal_state.h"
 #include "graphics/blit.h"
 #include "graphics/driver.h"
 #include "graphics/vram.h"
-#include "graphics/banks.h"
 
 namespace q47::test {
 
 class GraphicsTest : public ::testing::Test {
  protected:
-  void SetUp() override { reset(); }
-  void TearDown() override { reset(); }
-  static void reset() {
-    reset_video_memory();
-    reset_graphics_driver();
-    reset_banks();
-  }
+  void SetUp() override { reset_terminal_state(); }
+  void TearDown() override { reset_terminal_state(); }
 };
 
 using Point = std::pair<unsigned, unsigned>;  // x, y

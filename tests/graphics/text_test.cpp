@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/terminal_state.h"
 #include "graphics/fonts.h"
 #include "graphics/text.h"
 #include "graphics/vram.h"
@@ -36,7 +37,8 @@ void paint_pattern(std::uint32_t x0, std::uint32_t y0, unsigned w, unsigned h) {
 
 class TextDrawing : public ::testing::Test {
  protected:
-  void SetUp() override { VMEM = {}; }
+  void SetUp() override { reset_terminal_state(); }
+  void TearDown() override { reset_terminal_state(); }
 };
 
 // Every glyph of every font, at every bit position, opaque and transparent: inside the cell

@@ -41,7 +41,7 @@ TEST_F(DeliverFrames, StatusComesFromTheLastFrameThatCarriesIt) {
     u8 expected_mode;
   };
   for (const Case& c : {Case{'U', 'V', 2}, Case{'V', 'U', 2}, Case{'U', 'U', 2}}) {
-    reset_all();
+    reset_terminal_state();
     const data3 one = status_with_mode(1), two = status_with_mode(2);
     feed(c.first == 'U' ? frame_u(program_with(0x20), one) : frame_v(data2{}, one));
     feed(c.second == 'U' ? frame_u(program_with(0x30), two) : frame_v(data2{}, two));

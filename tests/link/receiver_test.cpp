@@ -61,7 +61,7 @@ TEST_F(Receiver, LetterTableDecidesWhatIsAFrame) {
                         {'Y', true},  {'Z', true},  {'T', false}, {'[', false},
                         {0x00, false}, {0xAA, false}, {'u', false}};
   for (const auto& c : cases) {
-    reset_receiver();
+    reset_terminal_state();
     feed(encode_frame(c.letter, pattern(4, 1)));
     EXPECT_EQ(link_stats().frames_accepted, c.accepted ? 1u : 0u) << int{c.letter};
     EXPECT_EQ(link_stats().frames_bad_letter, c.accepted ? 0u : 1u) << int{c.letter};
@@ -110,7 +110,8 @@ TEST_F(Receiver, EachLetterFillsItsRecords) {
       {'Y', 8, [] { return bytes_of(DATA6); }, false},
   };
   for (const auto& c : cases) {
-    clear_records();
+    reset_terminal_state();
+    const auto start_status = bytes_of(DATA3);
     const auto payload = pattern(c.first_size + 89, c.letter);
     feed(encode_frame(c.letter, payload));
     RecvSts(LEN);
@@ -118,7 +119,7 @@ TEST_F(Receiver, EachLetterFillsItsRecords) {
         << c.letter;
     const auto status = c.with_status
                             ? std::vector<u8>(payload.begin() + c.first_size, payload.end())
-                            : std::vector<u8>(89, 0);
+                            : start_status;
     EXPECT_EQ(bytes_of(DATA3), status) << c.letter;
     EXPECT_EQ(bytes_of(DATA1), std::vector<u8>(52, 0)) << c.letter;
   }
@@ -152,12 +153,12 @@ TEST_F(Receiver, LongestPayloadIsAcceptedAndTheExtraIgnored) {
 }
 
 TEST_F(Receiver, OversizedLengthsStayInsideRecordsAndBuffer) {
+  auto status = bytes_of(DATA3);
   feed(encode_frame('V', pattern(255, 0x01)));
   const std::array<u8, 6> oversized{255, 255, 255, 255, 255, 255};
   RecvSts(oversized);
   EXPECT_EQ(bytes_of(DATA2), pattern(75, 0x01));
-  auto status = std::vector<u8>(89, 0);
-  status[0] = dbuf2[257];  // the one stored byte left after the first copy
+  status[0] = dbuf2[257];  // the one stored byte left after the first copy; the rest untouched
   EXPECT_EQ(bytes_of(DATA3), status);
 }
 
@@ -196,8 +197,7 @@ TEST_F(Receiver, GapRuleAbandonsAFrameAfterThreeSilentTicks) {
   const Case cases[] = {{0, true}, {1, true}, {2, true}, {3, false}, {10, false}};
   const auto frame = encode_frame('Y', pattern(8, 0x61));
   for (const auto& c : cases) {
-    reset_receiver();
-    reset_tick();
+    reset_terminal_state();
     feed(std::span(frame).first(6));
     ticks(c.silent_ticks);
     feed(std::span(frame).subspan(6));

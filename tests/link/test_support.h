@@ -1,5 +1,5 @@
-// Shared pieces of the link tests: a fixture that puts every link module back to its start
-// values, and helpers that feed bytes and ticks the way the platform threads do.
+// Shared pieces of the link tests: a fixture that starts and ends every test in the terminal's
+// start state, and helpers that feed bytes and ticks the way the platform threads do.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "core/terminal_state.h"
 #include "link/panel_state.h"
 #include "link/receiver.h"
 #include "link/records.h"
@@ -42,22 +43,10 @@ inline std::vector<u8> pattern(std::size_t size, u8 first) {
   return out;
 }
 
-// Puts every link module back to its start values.
-inline void reset_link_state() {
-  clear_records();
-  reset_receiver();
-  reset_tick();
-  reset_panel_state();
-  reset_transmitter();
-  uninstall_sink();
-}
-
 class LinkTest : public ::testing::Test {
  protected:
-  void SetUp() override { reset_all(); }
-  void TearDown() override { reset_all(); }
-
-  static void reset_all() { reset_link_state(); }
+  void SetUp() override { reset_terminal_state(); }
+  void TearDown() override { reset_terminal_state(); }
 };
 
 }  // namespace q47::test

@@ -58,7 +58,7 @@ TEST_F(Tick, SilentLineResetsTheReceiveStateEveryThirdTick) {
 TEST_F(Tick, ResetRestoresStartValues) {
   ticks(7);
   tmr = 12;
-  reset_tick();
+  reset_terminal_state();
   EXPECT_EQ(tmr.load(), 0);
   EXPECT_EQ(btmr, 0);
   EXPECT_EQ(bflag.load(), 0);

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/terminal_state.h"
 #include "graphics/blit.h"
 #include "graphics/vram.h"
 #include "graphics/graphapi.h"
-#include "graphics/banks.h"
 #include "panel/emblem.h"
 #include "graphics/images.h"
 #include "panel/panel.h"
@@ -153,14 +153,8 @@ constexpr Element kKnobElement{kKnobOffset, kKnobCells, kKnobRows};
 
 class DispPnlTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    reset_panel();
-    reset_video_memory();
-  }
-  void TearDown() override {
-    reset_panel();
-    reset_banks();
-  }
+  void SetUp() override { reset_terminal_state(); }
+  void TearDown() override { reset_terminal_state(); }
 
   static void mark_page() {
     for (std::uint16_t offset = 0; offset < 38400; ++offset) Write_(offset, kUntouched);
@@ -261,7 +255,8 @@ TEST_F(DispPnlTest, OnTheFramedPageOnlyKeysAndIndicatorChange) {
   };
   for (std::int16_t position = 0; position < 5; ++position) {
     SCOPED_TRACE(position);
-    reset_panel();
+    reset_terminal_state();
+    ASSERT_EQ(InitGraph(), 0);
     DispPnl(0, 0, 0, 0, position);
     unsigned indicator = 0;
     for (unsigned y = 0; y < 480; ++y)
@@ -286,10 +281,11 @@ TEST_F(DispPnlTest, OnTheFramedPageOnlyKeysAndIndicatorChange) {
 class LogoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_video_memory();
+    reset_terminal_state();
     for (unsigned y = 0; y < 256; ++y)
       for (unsigned x = 0; x < 640; x += 8) solid_write(pixel_offset(kVirtualBase, x, y), 0xFF, kLightGrey);
   }
+  void TearDown() override { reset_terminal_state(); }
 };
 
 TEST_F(LogoTest, SetBitsPaintAndClearBitsAreTransparent) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/keyboard.h"
+#include "core/terminal_state.h"
 #include "link/panel_state.h"
 #include "platform/sdl_keys.h"
 #include "platform/window.h"
@@ -32,11 +33,10 @@ SDL_Event text_event(const char* text) {
 class SdlKeys : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_panel_state();
-    reset_keyboard();
+    reset_terminal_state();
     InitKbd();
   }
-  void TearDown() override { reset_keyboard(); }
+  void TearDown() override { reset_terminal_state(); }
 
   // The codes the main loop would read, in order.
   std::vector<int> queued_codes() {

@@ -96,14 +96,12 @@ class SerialPortTest : public ::testing::Test {
     link_ = dir_ / "by-id-controller";
     ASSERT_FALSE(pty_.slave_path.empty());
     point_symlink(link_, pty_.slave_path);
-    reset_link();
+    reset_terminal_state();
   }
   void TearDown() override {
-    uninstall_sink();
-    reset_link();
+    reset_terminal_state();
     fs::remove_all(dir_);
   }
-  static void reset_link() { test::reset_link_state(); }
 
   fs::path dir_;
   fs::path link_;

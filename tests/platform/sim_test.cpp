@@ -102,14 +102,13 @@ class SimProgramTest : public ::testing::Test {
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("q47sim_test_" + std::to_string(getpid()));
     fs::create_directories(dir_);
-    reset_link();
+    reset_terminal_state();
   }
   void TearDown() override {
     stop_recording();
-    reset_link();
+    reset_terminal_state();
     fs::remove_all(dir_);
   }
-  static void reset_link() { test::reset_link_state(); }
   fs::path file(const std::string& name) const { return dir_ / name; }
 
   fs::path dir_;
@@ -145,8 +144,7 @@ TEST_F(SimProgramTest, SimulatorFeedsTheTerminalsPortAndHearsItsKeys) {
 
 // The frames a receiver accepts from a recording, with the ticks running at the recorded times.
 std::vector<std::array<u8, 258>> accepted_frames(const std::vector<sim::RecordedChunk>& chunks) {
-  reset_receiver();
-  reset_tick();
+  reset_terminal_state();
   std::vector<std::array<u8, 258>> frames;
   test::VirtualLine line;
   line.on_accept = [&] { frames.push_back(dbuf2); };

@@ -40,16 +40,12 @@ TEST(SimPanel, DecodesEveryMessageKind) {
 
 // What the terminal's own transmitter sends at start decodes to the expected five lines.
 TEST(SimPanel, DecodesTheTransmittersStartSequence) {
-  test::LinkTest::SetUpTestSuite();
-  reset_panel_state();
-  reset_transmitter();
+  reset_terminal_state();
   std::vector<u8> sent;
   install_sink([&](u8 d) { sent.push_back(d); });
   Prep = 2;
   for (int pass = 0; pass < 5; ++pass) SendSts();
-  uninstall_sink();
-  reset_transmitter();
-  reset_panel_state();
+  reset_terminal_state();
   EXPECT_EQ(decode_all(sent), (std::vector<std::string>{
                                   "status: switch 2, no key held (0x0F 0x03)", "released F1 (0x4C 0x00)",
                                   "released F2 (0x4C 0x03)", "released F3 (0x4C 0x02)",

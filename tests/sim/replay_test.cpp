@@ -49,7 +49,7 @@ TEST_F(SimReplay, ReplayGivesTheSameAcceptedFrames) {
 
   const auto parsed = sim::parse_recording(text, "live.q47rec");
   ASSERT_TRUE(parsed.ok()) << parsed.errors.front();
-  reset_all();
+  reset_terminal_state();
   Accepted replayed;
   VirtualLine line;
   line.on_accept = [&] { replayed.push_back(dbuf2); };
