@@ -1,11 +1,11 @@
 #include "platform/window_output.h"
 
 #include <SDL_opengl.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <malloc.h>
 #include <optional>
 #include <vector>
 
@@ -37,7 +37,12 @@ class SurfaceOutput final : public WindowOutput {
   void show(std::span<const std::uint32_t, kPagePixels> page_xrgb,
             std::span<const PageBand> changed, PageBand band) override {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr) return;
+    if (surface == nullptr) {
+      if (!failure_said_) std::fprintf(stderr, "q47term: cannot draw into the window: %s\n", SDL_GetError());
+      failure_said_ = true;
+      surface_ = nullptr;
+      return;
+    }
     // A new surface (after a resize) holds nothing yet.
     const bool whole = covers_any(changed, band) || surface != surface_ ||
                        surface->w != width_ || surface->h != height_;
@@ -71,6 +76,7 @@ class SurfaceOutput final : public WindowOutput {
   SDL_Surface* surface_ = nullptr;
   int width_ = 0, height_ = 0;
   std::vector<SDL_Rect> rects_;
+  bool failure_said_ = false;
 };
 
 // Uploads the changed rows into a page-sized streaming texture and draws its band whole.
@@ -150,22 +156,29 @@ bool rasterises_in_software(SDL_Renderer* renderer) {
   return false;
 }
 
-// Whether the renderer SDL picks by default rasterises in software, found on a hidden window
-// while video runs just for this: stopping it again unloads the renderer's driver with its
-// threads, and the terminal's window keeps the video driver's plain framebuffer.
-bool default_renderer_in_software() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  bool software = false;
-  if (SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN)) {
-    if (SDL_Renderer* renderer = SDL_CreateRenderer(probe, -1, 0)) {
-      software = rasterises_in_software(renderer);
-      SDL_DestroyRenderer(renderer);
+// The path for the video driver SDL picks, found while video runs just for this. On X11 the
+// default renderer is made on a hidden window and asked how it rasterises; stopping video
+// again unloads its driver with its threads, and the terminal's window keeps the video
+// driver's plain framebuffer. Drivers without a display take the surface; the others (Wayland,
+// KMS/DRM) have no framebuffer of their own.
+PresentPath path_for_this_display() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return PresentPath::kTexture;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  PresentPath path = PresentPath::kTexture;
+  if (driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) {
+    path = PresentPath::kSurface;
+  } else if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
+    if (SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN)) {
+      if (SDL_Renderer* renderer = SDL_CreateRenderer(probe, -1, 0)) {
+        if (rasterises_in_software(renderer)) path = PresentPath::kSurface;
+        SDL_DestroyRenderer(renderer);
+      }
+      SDL_DestroyWindow(probe);
     }
-    SDL_DestroyWindow(probe);
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  malloc_trim(0);
-  return software;
+  malloc_trim(0);  // hands back to the system the heap that the GL driver freed
+  return path;
 }
 
 std::optional<PresentPath> forced_path() {
@@ -197,7 +210,7 @@ std::unique_ptr<WindowOutput> open_surface_output(SDL_Window* window, std::strin
 
 PresentPath choose_present_path() {
   if (const std::optional<PresentPath> forced = forced_path()) return *forced;
-  return default_renderer_in_software() ? PresentPath::kSurface : PresentPath::kTexture;
+  return path_for_this_display();
 }
 
 std::unique_ptr<WindowOutput> open_window_output(SDL_Window* window, PresentPath path,

@@ -10,8 +10,9 @@
 //   vertical sync where the renderer offers it. For renderers on a GPU.
 //
 // Q47_PRESENT=surface or Q47_PRESENT=texture forces a path. Without it (or with "auto") the
-// surface path is taken when SDL's renderer would rasterise in software and the video driver
-// has a framebuffer of its own (X11 does; Wayland and KMS/DRM do not), else the texture path.
+// surface path is taken on X11 when SDL's renderer would rasterise in software, and with the
+// drivers without a display (dummy, offscreen); else the texture path (a GPU renderer on X11,
+// and Wayland and KMS/DRM, which have no framebuffer of their own).
 #pragma once
 
 #include <SDL.h>
