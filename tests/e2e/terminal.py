@@ -323,6 +323,7 @@ def run_at_scales(present):
     line = Line()
     term = Terminal(line, Q47_PRESENT=present)
     check(line.wait_for(start_up_messages(0)) is not None, present + ": the start-up messages")
+    xdo("windowmove", "--sync", term.window, "0", "0")  # the whole window on the screen
     page = None
     bmp = None
     for scale in (1, 2, 3, 1):
