@@ -8,8 +8,9 @@
 // file after its pass (it costs several passes, so not every input builds one). The number of
 // passes drawn is printed at exit.
 // Besides the sanitizers, every pass is checked to change the visible page only inside the
-// window that Refresh fills: the screens draw into the virtual display, and a coordinate that
-// wrapped out of it would show up on the page.
+// window that Refresh fills (the screens draw into the virtual display, and a coordinate that
+// wrapped out of it would show up on the page), and the whole pass, panel included, to leave
+// every row outside the drawn band untouched: the window shows only that band.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "core/file_port.h"
 #include "core/screenshot.h"
 #include "core/terminal_state.h"
+#include "graphics/viewport.h"
 #include "graphics/vram.h"
 #include "link/panel_state.h"
 #include "link/receiver.h"
@@ -73,6 +75,20 @@ void expect_page_kept_outside_window(const Page& before) {
                      "plane %zu, row %u\n", DATA3.REZIM, k, row);
         std::abort();
       }
+    }
+  }
+}
+
+void expect_rows_kept_outside_band(const Page& before) {
+  for (std::size_t k = 0; k < before.size(); ++k) {
+    const std::uint8_t* now = VMEM.plane[k].data() + kVisibleBase;
+    for (unsigned row = 0; row < kPageRows; ++row) {
+      if (row >= kDrawnBand.first_row && row < kDrawnBand.first_row + kDrawnBand.row_count) continue;
+      const unsigned at = row * kRowBytes;
+      if (std::memcmp(now + at, before[k].data() + at, kRowBytes) == 0) continue;
+      std::fprintf(stderr, "a pass with REZIM %u drew outside the drawn band: plane %zu, row %u\n",
+                   DATA3.REZIM, k, row);
+      std::abort();
     }
   }
 }
@@ -136,10 +152,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool screenshot = apply_block(data, block);
     data += block;
     size -= block;
+    const Page before_pass = visible_page();
     DispPnl(Fn1.load(), Fn2.load(), Fn3.load(), Fn4.load(), Prep);
     const Page before = visible_page();
     Screen();
     expect_page_kept_outside_window(before);
+    expect_rows_kept_outside_band(before_pass);
     ++pass_count.passes;
     if (screenshot) {
       DiscardingFiles files;

@@ -7,7 +7,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
-CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DQ47_FUZZ=ON -DQ47_BENCH=OFF >/dev/null
+(cd "$root" && cmake --preset fuzz >/dev/null)  # CMakePresets.json: clang 14, -DQ47_FUZZ=ON
 if [[ ${1:-} == --seeds ]]; then
   cmake --build "$build" -j2 --target q47fuzz_seeds
   "$build/q47fuzz_seeds" "$root/fuzz/corpus"

@@ -3,7 +3,9 @@
 # real terminal (under Xvfb) for the given minutes (default 10). Passes when the terminal
 # accepted every frame the simulator sent (its link report, Q47_STATS=1) and its resident
 # memory grew by at most 1 MB after the first minute (after the first third for runs shorter
-# than three minutes). Set Q47_SOAK_NO_BUILD=1 to use the binaries in build/ as they are.
+# than three minutes). At the end the simulator stops sending but keeps its line open until the
+# terminal has read every byte (SIGUSR1), so no frame in flight is lost when the programs end.
+# Set Q47_SOAK_NO_BUILD=1 to use the binaries in build/ as they are.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 minutes=${1:-10}
@@ -45,21 +47,24 @@ for ((t = 5; t <= total_s; t += 5)); do
   if ((t % 60 == 0)); then echo "soak: ${t}s, resident ${rss} kB"; fi
 done
 
-# The simulator stops first and the terminal reads what is still on the line.
-kill -TERM "$sim_pid"
-wait "$sim_pid" || true
-sim_pid=
-sleep 1
+# The simulator stops sending and reports once the terminal has taken every byte, keeping its
+# line open; then the terminal ends and reports, and the simulator after it.
+kill -USR1 "$sim_pid"
+for _ in $(seq 300); do grep -q '^q47sim: sent' "$work/sim.log" && break; sleep 0.1; done
 kill -TERM "$term_pid"
 term_status=0
 wait "$term_pid" || term_status=$?
 term_pid=
+kill -TERM "$sim_pid"
+wait "$sim_pid" || true
+sim_pid=
 
 sent=$(sed -n 's/^q47sim: sent \([0-9]*\) good frames.*/\1/p' "$work/sim.log")
 report=$(grep '^q47term link:' "$work/term.err" || true)
 accepted=$(sed -n 's/.* \([0-9]*\) frames accepted.*/\1/p' <<<"$report")
 growth_kb=$((peak_kb - baseline_kb))
 echo "soak: ${minutes} min; simulator: $(grep '^q47sim: sent' "$work/sim.log")"
+grep '^q47sim: the terminal has not taken' "$work/sim.log" | sed 's/^/soak: /' || true
 echo "soak: $report"
 echo "soak: resident memory ${baseline_kb} kB after ${baseline_s}s, peak ${peak_kb} kB after it (growth ${growth_kb} kB)"
 status=0

@@ -1,38 +1,22 @@
 // Headless renderer: draws the screen of a controller state without window or serial line and
 // writes the visible page as PNG (and, on request, as the terminal's 4-bit screenshot BMP).
-//
-//   q47render [-o page.png] [--bmp shot.bmp] [--frames stream] [--passes N] [state]
-//
-// The state file (render/state_file.h) is applied first, then the frames, then N more passes
-// (default 3, so that list scroll positions settle). The frames are raw bytes as the controller
-// sends them, or a recording of the terminal's serial input ("q47rec 1"). Without -o the PNG
-// goes beside the state file with the extension .png, or to q47render.png.
-#include <charconv>
+// The options and the frames file: render/options.h. The state file (render/state_file.h) is
+// applied first, then the frames, then N more passes (default 3, so that list scroll positions
+// settle).
 #include <cstdio>
 #include <fstream>
-#include <variant>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "common/files.h"
 #include "render/headless.h"
+#include "render/options.h"
 #include "render/state_file.h"
-#include "sim/recording.h"
 
 namespace {
-
-struct Options {
-  std::string state;
-  std::string png;
-  std::string bmp;
-  std::string frames;
-  int passes = q47::render::kSettlePasses;
-};
-
-constexpr const char* kUsage =
-    "usage: q47render [-o page.png] [--bmp shot.bmp] [--frames stream] [--passes N] [state]\n";
 
 // The file's text, or nothing after saying why it could not be read.
 std::optional<std::string> read_input(const std::string& path) {
@@ -50,61 +34,23 @@ bool write_file(const std::string& path, const std::uint8_t* data, std::size_t s
   return static_cast<bool>(out);
 }
 
-std::optional<Options> parse_options(int argc, char* argv[]) {
-  Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    const bool has_value = i + 1 < argc;
-    if ((arg == "-o" || arg == "--out") && has_value) {
-      options.png = argv[++i];
-    } else if (arg == "--bmp" && has_value) {
-      options.bmp = argv[++i];
-    } else if (arg == "--frames" && has_value) {
-      options.frames = argv[++i];
-    } else if (arg == "--passes" && has_value) {
-      const std::string_view value = argv[++i];
-      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), options.passes);
-      if (error != std::errc{} || end != value.data() + value.size() || options.passes < 1 ||
-          options.passes > 100) {
-        return std::nullopt;
-      }
-    } else if (!arg.empty() && arg[0] != '-' && options.state.empty()) {
-      options.state = arg;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (options.png.empty()) {
-    const std::size_t dot = options.state.rfind('.');
-    const std::size_t slash = options.state.rfind('/');
-    const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    options.png = options.state.empty() ? "q47render.png"
-                                        : (has_extension ? options.state.substr(0, dot) : options.state) + ".png";
-  }
-  return options;
-}
-
-// The controller's bytes of a frames file: a recording's reads joined, or the file as it is.
+// The controller's bytes of a frames file, or nothing after saying what is wrong with it.
 std::optional<std::vector<std::uint8_t>> frame_bytes(const std::string& path) {
   const auto text = read_input(path);
   if (!text) return std::nullopt;
-  if (text->rfind(q47::sim::kRecordingHeader, 0) != 0) {
-    return std::vector<std::uint8_t>(text->begin(), text->end());
-  }
-  const q47::sim::RecordingParse recording = q47::sim::parse_recording(*text, path);
-  for (const std::string& error : recording.errors) std::fprintf(stderr, "%s\n", error.c_str());
-  if (!recording.ok()) return std::nullopt;
-  std::vector<std::uint8_t> bytes;
-  for (const auto& chunk : recording.chunks) bytes.insert(bytes.end(), chunk.bytes.begin(), chunk.bytes.end());
-  return bytes;
+  q47::render::FramesParse frames = q47::render::parse_frames(*text, path);
+  for (const std::string& error : frames.errors) std::fprintf(stderr, "%s\n", error.c_str());
+  if (!frames.ok()) return std::nullopt;
+  return std::move(frames.bytes);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const auto options = parse_options(argc, argv);
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const auto options = q47::render::parse_render_options(args);
   if (!options) {
-    std::fputs(kUsage, stderr);
+    std::fputs(std::string(q47::render::kRenderUsage).c_str(), stderr);
     return 2;
   }
   q47::render::StateParse state;

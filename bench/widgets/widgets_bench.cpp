@@ -18,7 +18,10 @@ void BM_List13Rows(benchmark::State& state) {
   const FreshTerminal fresh;
   const auto n = static_cast<std::uint8_t>(state.range(0));
   std::vector<std::string> texts;
-  for (int e = 0; e < n; ++e) texts.push_back("P" + std::to_string(e));
+  for (int e = 0; e < n; ++e) {
+    texts.emplace_back("P");
+    texts.back() += std::to_string(e);
+  }
   std::vector<const char*> names;
   for (const std::string& text : texts) names.push_back(text.c_str());
   std::uint8_t pos = 0;

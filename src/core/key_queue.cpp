@@ -30,6 +30,12 @@ std::uint8_t KeyQueue::read_code() {
   return code;
 }
 
+std::uint8_t KeyQueue::acting_code(std::size_t i) const {
+  if (i >= count_) return 0;
+  const Keystroke& keystroke = entries_[(head_ + i) % kCapacity];
+  return keystroke.character != 0 ? keystroke.character : keystroke.scan_code;
+}
+
 void KeyQueue::clear() {
   entries_ = {};
   head_ = 0;

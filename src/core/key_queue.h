@@ -27,6 +27,11 @@ class KeyQueue {
 
   void clear();
 
+  // Keystrokes waiting, and the code the main loop acts on for the i-th oldest of them: its
+  // character code, or the scan code of an extended key.
+  std::size_t size() const { return count_; }
+  std::uint8_t acting_code(std::size_t i) const;
+
  private:
   struct Keystroke {
     std::uint8_t character;  // 0 for an extended key

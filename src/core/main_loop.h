@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/key_queue.h"
+#include "link/switch_functions.h"
 
 namespace q47 {
 
@@ -24,7 +25,7 @@ class PassPorts {
 enum class LoopState : std::uint8_t { kRunning, kEnded };
 
 // The function switch has the positions 0 to kLastSwitchPosition.
-inline constexpr std::uint8_t kLastSwitchPosition = 4;
+inline constexpr std::uint8_t kLastSwitchPosition = kSwitchPositions - 1;
 
 inline constexpr std::uint8_t kKeyRight = 77;
 inline constexpr std::uint8_t kKeyLeft = 75;

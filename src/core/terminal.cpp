@@ -1,18 +1,21 @@
 #include "core/terminal.h"
 
 #include "core/args.h"
+#include "core/options.h"
 
 namespace q47 {
 
 int run_terminal(int argc, const char* const argv[], TerminalPorts& ports, KeyQueue& keys) {
-  const auto port = port_from_arguments(argc, argv);
+  const auto split = split_options(argc, argv);
+  const auto port = split ? port_from_arguments(static_cast<int>(split->rest.size()), split->rest.data())
+                          : std::nullopt;
   if (!port) {
     ports.print_line(kBadParameter);
     return 1;
   }
 
   ports.load_cfg();
-  switch (ports.init_graph()) {
+  switch (ports.init_graph(split->display)) {
     case GraphStart::kReady:
       break;
     case GraphStart::kNoMemory:

@@ -1,7 +1,8 @@
-// The terminal program from its command line to its exit status: choose the serial port,
-// start up in a fixed order (configuration, graphics, serial link with its tick, keyboard
-// capture, screen state), run main-loop passes until ESC or an end request, then shut down in
-// the reverse order of installation and store the configuration last. Every step is a port,
+// The terminal program from its command line to its exit status: take out the display options
+// (options.h), choose the serial port, start up in a fixed order (configuration, graphics,
+// serial link with its tick, keyboard capture, screen state), run main-loop passes until ESC or
+// an end request, then shut down in the reverse order of installation and store the
+// configuration last. Every step is a port,
 // so tests can check the order and inject the failure of the graphics start.
 #pragma once
 
@@ -9,6 +10,7 @@
 
 #include "core/key_queue.h"
 #include "core/main_loop.h"
+#include "core/options.h"
 
 namespace q47 {
 
@@ -21,7 +23,8 @@ enum class GraphStart : std::uint8_t { kReady, kNoMemory, kNoDisplay };
 class TerminalPorts : public PassPorts {
  public:
   virtual void load_cfg() = 0;     // LoadCfg()
-  virtual GraphStart init_graph() = 0;  // InitGraph() and the window
+  // InitGraph() and the window, shown as the options ask.
+  virtual GraphStart init_graph(const DisplayOptions& display) = 0;
   virtual void init_com(int port) = 0;  // InitCOM(com)
   virtual void init_kbd() = 0;     // InitKbd()
   virtual void init_scr() = 0;     // InitScr()

@@ -1,13 +1,16 @@
 // The panel pictures, painted at compile time from geometry and text art and packed into plane
 // cells. Keys: a light-grey cap with a black outline whose corners are cut at 45 degrees, a
 // two-pixel bevel and a black legend. Switch: a dark-grey knob with a lit rim, five position marks
-// with their pictograms above it; each knob image is the face's knob region with the indicator
-// disc turned to one position, so writing it over the face moves only the indicator.
+// with the pictograms of the functions they select above it (geometry in switch_face.h); each
+// knob image is the face's knob region with the indicator disc turned to one position, so
+// writing it over the face moves only the indicator.
 #include "graphics/images.h"
 
 #include <algorithm>
 
 #include "graphics/canvas.h"
+#include "graphics/switch_face.h"
+#include "link/switch_functions.h"
 
 namespace q47 {
 namespace {
@@ -124,109 +127,114 @@ constexpr KeyImage key_image(int number, KeyState state) {
 
 // ---- Function switch --------------------------------------------------------------------------
 
-constexpr int kFaceWidth = 8 * kFaceCells, kFaceHeight = kFaceRows;
-constexpr int kKnobLeft = 40, kKnobTop = 53;  // where the knob images sit on the face
+using namespace switch_face;
 
-// Lengths in half pixels.
-constexpr Half kKnobCentre{160, 178};  // between columns 79 and 80, at row 88.5
-constexpr int kKnobRadius = 72;
-constexpr int kRimWidth = 4;
-constexpr int kIndicatorDistance = 50, kIndicatorRadius = 10;
-constexpr int kMarkDistance = 88, kMarkRadius = 6;
-constexpr int kPictogramDistance = 124;
-constexpr int kPictogramSize = 13;
+// Manual mode: a hand.
+constexpr Art13 kHand{
+    "......#......",
+    "....#.#.#....",
+    "....#.#.#.#..",
+    "....#.#.#.#..",
+    "....#.#.#.#..",
+    "#...#######..",
+    "##..#######..",
+    ".##.#######..",
+    "..#########..",
+    "...########..",
+    "....######...",
+    "....######...",
+    "....######...",
+};
 
-// Positions 0 to 4 from the left over the top to the right, 30 degrees apart.
-constexpr std::array<Direction, 5> kPositions{{
-    {-866, -500}, {-500, -866}, {0, -1000}, {500, -866}, {866, -500}}};
+// Program selection: a list.
+constexpr Art13 kList{
+    ".............",
+    "##.##########",
+    "##.##########",
+    ".............",
+    "##.##########",
+    "##.##########",
+    ".............",
+    "##.##########",
+    "##.##########",
+    ".............",
+    "##.##########",
+    "##.##########",
+    ".............",
+};
 
-// Manual (a hand), program and parameters (a list), cycle start, dressing (a diamond dresser),
-// information.
-constexpr std::array<Art13, 5> kPictograms{{
-    {
-        "......#......",
-        "....#.#.#....",
-        "....#.#.#.#..",
-        "....#.#.#.#..",
-        "....#.#.#.#..",
-        "#...#######..",
-        "##..#######..",
-        ".##.#######..",
-        "..#########..",
-        "...########..",
-        "....######...",
-        "....######...",
-        "....######...",
-    },
-    {
-        ".............",
-        "##.##########",
-        "##.##########",
-        ".............",
-        "##.##########",
-        "##.##########",
-        ".............",
-        "##.##########",
-        "##.##########",
-        ".............",
-        "##.##########",
-        "##.##########",
-        ".............",
-    },
-    {
-        "..##.........",
-        "..####.......",
-        "..######.....",
-        "..########...",
-        "..##########.",
-        "..###########",
-        "..###########",
-        "..###########",
-        "..##########.",
-        "..########...",
-        "..######.....",
-        "..####.......",
-        "..##.........",
-    },
-    {
-        "...#######...",
-        "...#######...",
-        ".....###.....",
-        ".....###.....",
-        ".....###.....",
-        ".....###.....",
-        "......#......",
-        ".....###.....",
-        "....#####....",
-        "...#######...",
-        "....#####....",
-        ".....###.....",
-        "......#......",
-    },
-    {
-        "....#####....",
-        "..##.....##..",
-        ".#....##...#.",
-        ".#....##...#.",
-        "#...........#",
-        "#....###....#",
-        "#.....##....#",
-        "#.....##....#",
-        "#.....##....#",
-        ".#....##...#.",
-        ".#...####..#.",
-        "..##.....##..",
-        "....#####....",
-    },
-}};
+// Parameters: three sliders.
+constexpr Art13 kSliders{
+    "..###........",
+    "..###........",
+    "#############",
+    "..###........",
+    "..###........",
+    "........###..",
+    "#############",
+    "........###..",
+    "........###..",
+    ".....###.....",
+    "#############",
+    ".....###.....",
+    ".....###.....",
+};
+
+// Cycle: the start triangle.
+constexpr Art13 kStart{
+    "..##.........",
+    "..####.......",
+    "..######.....",
+    "..########...",
+    "..##########.",
+    "..###########",
+    "..###########",
+    "..###########",
+    "..##########.",
+    "..########...",
+    "..######.....",
+    "..####.......",
+    "..##.........",
+};
+
+// Dressing: a diamond dresser on its holder.
+constexpr Art13 kDresser{
+    "...#######...",
+    "...#######...",
+    ".....###.....",
+    ".....###.....",
+    ".....###.....",
+    ".....###.....",
+    "......#......",
+    ".....###.....",
+    "....#####....",
+    "...#######...",
+    "....#####....",
+    ".....###.....",
+    "......#......",
+};
+
+// The pictogram of each function the switch selects (link/switch_functions.h).
+constexpr const Art13& pictogram(SwitchFunction function) {
+  switch (function) {
+    case SwitchFunction::kManual: return kHand;
+    case SwitchFunction::kProgramSelection: return kList;
+    case SwitchFunction::kParameters: return kSliders;
+    case SwitchFunction::kCycle: return kStart;
+    case SwitchFunction::kDressing: return kDresser;
+  }
+  return kHand;
+}
+
+static_assert(kPositions.size() == kSwitchFunctions.size());
 
 // The face without an indicator: the knob with its rim (white where the rim faces up and left,
 // black where it faces down and right), the marks and the pictograms.
-constexpr Canvas<kFaceWidth, kFaceHeight> face_picture() {
-  Canvas<kFaceWidth, kFaceHeight> c(kLightGrey);
+constexpr Canvas<kWidth, kHeight> face_picture() {
+  Canvas<kWidth, kHeight> c(kLightGrey);
   constexpr int inner = kKnobRadius - kRimWidth;
-  for (int y = 0; y < kFaceHeight; ++y)
-    for (int x = 0; x < kFaceWidth; ++x) {
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
       if (!canvas::inside_disc(x, y, kKnobCentre, kKnobRadius)) continue;
       const Half p = canvas::pixel_centre(x, y);
       const bool faces_up_left = (p.x2 - kKnobCentre.x2) + (p.y2 - kKnobCentre.y2) < 0;
@@ -236,14 +244,14 @@ constexpr Canvas<kFaceWidth, kFaceHeight> face_picture() {
   for (std::size_t p = 0; p < kPositions.size(); ++p) {
     c.fill_disc(canvas::towards(kKnobCentre, kPositions[p], kMarkDistance), kMarkRadius, kBlack);
     const Half centre = canvas::towards(kKnobCentre, kPositions[p], kPictogramDistance);
-    c.stamp(centre.x2 / 2 - kPictogramSize / 2, centre.y2 / 2 - kPictogramSize / 2, kPictograms[p],
-            kBlack);
+    c.stamp(centre.x2 / 2 - kPictogramSize / 2, centre.y2 / 2 - kPictogramSize / 2,
+            pictogram(kSwitchFunctions[p]), kBlack);
   }
   return c;
 }
 
 constexpr KnobImage knob_image(int position) {
-  Canvas<kFaceWidth, kFaceHeight> c = face_picture();
+  Canvas<kWidth, kHeight> c = face_picture();
   c.fill_disc(canvas::towards(kKnobCentre, kPositions[position], kIndicatorDistance),
               kIndicatorRadius, kBlack);
   return canvas::plane_cells<kKnobCells, kKnobRows>(c, kKnobLeft, kKnobTop);

@@ -8,6 +8,9 @@
 //
 // A character the code page (as far as the fonts draw it) lacks, or malformed UTF-8, stops the
 // compilation. ASCII 01h..7Fh keeps its code; the letters are those at 80h..A9h and ß at E1h.
+//
+// clang 14 crashes whenever it prints an expression with `_kam` (in a diagnostic, or a note on
+// a std::vector initialized from a braced list of them), so tables of these texts are arrays.
 #pragma once
 
 #include <array>

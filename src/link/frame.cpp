@@ -1,5 +1,6 @@
 #include "link/frame.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace q47 {
@@ -27,9 +28,13 @@ u8 frame_checksum(u8 letter, std::span<const u8> payload) {
 
 std::vector<u8> encode_frame(u8 letter, std::span<const u8> payload) {
   if (payload.size() > kMaxPayload) throw std::length_error("frame payload over 255 bytes");
-  std::vector<u8> frame{kFrameStart, letter, static_cast<u8>(payload.size())};
-  frame.insert(frame.end(), payload.begin(), payload.end());
-  frame.push_back(frame_checksum(letter, payload));
+  // Sized once: start, letter and length, the payload, the checksum.
+  std::vector<u8> frame(payload.size() + 4);
+  frame[0] = kFrameStart;
+  frame[1] = letter;
+  frame[2] = static_cast<u8>(payload.size());
+  std::copy(payload.begin(), payload.end(), frame.begin() + 3);
+  frame.back() = frame_checksum(letter, payload);
   return frame;
 }
 

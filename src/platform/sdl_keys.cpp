@@ -99,6 +99,16 @@ std::optional<PanelKey> panel_key_released(const SDL_KeyboardEvent& event) {
   return panel_key_of(event.keysym.scancode);
 }
 
+std::bitset<4> panel_keys_changed_by(const SDL_Event& event) {
+  if (event.type == SDL_KEYDOWN) {
+    const KeyTranslation key = translate_key_down(event.key);
+    if (key.kind == KeyTranslation::Kind::kPanelKey) return keys_changed_by(key.panel_key, KeyMotion::kPressed);
+  } else if (event.type == SDL_KEYUP) {
+    if (const auto key = panel_key_released(event.key)) return keys_changed_by(*key, KeyMotion::kReleased);
+  }
+  return {};
+}
+
 bool deliver_key_event(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN: {

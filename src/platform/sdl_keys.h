@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <bitset>
 #include <cstdint>
 #include <optional>
 
@@ -25,6 +26,9 @@ KeyTranslation translate_key_down(const SDL_KeyboardEvent& event);
 
 // The panel key of an SDL_KEYUP, if it is F1..F4.
 std::optional<PanelKey> panel_key_released(const SDL_KeyboardEvent& event);
+
+// The panel keys (bit k: F(k+1)) whose state the event would change in the keyboard capture.
+std::bitset<4> panel_keys_changed_by(const SDL_Event& event);
 
 // Hands one SDL event to the keyboard capture; true when it was a key or text event.
 bool deliver_key_event(const SDL_Event& event);

@@ -161,6 +161,13 @@ void SerialPort::report(const std::string& state, const std::string& line) {
   if (state == reported_state_) return;
   if (!line.empty()) std::fprintf(stderr, "q47: serial device %s: %s\n", path_.c_str(), line.c_str());
   reported_state_ = state;
+  std::lock_guard hold(problem_mutex_);
+  problem_ = state == "open" ? "" : line;
+}
+
+std::string SerialPort::problem() const {
+  std::lock_guard hold(problem_mutex_);
+  return problem_;
 }
 
 SerialPort::Result SerialPort::open_device() {
@@ -298,6 +305,8 @@ std::optional<LineErrorCounts> SerialPort::line_errors() const {
 std::optional<LineErrorCounts> link_line_errors() {
   return link_port ? link_port->line_errors() : std::nullopt;
 }
+
+std::string link_device_problem() { return link_port ? link_port->problem() : std::string(); }
 
 void CloseCOM() {
   if (link_tick) link_tick->stop();

@@ -65,6 +65,9 @@ class SerialPort {
   bool send(u8 d);
 
   bool is_open() const;
+  // What keeps the device from being used, as last reported on standard error; empty while it
+  // is open (and before the first attempt).
+  std::string problem() const;
   // The driver's line-error counts since the device was opened; nothing when it is closed or
   // the driver keeps no counts (a pseudo-terminal, for one).
   std::optional<LineErrorCounts> line_errors() const;
@@ -92,6 +95,8 @@ class SerialPort {
   std::optional<LineErrorCounts> errors_at_open_;
 
   std::string reported_state_;  // last state written to standard error, reader thread only
+  mutable std::mutex problem_mutex_;
+  std::string problem_;  // the line of the last report unless the device is open
   bool send_stalled_ = false;   // a byte was dropped since the last accepted one
 };
 
@@ -102,5 +107,8 @@ void CloseCOM();
 
 // The line-error counts of the open link (SerialPort::line_errors); nothing before InitCOM.
 std::optional<LineErrorCounts> link_line_errors();
+
+// The link device's problem (SerialPort::problem); empty before InitCOM.
+std::string link_device_problem();
 
 }  // namespace q47

@@ -1,7 +1,7 @@
 // SIGINT, SIGTERM and SIGHUP ask the terminal to end: the handler only raises a flag, which the
 // main loop reads before each pass and then ends as after ESC (same shutdown, configuration
 // written, exit status 0). The other threads keep these signals blocked, so a signal never
-// interrupts the serial or tick thread.
+// interrupts the serial or tick thread. The simulator ends on the same flag.
 #pragma once
 
 #include <csignal>

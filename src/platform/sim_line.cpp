@@ -1,6 +1,7 @@
 #include "platform/sim_line.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -79,7 +80,19 @@ SimLine::~SimLine() {
   if (fd_ >= 0) close(fd_);
 }
 
-std::size_t SimLine::write(std::span<const u8> bytes) {
+std::vector<u8> SimLine::wait_for_bytes(int timeout_ms) {
+  pollfd readable{fd_, POLLIN, 0};
+  if (poll(&readable, 1, timeout_ms) <= 0) return {};
+  if ((readable.revents & POLLIN) != 0) {
+    std::array<u8, 256> buffer;
+    const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
+    if (n > 0) return {buffer.begin(), buffer.begin() + n};
+  }
+  if ((readable.revents & (POLLHUP | POLLERR)) != 0) poll(nullptr, 0, 10);  // do not spin
+  return {};
+}
+
+void SimLine::write(std::span<const u8> bytes) {
   std::size_t done = 0;
   bool flushed = false;
   while (done < bytes.size()) {
@@ -98,7 +111,6 @@ std::size_t SimLine::write(std::span<const u8> bytes) {
     }
     break;
   }
-  return done;
 }
 
 void SimLine::reset_for_next_terminal() {
@@ -107,11 +119,10 @@ void SimLine::reset_for_next_terminal() {
   tcsetattr(pty_slave_, TCSANOW, &fresh_);
 }
 
-std::vector<u8> SimLine::read_available() {
-  std::array<u8, 256> buffer;
-  const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
-  if (n <= 0) return {};
-  return {buffer.begin(), buffer.begin() + n};
+std::size_t SimLine::bytes_in_flight() {
+  int count = 0;
+  const bool known = pty_slave_ >= 0 ? ioctl(pty_slave_, TIOCINQ, &count) == 0 : ioctl(fd_, TIOCOUTQ, &count) == 0;
+  return known && count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 
 }  // namespace q47

@@ -2,6 +2,7 @@
 // symlink of the user's choosing (the terminal opens that path as its serial device), or a real
 // serial device opened with the terminal's own line settings. Writes never block: bytes that the
 // line cannot take are dropped, as a controller's UART sends them into a cable nobody reads.
+// It is the runner's line port (sim/runner.h).
 #pragma once
 
 #include <termios.h>
@@ -13,10 +14,11 @@
 #include <vector>
 
 #include "link/records.h"
+#include "sim/runner.h"
 
 namespace q47 {
 
-class SimLine {
+class SimLine : public sim::LinePort {
  public:
   // A new pseudo-terminal, raw, with `link_path` a symlink to its slave. An existing symlink at
   // that path is replaced; any other file there is left alone and reported. Null on failure,
@@ -25,26 +27,27 @@ class SimLine {
   // A serial device at 115200 8E1 (the settings the terminal uses), exclusive.
   static std::unique_ptr<SimLine> open_device(const std::string& path, std::string& error);
 
-  ~SimLine();
+  ~SimLine() override;
   SimLine(const SimLine&) = delete;
   SimLine& operator=(const SimLine&) = delete;
 
-  // The descriptor to poll for the terminal's bytes.
-  int fd() const { return fd_; }
   // The path the terminal opens (the symlink, or the device).
   const std::string& path() const { return path_; }
 
-  // Writes without blocking; returns how many bytes the line took.
-  std::size_t write(std::span<const u8> bytes);
-  // What the terminal sent since the last call (empty when nothing is waiting).
-  std::vector<u8> read_available();
+  // Polls for the terminal's bytes; after a hang-up of a device, pauses for 10 ms instead of
+  // spinning.
+  std::vector<u8> wait_for_bytes(int timeout_ms) override;
+  // Writes without blocking; on a pty whose buffer is full, drops the old bytes in it first.
+  void write(std::span<const u8> bytes) override;
+  // On a pty: the bytes in the slave's input queue; on a device: those not yet sent.
+  std::size_t bytes_in_flight() override;
 
   // On a pty: makes the slave as new again for the next terminal, once the last one has gone
   // (it may have ended without putting back the settings it found). Clears its exclusive-use
   // mark, which would outlive it since we hold the slave open, and sets the slave raw at the
   // pty's default speed: some C libraries refuse a request for even parity, which a pty cannot
   // take, when the speed asked for is the one already set.
-  void reset_for_next_terminal();
+  void reset_for_next_terminal() override;
 
  private:
   SimLine() = default;

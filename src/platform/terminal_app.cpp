@@ -5,6 +5,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
 
 #include "core/config_file.h"
 #include "core/keyboard.h"
@@ -44,7 +47,10 @@ void wait_until(FramePacer::Time deadline) {
 
 }  // namespace
 
-TerminalApp::TerminalApp() : presenter_(PALETTE), pixels_(kPagePixels) {}
+TerminalApp::TerminalApp() : presenter_(PALETTE), pixels_(kPagePixels) {
+  const char* stats = std::getenv("Q47_STATS");
+  title_with_rates_ = stats != nullptr && std::strcmp(stats, "1") == 0;
+}
 
 TerminalApp::~TerminalApp() = default;
 
@@ -55,10 +61,10 @@ void TerminalApp::screen() { Screen(); }
 void TerminalApp::save_bmp() { SaveBMP(files_); }
 void TerminalApp::load_cfg() { LoadCfg(files_); }
 
-GraphStart TerminalApp::init_graph() {
+GraphStart TerminalApp::init_graph(const DisplayOptions& display) {
   if (InitGraph() != 0) return GraphStart::kNoMemory;
   std::string error;
-  window_ = Window::open(kProgramName, error);
+  window_ = Window::open(kProgramName, display, error);
   if (!window_) {
     std::fprintf(stderr, "%s: cannot open the window: %s\n", kProgramName, error.c_str());
     CloseGraph();
@@ -74,8 +80,17 @@ void TerminalApp::init_com(int port) {
     start_recording_from_environment();
     InitCOM(port);
   }
-  const std::string title = std::string(kProgramName) + " - " + device_;
-  window_->set_title(title.c_str());
+  link_monitor_.emplace(device_, monotonic_now());
+  update_title(monotonic_now());
+}
+
+void TerminalApp::update_title(FramePacer::Time now) {
+  if (!link_monitor_ || !link_monitor_->due(now)) return;
+  const LinkStatus status = link_monitor_->update(now, link_stats(), link_device_problem());
+  std::string title = terminal_title(status, title_with_rates_);
+  if (title == title_) return;
+  title_ = std::move(title);
+  window_->set_title(title_.c_str());
 }
 
 void TerminalApp::init_kbd() {
@@ -121,6 +136,7 @@ PassStart TerminalApp::await_pass() {
   const bool presented = present_page();
   wait_until(pacer_.next_start(monotonic_now(), presented && window_->has_vsync()));
   const WindowEvents events = window_->pump_events();
+  update_title(monotonic_now());
   if (events.needs_redraw) changed_rows_.mark_all();
   return events.close_requested || end_signal_received() ? PassStart::kEndRequested
                                                           : PassStart::kNormal;

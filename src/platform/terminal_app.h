@@ -1,8 +1,9 @@
 // The terminal's ports on this platform: the core's start-up, loop and shutdown steps bound to
 // the real graphics, link, panel and screens, plus the window. Between passes the app shows
 // the visible page when it changed since the last present (or the window needs it again),
-// waits for the next frame (vsync, or the next 60 Hz deadline), and takes in every window and
-// key event and any end signal that arrived meanwhile.
+// waits for the next frame (vsync, or the next 60 Hz deadline), and takes in every window,
+// key and pointer event and any end signal that arrived meanwhile. Once a second it puts the
+// link's status into the window's title (core/link_status.h), with the rates when Q47_STATS=1.
 #pragma once
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "core/frame_pacer.h"
+#include "core/link_status.h"
 #include "core/terminal.h"
 #include "graphics/changed_rows.h"
 #include "graphics/presenter.h"
@@ -32,7 +34,7 @@ class TerminalApp : public TerminalPorts {
   void screen() override;
   void save_bmp() override;
   void load_cfg() override;
-  GraphStart init_graph() override;
+  GraphStart init_graph(const DisplayOptions& display) override;
   void init_com(int port) override;
   void init_kbd() override;
   void init_scr() override;
@@ -50,12 +52,16 @@ class TerminalApp : public TerminalPorts {
   // Shows the visible page if it changed since it was last shown, or the window needs it
   // again; only the changed rows are converted and presented. True when it presented.
   bool present_page();
+  void update_title(FramePacer::Time now);
 
   StdioFiles files_;
   PagePresenter presenter_;
   std::unique_ptr<Window> window_;
   FramePacer pacer_;
   std::string device_;
+  std::optional<LinkMonitor> link_monitor_;
+  bool title_with_rates_ = false;
+  std::string title_;
   std::optional<LineErrorCounts> line_errors_;
   ChangedRows changed_rows_;            // against the page as last presented
   std::vector<std::uint32_t> pixels_;  // XRGB8888 of that page

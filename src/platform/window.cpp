@@ -1,33 +1,23 @@
 #include "platform/window.h"
 
-#include <algorithm>
+#include <langinfo.h>
+
 #include <bitset>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/keyboard.h"
 #include "platform/sdl_keys.h"
+#include "platform/sdl_pointer.h"
 
 namespace q47 {
 
 namespace {
 
-// The panel key an event changes, if any (repeats change nothing).
-std::optional<PanelKey> panel_key_change(const SDL_Event& event) {
-  if (event.type == SDL_KEYDOWN) {
-    const KeyTranslation key = translate_key_down(event.key);
-    if (key.kind == KeyTranslation::Kind::kPanelKey) return key.panel_key;
-  } else if (event.type == SDL_KEYUP) {
-    return panel_key_released(event.key);
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
-namespace {
 constexpr int kWidth = static_cast<int>(kPageWidth);
 constexpr int kHeight = static_cast<int>(kPageHeight);
+
 bool is_headless(const char* driver) {
   return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
@@ -35,13 +25,24 @@ bool is_headless(const char* driver) {
 // True when the user asked for a driver without a screen.
 bool headless_driver_chosen() { return is_headless(std::getenv("SDL_VIDEODRIVER")); }
 
-}  // namespace
-
-int fitting_scale(int area_width, int area_height) {
-  return std::max(1, std::min(area_width / kWidth, area_height / kHeight));
+bool is_fullscreen_key(const SDL_Event& event) {
+  return event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_F11;
 }
 
-std::unique_ptr<Window> Window::open(const char* title, std::string& error) {
+}  // namespace
+
+SDL_Point window_size_for(int area_width, int area_height) {
+  const Viewport fit = fit_viewport(area_width, area_height);
+  return {fit.width(), fit.height()};
+}
+
+std::unique_ptr<Window> Window::open(const char* title, const DisplayOptions& display,
+                                     std::string& error) {
+  // The title is UTF-8, and Xlib converts window titles through the locale's character type:
+  // the user's, when it is UTF-8, else C.UTF-8.
+  if (std::setlocale(LC_CTYPE, "") == nullptr || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
   // Signals are the program's own business (they end it like ESC), not SDL's.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -61,17 +62,19 @@ std::unique_ptr<Window> Window::open(const char* title, std::string& error) {
   }
   SDL_Rect usable{0, 0, kWidth, kHeight};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kWidth, kHeight};
-  self->initial_scale_ = fitting_scale(usable.w, usable.h);
-  self->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   kWidth * self->initial_scale_, kHeight * self->initial_scale_,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  const SDL_Point size = window_size_for(usable.w, usable.h);
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN |
+                      (display.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  self->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                                   size.y, flags);
   if (self->window_ == nullptr) {
     error = SDL_GetError();
     return nullptr;
   }
   self->output_ = open_window_output(self->window_, path, error);
   if (self->output_ == nullptr) return nullptr;
-  SDL_SetWindowMinimumSize(self->window_, kWidth, kHeight);
+  SDL_SetWindowMinimumSize(self->window_, kWidth, static_cast<int>(kDrawnBand.row_count));
+  self->last_pointer_activity_ms_ = SDL_GetTicks64();
   // Shown only now: a renderer may have made the window anew.
   SDL_ShowWindow(self->window_);
   return self;
@@ -85,44 +88,86 @@ Window::~Window() {
 
 void Window::set_title(const char* title) { SDL_SetWindowTitle(window_, title); }
 
+bool Window::is_fullscreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void Window::toggle_fullscreen() {
+  SDL_SetWindowFullscreen(window_, is_fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+Viewport Window::viewport() const {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  return fit_viewport(width, height);
+}
+
 void Window::show(std::span<const std::uint32_t, kPagePixels> page_xrgb,
                   std::span<const PageBand> changed) {
-  output_->show(page_xrgb, changed, band_);
+  output_->show(page_xrgb, changed, kDrawnBand);
+}
+
+void Window::show_or_hide_pointer(bool active) {
+  const Uint64 now_ms = SDL_GetTicks64();
+  if (active) last_pointer_activity_ms_ = now_ms;
+  const bool show = now_ms - last_pointer_activity_ms_ < static_cast<Uint64>(kPointerIdle.count());
+  if (show == pointer_shown_) return;
+  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+  pointer_shown_ = show;
+}
+
+void Window::handle_window_event(const SDL_WindowEvent& event, WindowEvents& result) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      result.close_requested = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      release_panel_keys();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+      result.needs_redraw = true;
+      break;
+    default:
+      break;
+  }
 }
 
 WindowEvents Window::pump_events() {
   WindowEvents result;
   std::bitset<4> changed_keys;
+  bool pointer_active = false;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  Viewport fit = fit_viewport(width, height);
   SDL_PumpEvents();
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-    if (const auto key = panel_key_change(event)) {
-      const auto bit = static_cast<std::size_t>(*key);
-      if (changed_keys[bit]) break;  // the next pass sees this one
-      changed_keys[bit] = true;
-    }
+    const auto pointer = pointer_event_of(event, fit, width, height);
+    const std::bitset<4> changes = pointer ? keys_changed_by(*pointer) : panel_keys_changed_by(event);
+    if ((changes & changed_keys).any()) break;  // the next pass sees this one
+    changed_keys |= changes;
     SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
-    if (deliver_key_event(event)) continue;
-    if (event.type == SDL_QUIT) {
+    pointer_active = pointer_active || is_pointer_activity(event);
+    if (pointer) {
+      pointer_event(*pointer);
+    } else if (is_fullscreen_key(event)) {
+      if (event.key.repeat == 0) toggle_fullscreen();
+    } else if (deliver_key_event(event)) {
+      continue;
+    } else if (event.type == SDL_QUIT) {
       result.close_requested = true;
     } else if (event.type == SDL_WINDOWEVENT) {
-      switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          result.close_requested = true;
-          break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          release_panel_keys();
-          break;
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESTORED:
-          result.needs_redraw = true;
-          break;
-        default:
-          break;
+      handle_window_event(event.window, result);
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        width = event.window.data1;
+        height = event.window.data2;
+        fit = fit_viewport(width, height);
       }
     }
   }
+  show_or_hide_pointer(pointer_active);
   return result;
 }
 

@@ -1,23 +1,28 @@
-// The terminal's window: the whole 640 x 480 visible page, enlarged by whole multiples with
-// nearest-neighbour sampling and the aspect kept, in a resizable window that starts at the
-// largest multiple that fits the desktop. Pictures arrive as XRGB8888 (from the presenter) with
-// the rows that changed, and reach the screen through a WindowOutput (window_output.h).
-// SDL_VIDEODRIVER chooses the video driver as usual, so the dummy and offscreen drivers run it
-// without a display.
+// The terminal's window: the band of the visible page that the terminal draws into
+// (graphics/viewport.h), enlarged by the largest whole multiple that fits with nearest-neighbour
+// sampling and centred on black, in a resizable window that starts at the largest multiple
+// that fits the desktop, or in borderless full screen on the current display; F11 switches
+// between the two. Pictures arrive as XRGB8888 (from the presenter) with the rows
+// that changed, and reach the screen through a WindowOutput (window_output.h). SDL_VIDEODRIVER chooses the video driver as usual: the dummy and
+// offscreen drivers run it without a display, kmsdrm on the Linux console without a desktop.
 //
-// The event pump hands key events to the keyboard capture, releases every held panel key when
-// the window loses the keyboard, and reports a close. It stops before an event that would
-// undo a panel-key change made earlier in the same pump, so that every press and release is
-// seen by a pass of the main loop, however short the tap.
+// The event pump hands key events to the keyboard capture and the mouse's and fingers' events,
+// as page pixels through the same viewport, to the pointer capture (platform/sdl_pointer.h);
+// it releases every held panel key when the window loses the keyboard, and reports a close. It
+// stops before an event that would undo a panel-key change made earlier in the same pump, so
+// that every press and release is seen by a pass of the main loop, however short the tap. The
+// mouse pointer hides after kPointerIdle without pointer activity and shows again on the next.
 #pragma once
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 
+#include "core/options.h"
 #include "graphics/presenter.h"
 #include "graphics/viewport.h"
 #include "platform/window_output.h"
@@ -31,8 +36,11 @@ struct WindowEvents {
 
 class Window {
  public:
+  static constexpr std::chrono::milliseconds kPointerIdle{3000};
+
   // Starts SDL video and opens the window; nullptr and a reason when that fails.
-  static std::unique_ptr<Window> open(const char* title, std::string& error);
+  static std::unique_ptr<Window> open(const char* title, const DisplayOptions& display,
+                                      std::string& error);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -40,8 +48,12 @@ class Window {
   void set_title(const char* title);
   bool has_vsync() const { return output_->has_vsync(); }
   PresentPath present_path() const { return output_->path(); }
-  // The scale the window opened with.
-  int initial_scale() const { return initial_scale_; }
+
+  bool is_fullscreen() const;
+  void toggle_fullscreen();
+
+  // Where the picture lies in the window, in the window coordinates of pointer events.
+  Viewport viewport() const;
 
   // Shows a new picture (kPageWidth x kPageHeight XRGB8888 pixels), given the rows that differ
   // from the one shown before: after an expose or resize, all of them.
@@ -51,14 +63,16 @@ class Window {
 
  private:
   Window() = default;
+  void handle_window_event(const SDL_WindowEvent& event, WindowEvents& result);
+  void show_or_hide_pointer(bool active);
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<WindowOutput> output_;
-  PageBand band_{};  // the part of the page the window shows
-  int initial_scale_ = 1;
+  bool pointer_shown_ = true;
+  Uint64 last_pointer_activity_ms_ = 0;
 };
 
-// The largest whole multiple of the page that fits into the given area, at least 1.
-int fitting_scale(int area_width, int area_height);
+// The window size that shows the drawn band at the largest whole multiple fitting the area.
+SDL_Point window_size_for(int area_width, int area_height);
 
 }  // namespace q47

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "link/switch_functions.h"
+
 namespace q47::sim {
 namespace {
 
@@ -52,28 +54,46 @@ std::optional<PanelMessage> PanelDecoder::feed(u8 byte) {
 }
 
 std::string describe(const PanelMessage& message) {
-  const std::string bytes = " (" + hex_byte(message.first) + " " + hex_byte(message.second) + ")";
+  // Built by appending: each part goes onto the end of the text.
+  std::string text;
   switch (message.kind) {
     case PanelMessage::Kind::status: {
       const auto position = message.switch_position();
-      std::string text = "status: switch " + (position ? std::to_string(*position) : "? (bad value)");
+      text = "status: switch ";
+      if (position) {
+        text += std::to_string(*position);
+        text += " (";
+        text += switch_function_name(kSwitchFunctions[static_cast<std::size_t>(*position)]);
+        text += ")";
+      } else {
+        text += "? (bad value)";
+      }
       const auto held = message.keys_held();
       std::string keys;
       for (std::size_t i = 0; i < held.size(); ++i) {
         if (held[i]) keys += " F" + std::to_string(i + 1);
       }
-      return text + (keys.empty() ? ", no key held" : ", held" + keys) + bytes;
+      text += keys.empty() ? ", no key held" : ", held" + keys;
+      break;
     }
     case PanelMessage::Kind::pressed:
     case PanelMessage::Kind::released: {
       const auto key = message.key();
-      const std::string what = message.kind == PanelMessage::Kind::pressed ? "pressed " : "released ";
-      return what + (key ? "F" + std::to_string(*key) : "unknown key index " + std::to_string(message.second)) + bytes;
+      text = message.kind == PanelMessage::Kind::pressed ? "pressed " : "released ";
+      if (key) {
+        text += 'F';
+        text += std::to_string(*key);
+      } else {
+        text += "unknown key index ";
+        text += std::to_string(message.second);
+      }
+      break;
     }
     case PanelMessage::Kind::stray:
-      break;
+      return "stray byte " + hex_byte(message.first) + " (starts no message)";
   }
-  return "stray byte " + hex_byte(message.first) + " (starts no message)";
+  text += " (" + hex_byte(message.first) + " " + hex_byte(message.second) + ")";
+  return text;
 }
 
 }  // namespace q47::sim

@@ -37,7 +37,7 @@ class PanelDecoder {
   std::optional<u8> pending_;  // first byte of a message waiting for its second
 };
 
-// One line for the simulator's log: "status: switch 3, held F1 F3 (0x0F 0x94)".
+// One line for the simulator's log: "status: switch 3 (cycle), held F1 F3 (0x0F 0x94)".
 std::string describe(const PanelMessage& message);
 
 }  // namespace q47::sim

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <span>
 
+#include "link/switch_functions.h"
 #include "sim/player.h"
 
 namespace q47::sim {
@@ -245,7 +246,7 @@ bool PanelReaction::parameter_list_shown() const {
 
 void PanelReaction::start(int switch_position, std::int64_t now_us) {
   defaults_ = records_;
-  switch_ = std::clamp(switch_position, 0, 4);
+  switch_ = std::clamp(switch_position, 0, kSwitchPositions - 1);
   const auto current = std::find_if(std::begin(kPrograms), std::end(kPrograms),
                                     [&](const ProgramEntry& e) { return e.program == records_.status.PROGRAM; });
   if (current != std::end(kPrograms)) program_entry_ = static_cast<std::size_t>(current - std::begin(kPrograms));
@@ -266,18 +267,18 @@ void PanelReaction::enter_mode(std::int64_t now_us) {
   s.PROGRAM = entry.program;
   s.TYP_PGM = entry.type;
   s.UVRATE = 0x90;
-  switch (switch_) {
-    case 0:
+  switch (function()) {
+    case SwitchFunction::kManual:
       s.REZIM = 0;
       s.TLAC = static_cast<u8>((s.TLAC & 0x48) | 0x10);
       note("manual mode: F1 GO TO 0, F2 RES, F3 SET A/V, F4 X/Z");
       break;
-    case 1:
+    case SwitchFunction::kProgramSelection:
       s.REZIM = 3;
       s.TLAC = 0;
       note("program selection: F1 next entry, F4 entry before, F3 SET");
       break;
-    case 2: {
+    case SwitchFunction::kParameters: {
       s.REZIM = screens.setting;
       s.TLAC = 0x10;
       if (entry.family == Family::parameters) s.PARAMETR = 1;
@@ -286,12 +287,12 @@ void PanelReaction::enter_mode(std::int64_t now_us) {
       note(std::string("parameters of ") + entry.name + ": F1 next, F4 before (or X/Z), F3 SET held, F2 RES");
       break;
     }
-    case 3:
+    case SwitchFunction::kCycle:
       s.REZIM = screens.cycle;
       s.TLAC = 0;
       note(std::string("cycle of ") + entry.name + ": F1 GO TO WSP starts it");
       break;
-    default:
+    case SwitchFunction::kDressing:
       s.REZIM = 1;
       s.TLAC = 0;
       move("ZOSX", get("LUOROV"), get("PUOROV"), kTableReversal_us, Ramp::Shape::back_and_forth, now_us);
@@ -323,23 +324,24 @@ void PanelReaction::on_message(const PanelMessage& message, std::int64_t now_us)
 }
 
 void PanelReaction::press(int key, std::int64_t now_us) {
-  switch (switch_) {
-    case 0: press_manual(key, now_us); break;
-    case 1:
+  switch (function()) {
+    case SwitchFunction::kManual: press_manual(key, now_us); break;
+    case SwitchFunction::kProgramSelection:
       if (parameter_list_shown()) {
         press_parameter_screen(key);
       } else {
         press_program_screen(key);
       }
       break;
-    case 2:
+    case SwitchFunction::kParameters:
       if (records_.status.REZIM == 4 || records_.status.REZIM == 10) {
         press_cycle(key, now_us);  // the touch cycle's setting is driven by F2
       } else {
         press_parameter_screen(key);
       }
       break;
-    default: press_cycle(key, now_us); break;
+    case SwitchFunction::kCycle:
+    case SwitchFunction::kDressing: press_cycle(key, now_us); break;
   }
   next_repeat_us_ = now_us + kRepeat_us;
 }
@@ -533,7 +535,7 @@ void PanelReaction::enter_phase(std::size_t phase, std::int64_t now_us) {
 }
 
 void PanelReaction::advance_to(std::int64_t now_us) {
-  if (held_[3] && (switch_ == 2 || parameter_list_shown() || records_.status.PROGRAM == 23)) {
+  if (held_[3] && (function() == SwitchFunction::kParameters || parameter_list_shown() || records_.status.PROGRAM == 23)) {
     while (next_repeat_us_ <= now_us) {
       if (records_.status.REZIM == 3 && records_.status.PROGRAM == 23) {
         set("VAR", get("VAR") + 10);

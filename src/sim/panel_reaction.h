@@ -1,6 +1,6 @@
 // The simulated controller's answer to the operator at the terminal's panel. The function
-// switch chooses the machine's mode: 0 manual mode, 1 program selection, 2 parameter setting of
-// the chosen program, 3 its cycle, 4 dressing. F1 to F4 act as the soft keys the current screen
+// switch chooses the machine's mode by the switch table (link/switch_functions.h): manual mode,
+// program selection, parameter setting of the chosen program, its cycle, dressing. F1 to F4 act as the soft keys the current screen
 // labels: "X/Z" and "SET A/V" switch axis and reference; "SET" held raises the selected value
 // step by step and "RES" puts it back; "GO TO WSP" starts the cycle, whose phases then follow
 // each other with the dwell counter running; a key the screen leaves unlabelled moves the
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "link/switch_functions.h"
 #include "sim/controller_records.h"
 #include "sim/fields.h"
 #include "sim/panel_messages.h"
@@ -38,6 +39,7 @@ class PanelReaction {
   std::vector<std::string> take_notes();
 
   int switch_position() const { return switch_; }
+  SwitchFunction function() const { return kSwitchFunctions[static_cast<std::size_t>(switch_)]; }
 
   // Puts the records into a plausible resting machine: programs, parameters, axes.
   static void set_machine_defaults(ControllerRecords& records);

@@ -380,13 +380,17 @@ void graphics_unused_by_the_screens() {
   Write(0x5A);
 }
 
-// What the terminal holds at the end: a frame half received, keys held and queued.
+// What the terminal holds at the end: a frame half received, keys held by the keyboard and by
+// pointers, keys queued.
 void left_in_flight() {
   const std::vector<u8> frame = frame_u(filled<data1>(5), status_for(3, 7));
   Pass::line({frame.begin(), frame.begin() + 40});
   Pass::tick(1);
   for (const PanelKey key : {PanelKey::kF1, PanelKey::kF2, PanelKey::kF3, PanelKey::kF4})
     panel_key_event(key, KeyMotion::kPressed);
+  // A finger on F2 and the mouse holding the knob (page pixels of the drawn panel).
+  pointer_event({PointerEvent::Kind::kDown, 7, PagePoint{392, 210}});
+  pointer_event({PointerEvent::Kind::kDown, 8, PagePoint{528, 270}});
   for (u8 c = 'a'; c < 'a' + 20; ++c) character_typed(c);
   extended_key_typed(72);
   key_queue().read_code();

@@ -61,8 +61,8 @@ TEST_F(Terminal, GraphicsWithoutMemoryEndsAtOnceWithStatusOne) {
 // The graphics start itself, with the controller banks' reservation failing.
 class TerminalWithRealGraphics : public FakeTerminal {
  public:
-  GraphStart init_graph() override {
-    FakeTerminal::init_graph();
+  GraphStart init_graph(const DisplayOptions& options) override {
+    FakeTerminal::init_graph(options);
     return InitGraph() == 0 ? GraphStart::kReady : GraphStart::kNoMemory;
   }
 };
@@ -90,6 +90,40 @@ TEST_F(Terminal, BadParameterEndsBeforeAnything) {
     EXPECT_EQ(run({arg}), 1) << arg;
     EXPECT_TRUE(ports.log.empty()) << arg;
     EXPECT_EQ(ports.console, (Log{"\r\nBad parameter ..."})) << arg;
+  }
+}
+
+TEST_F(Terminal, OptionsAreTakenOutBeforeThePortIsRead) {
+  struct Case {
+    std::vector<const char*> args;
+    int status;
+    const char* init_com;  // nothing: ended before the start-up
+    bool fullscreen;
+  };
+  const Case cases[] = {
+      {{"--fullscreen"}, 0, "InitCOM(1)", true},
+      {{"--fullscreen", "2"}, 0, "InitCOM(2)", true},
+      {{"2", "--fullscreen"}, 0, "InitCOM(2)", true},
+      {{"2"}, 0, "InitCOM(2)", false},
+      {{"--fullscreen", "3"}, 1, nullptr, false},
+      {{"--fullscreen", "1", "2"}, 0, "InitCOM(1)", true},  // two arguments: ignored, port 1
+      {{"--bogus"}, 1, nullptr, false},
+      {{"--bogus", "2"}, 1, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    ports.log.clear();
+    ports.console.clear();
+    ports.display = {};
+    ports.before_pass = [this](int) { keys.push_character(27); };
+    EXPECT_EQ(run(c.args), c.status) << c.args.front();
+    if (c.init_com == nullptr) {
+      EXPECT_TRUE(ports.log.empty()) << c.args.front();
+      EXPECT_EQ(ports.console, (Log{"\r\nBad parameter ..."})) << c.args.front();
+      continue;
+    }
+    ASSERT_GE(ports.log.size(), 3u);
+    EXPECT_EQ(ports.log[2], c.init_com) << c.args.front();
+    EXPECT_EQ(ports.display.fullscreen, c.fullscreen) << c.args.front();
   }
 }
 

@@ -38,8 +38,9 @@ class FakeTerminal : public TerminalPorts {
   void screen() override { log.push_back("Screen"); }
   void save_bmp() override { log.push_back("SaveBMP"); }
   void load_cfg() override { log.push_back("LoadCfg"); }
-  GraphStart init_graph() override {
+  GraphStart init_graph(const DisplayOptions& options) override {
     log.push_back("InitGraph");
+    display = options;
     return graph_start;
   }
   void init_com(int port) override { log.push_back("InitCOM(" + std::to_string(port) + ")"); }
@@ -59,6 +60,7 @@ class FakeTerminal : public TerminalPorts {
   std::vector<std::string> log;
   std::vector<std::string> console;
   GraphStart graph_start = GraphStart::kReady;
+  DisplayOptions display;  // as init_graph got them
   int passes = 0;
   int end_request_at_pass = -1;
   std::function<void(int pass)> before_pass;  // feeds keys before pass n (1-based)

@@ -2,9 +2,10 @@
 
 The test holds the master end of the line and feeds "U" frames every 50 ms; it drives the
 window with xdotool and reads back the panel-state messages, the screenshot, the window's
-picture and the configuration file. Three runs: ended by ESC, by closing the window and by
-SIGTERM. With --scales (on a screen of at least 2000 x 1500): the window resized to scales 1,
-2 and 3 on each way of presenting, every pixel of it checked.
+picture, the window's title and the configuration file. Five runs: ended by ESC, by closing
+the window and by SIGTERM; one driven by the mouse on the drawn panel; one in full screen.
+With --scales (on a screen of at least 2000 x 1500): the window resized to scales 1, 2 and 3 on
+each way of presenting, every pixel of it checked.
 """
 import ctypes
 import os
@@ -27,7 +28,6 @@ PALETTE = [(0, 0, 0), (32, 32, 32), (0, 0, 40), (0, 29, 63), (0, 40, 0), (0, 63,
            (0, 40, 40), (0, 63, 63), (40, 0, 0), (63, 0, 0), (40, 0, 40), (63, 0, 63),
            (40, 40, 0), (63, 63, 0), (48, 48, 48), (63, 63, 63)]
 PAGE_WIDTH = 640
-BAND = (0, 480)  # first row and number of rows of the page that the window shows
 BLACK = (0, 0, 0)
 failures = []
 
@@ -123,11 +123,34 @@ def xdo(*args):
     return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.split()
 
 
+def wait_until(condition, timeout=5.0):
+    """Polls the condition until it holds or the time is up; returns its last value."""
+    deadline = time.time() + timeout
+    while True:
+        value = condition()
+        if value or time.time() > deadline:
+            return value
+        time.sleep(0.05)
+
+
+def window_name(window):
+    """The window's UTF-8 title (_NET_WM_NAME), as window managers show it."""
+    out = subprocess.run(["xprop", "-id", window, "_NET_WM_NAME"], capture_output=True).stdout.decode()
+    return out.split(" = ", 1)[1].strip().strip('"') if " = " in out else ""
+
+
+def wait_for_title(window, condition, timeout=5.0):
+    """Waits until the window's title meets the condition; returns the last title seen."""
+    titles = []
+    wait_until(lambda: condition(titles.append(window_name(window)) or titles[-1]), timeout)
+    return titles[-1]
+
+
 class Terminal:
-    def __init__(self, line, **environment):
+    def __init__(self, line, *args, **environment):
         env = dict(os.environ, Q47_COM1=line.path, Q47_STATS="1", **environment)
         env.pop("Q47_COM2", None)
-        self.process = subprocess.Popen([PROGRAM], cwd=WORK, env=env, stdout=subprocess.PIPE,
+        self.process = subprocess.Popen([PROGRAM, *args], cwd=WORK, env=env, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE)
         self.window = None
         deadline = time.time() + 10
@@ -172,6 +195,27 @@ def window_picture(window):
     return width, height, rows
 
 
+BAND_TOP, BAND_ROWS = 104, 272  # the rows of the page the window shows
+
+
+def placement(width, height):
+    """The band's scale and its top-left window pixel: the largest whole multiple, centred."""
+    scale = max(1, min(width // 640, height // BAND_ROWS))
+    return scale, (width - 640 * scale) // 2, (height - BAND_ROWS * scale) // 2
+
+
+def window_pixel(width, height, x, y):
+    """The window pixel at the centre of page pixel (x, y)."""
+    scale, left, top = placement(width, height)
+    return left + scale * x + scale // 2, top + scale * (y - BAND_TOP) + scale // 2
+
+
+def page_colour(picture, x, y):
+    width, height, rows = picture
+    wx, wy = window_pixel(width, height, x, y)
+    return nearest_colour(rows[wy][wx])
+
+
 def nearest_colour(rgb):
     return min(range(16), key=lambda i: sum((4 * c - v) ** 2 for c, v in zip(PALETTE[i], rgb)))
 
@@ -203,6 +247,27 @@ def send_close_request(window):
     x11.XFlush(display)
     x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
     x11.XCloseDisplay(display)
+
+
+def pointer_visible():
+    """Whether the X server shows a pointer with any visible pixel (XFixes cursor image)."""
+    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+    xfixes = ctypes.cdll.LoadLibrary("libXfixes.so.3")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    display = ctypes.c_void_p(x11.XOpenDisplay(None))
+
+    class CursorImage(ctypes.Structure):
+        _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                    ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                    ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong))]
+
+    base, error = ctypes.c_int(), ctypes.c_int()
+    xfixes.XFixesQueryExtension(display, ctypes.byref(base), ctypes.byref(error))
+    xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(CursorImage)
+    image = xfixes.XFixesGetCursorImage(display).contents
+    visible = any(image.pixels[i] >> 24 for i in range(image.width * image.height))
+    x11.XCloseDisplay(display)
+    return visible
 
 
 def config_byte():
@@ -246,8 +311,10 @@ def run_ended_by_escape():
     check(at is not None, "cursor right sends the full status 0F 02")
 
     time.sleep(0.3)  # let the last pass be shown
-    width, height, picture = window_picture(term.window)
-    check((width, height) == (1280, 960), "the window opens at twice the page (%dx%d)" % (width, height))
+    picture = window_picture(term.window)
+    width, height = picture[0], picture[1]
+    check((width, height) == (1280, 544),
+          "the window opens at the drawn band, twice enlarged (%dx%d)" % (width, height))
     bmp_name = os.path.join(WORK, "SCR_%02X.BMP" % MODE)
     term.key("key", "F5")
     deadline = time.time() + 5
@@ -266,13 +333,7 @@ def run_ended_by_escape():
     line.close()
 
 
-def viewport(width, height):
-    """Scale and top-left window pixel of the band, as the window places it."""
-    scale = max(1, min(width // PAGE_WIDTH, height // BAND[1]))
-    return scale, (width - PAGE_WIDTH * scale) // 2, (height - BAND[1] * scale) // 2
-
-
-def check_bmp(name, picture, width=1280, height=960):
+def check_bmp(name, picture):
     check(os.path.exists(name), "F5 writes " + os.path.basename(name))
     if not os.path.exists(name):
         return
@@ -283,11 +344,11 @@ def check_bmp(name, picture, width=1280, height=960):
           (40790, 0, 118, 40, 328, 248, 1, 4, 0), "the BMP header")
     palette = [tuple(data[54 + 4 * i:54 + 4 * i + 4]) for i in range(16)]
     check(palette == [(b * 4, g * 4, r * 4, 0) for r, g, b in PALETTE], "the BMP palette")
-    check_bmp_pixels(data, picture, width, height)
+    check_bmp_pixels(data, picture)
 
 
-def check_bmp_pixels(data, picture, width, height, what=""):
-    scale, left, top = viewport(width, height)
+def check_bmp_pixels(data, picture, what=""):
+    """The screenshot's pixels against a window picture (width, height, rows)."""
     pixels = data[118:]
     mismatches = 0
     margin_black = True
@@ -296,7 +357,7 @@ def check_bmp_pixels(data, picture, width, height, what=""):
         for j in range(164):
             byte = pixels[k * 164 + j]
             for x, colour in ((12 + 2 * j, byte >> 4), (13 + 2 * j, byte & 0x0F)):
-                shown = nearest_colour(picture[top + scale * (y - BAND[0])][left + scale * x])
+                shown = page_colour(picture, x, y)
                 mismatches += shown != colour
                 if (x < 16 or x > 335 or y < 120 or y > 359) and colour != 0:
                     margin_black = False
@@ -307,7 +368,7 @@ def check_bmp_pixels(data, picture, width, height, what=""):
 
 def expected_window(page, width, height):
     """The window's rows for a page picture (rows of the band, PAGE_WIDTH pixels each)."""
-    scale, left, top = viewport(width, height)
+    scale, left, top = placement(width, height)
     blank = [BLACK] * width
     rows = [blank] * top
     for page_row in page:
@@ -327,7 +388,7 @@ def run_at_scales(present):
     page = None
     bmp = None
     for scale in (1, 2, 3, 1):
-        width, height = PAGE_WIDTH * scale + 40, BAND[1] * scale + 30
+        width, height = PAGE_WIDTH * scale + 40, BAND_ROWS * scale + 30
         xdo("windowsize", "--sync", term.window, str(width), str(height))
         time.sleep(0.5)  # a pass presents the new size
         shown_width, shown_height, picture = window_picture(term.window)
@@ -336,7 +397,7 @@ def run_at_scales(present):
         if (shown_width, shown_height) != (width, height):
             continue
         if page is None:  # the page as scale 1 shows it, checked against the screenshot
-            page = [row[20:20 + PAGE_WIDTH] for row in picture[15:15 + BAND[1]]]
+            page = [row[20:20 + PAGE_WIDTH] for row in picture[15:15 + BAND_ROWS]]
             term.key("key", "F5")
             bmp_name = os.path.join(WORK, "SCR_%02X.BMP" % MODE)
             deadline = time.time() + 5
@@ -347,7 +408,7 @@ def run_at_scales(present):
             with open(bmp_name, "rb") as f:
                 bmp = f.read()
             os.remove(bmp_name)
-        check_bmp_pixels(bmp, picture, width, height, " at " + what)
+        check_bmp_pixels(bmp, (width, height, picture), " at " + what)
         expected = expected_window(page, width, height)
         wrong = sum(a != b for shown, want in zip(picture, expected) for a, b in zip(shown, want))
         check(wrong == 0, what + ": every pixel is the page enlarged, margins black (%d differ)" % wrong)
@@ -389,6 +450,96 @@ def run_ended_by_sigterm():
     line.close()
 
 
+KEYS_HINT = "F1–F4 panel keys · ←/→ switch · F5 screenshot · Esc quit"
+F1_KEY = (392, 150)                 # page pixels: the middle of the drawn F1 key
+MARK_3 = (549, 231)                 # the mark of switch position 3
+KNOB, KNOB_LEFT = (528, 270), (460, 262)
+INDICATOR_3 = (540, 248)            # on the knob's indicator disc when turned to position 3
+
+
+def run_with_the_mouse():
+    line = Line()
+    term = Terminal(line)
+    title = wait_for_title(term.window, lambda t: KEYS_HINT in t, timeout=2)
+    check(title.startswith("q47term · " + line.path + " · ") and title.endswith(KEYS_HINT),
+          "before the first frame the title names the device and the keys (%s)" % title)
+    at = line.wait_for(start_up_messages(1))
+    check(at is not None, "mouse run: start-up status with position 1")
+    title = wait_for_title(term.window, lambda t: " · connected · " in t)
+    check(title.startswith("q47term · %s · connected · " % line.path) and "frames/s" in title
+          and " dropped" in title and KEYS_HINT not in title,
+          "with frames the title says connected, with the rates (%s)" % title)
+
+    def mouse_to(page_x, page_y):
+        width, height, _ = window_picture(term.window)
+        x, y = window_pixel(width, height, page_x, page_y)
+        xdo("mousemove", "--window", term.window, str(x), str(y))
+
+    mouse_to(*F1_KEY)
+    term.key("mousedown", "1")
+    at = line.wait_for([b"l\x00"], after=at or 0)
+    check(at is not None, "a button press on the drawn F1 sends l 0")
+    term.key("mouseup", "1")
+    at = line.wait_for([b"L\x00"], after=at or 0)
+    check(at is not None, "its release sends L 0")
+
+    mouse_to(*MARK_3)
+    term.key("click", "1")
+    at = line.wait_for([status(3)], after=at or 0)
+    check(at is not None, "a click on the mark of position 3 sends the full status 0F 04")
+    check(wait_until(lambda: page_colour(window_picture(term.window), *INDICATOR_3) == 0),
+          "the knob is drawn turned to position 3")
+
+    mouse_to(*KNOB)
+    term.key("mousedown", "1")
+    mouse_to(*KNOB_LEFT)
+    term.key("mouseup", "1")
+    at = line.wait_for([status(0)], after=at or 0)
+    check(at is not None, "dragging the knob to the left turns it to position 0 (0F 01)")
+
+    mouse_to(*KNOB_LEFT)
+    time.sleep(1)
+    check(pointer_visible(), "the pointer shows while it moved less than 3 s ago")
+    check(wait_until(lambda: not pointer_visible(), timeout=4), "the pointer hides after 3 s without movement")
+    mouse_to(*F1_KEY)
+    check(wait_until(pointer_visible), "and shows again when it moves")
+
+    term.key("key", "Escape")
+    code, _, _ = term.finish()
+    check(code == 0 and config_byte() == b"\x00", "after ESC the configuration holds 00")
+    line.close()
+
+
+def run_in_full_screen():
+    """Under a window manager, which is what full screen on X asks for."""
+    manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(0.5)
+    line = Line()
+    term = Terminal(line, "--fullscreen", "1")
+    check(line.wait_for(start_up_messages(0)) is not None, "--fullscreen 1 opens port 1")
+    screen = xdo("getdisplaygeometry")
+    wait_until(lambda: [str(v) for v in window_picture(term.window)[:2]] == screen)
+    time.sleep(0.2)  # the picture at the new size
+    width, height, rows = picture = window_picture(term.window)
+    check([str(width), str(height)] == screen,
+          "--fullscreen fills the screen (%dx%d of %s)" % (width, height, "x".join(screen)))
+    scale, left, top = placement(width, height)
+    check(rows[top][left] != (0, 0, 0) and rows[top - 1][left] == (0, 0, 0)
+          and rows[top + BAND_ROWS * scale][left] == (0, 0, 0)
+          and page_colour(picture, 0, BAND_TOP) == 14 and page_colour(picture, 0, BAND_TOP + BAND_ROWS - 1) == 14,
+          "full screen shows the band at scale %d, centred on black" % scale)
+    term.key("key", "F11")
+    wait_until(lambda: [str(v) for v in window_picture(term.window)[:2]] != screen)
+    width, height, _ = window_picture(term.window)
+    check((width, height) != tuple(int(v) for v in screen), "F11 leaves full screen (%dx%d)" % (width, height))
+    term.key("key", "Escape")
+    code, _, _ = term.finish()
+    check(code == 0, "ESC ends the full-screen run")
+    line.close()
+    manager.terminate()
+    manager.wait()
+
+
 if SCALES:
     run_at_scales("surface")
     run_at_scales("texture")
@@ -396,5 +547,7 @@ else:
     run_ended_by_escape()
     run_ended_by_closing_the_window()
     run_ended_by_sigterm()
+    run_with_the_mouse()
+    run_in_full_screen()
 print("%d failures" % len(failures))
 sys.exit(1 if failures else 0)

@@ -5,7 +5,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../../build}" && pwd)
-for tool in Xvfb xdotool xwd python3; do
+for tool in Xvfb xdotool xwd xprop openbox python3; do
   command -v "$tool" >/dev/null || { echo "missing $tool (tools/install-deps.sh installs it)"; exit 1; }
 done
 

@@ -77,8 +77,9 @@ TEST_F(DriverTest, EveryLineHasOnePixelPerMajorStepAndBothEnds) {
           Line_(static_cast<std::uint16_t>(xe), static_cast<std::uint16_t>(ye),
                 static_cast<std::uint16_t>(xs), static_cast<std::uint16_t>(ys), 15);
           const PointSet backward = lit_virtual_pixels();
-          const std::string where = "(" + std::to_string(xs) + "," + std::to_string(ys) +
-                                    ")-(" + std::to_string(xe) + "," + std::to_string(ye) + ")";
+          std::string where = "(";
+          where += std::to_string(xs) + "," + std::to_string(ys) + ")-(" + std::to_string(xe) + "," +
+                   std::to_string(ye) + ")";
           const unsigned dx = xe > xs ? xe - xs : xs - xe, dy = ye > ys ? ye - ys : ys - ye;
           const bool steep = dy > dx;
           ASSERT_EQ(forward, backward) << where;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <termios.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -84,6 +86,7 @@ class SimProcess {
     status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return status_;
   }
+  void signal(int number) const { kill(pid_, number); }
   // Waits for the process to end by itself.
   int wait() {
     int status = 0;
@@ -140,6 +143,48 @@ TEST_F(SimProgramTest, SimulatorFeedsTheTerminalsPortAndHearsItsKeys) {
   uninstall_sink();
   EXPECT_EQ(sim.stop(), 0);
   EXPECT_FALSE(fs::exists(file("line")));  // the simulator removes its link when it ends
+}
+
+// How a run ends without losing what is on the line: after SIGUSR1 the simulator sends nothing
+// more, reports only once the reader has taken every byte, and keeps the line open until SIGTERM.
+TEST_F(SimProgramTest, StopSendingReportsOnceTheLineIsReadAndKeepsItOpen) {
+  SimProcess sim({"--link", file("line").string(), "--full-rate", "--no-wait"}, file("out.txt"));
+  ASSERT_TRUE(wait_until([&] { return fs::is_symlink(file("line")); }, 3s));
+  const int fd = open(file("line").c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  termios raw{};
+  tcgetattr(fd, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(fd, TCSANOW, &raw);
+  std::vector<u8> received;
+  const auto read_all = [&] {
+    std::array<u8, 4096> buffer;
+    for (ssize_t n; (n = read(fd, buffer.data(), buffer.size())) > 0;) received.insert(received.end(), buffer.begin(), buffer.begin() + n);
+  };
+  std::this_thread::sleep_for(300ms);  // about 3 kB of frames wait on the line, unread
+  sim.signal(SIGUSR1);
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(read_text(file("out.txt")).find("q47sim: sent "), std::string::npos) << "reported before the line was read";
+
+  ASSERT_TRUE(wait_until([&] {
+    read_all();
+    return read_text(file("out.txt")).find("q47sim: sent ") != std::string::npos;
+  }, 5s)) << read_text(file("out.txt"));
+  read_all();
+  unsigned long long sent = 0;
+  const std::string out = read_text(file("out.txt"));
+  ASSERT_EQ(std::sscanf(out.c_str() + out.find("q47sim: sent "), "q47sim: sent %llu good frames", &sent), 1);
+  test::feed(received);
+  EXPECT_EQ(link_stats().frames_accepted, sent);
+  EXPECT_GT(sent, 20u);
+
+  // Still open and quiet: reads find nothing rather than the end of the line.
+  std::this_thread::sleep_for(500ms);
+  std::array<u8, 16> more;
+  EXPECT_EQ(read(fd, more.data(), more.size()), -1);
+  EXPECT_EQ(errno, EAGAIN);
+  close(fd);
+  EXPECT_EQ(sim.stop(), 0);
 }
 
 // The frames a receiver accepts from a recording, with the ticks running at the recorded times.

@@ -61,7 +61,7 @@ const std::vector<RecordedMsg> kMismatch = {{200, 123}, {0x20, 0}};
 
 TEST_F(ProgramScreenTest, EachProgramShowsItsRowTileKeysAndInformation) {
   const std::string fv = "  FV = 25.500";
-  const std::vector<Case> cases = {
+  const Case cases[] = {
       {{3, 9}, "A3", 3, {}, "Podélné broušení"_kam + fv, kListWheel, kPlain},
       {{3, 36, 0x02}, "P3", 3, {}, "Postupný zápich"_kam + fv, kListWheel, kPlain},
       {{3, 36}, "P3", 3, {}, "Zápich"_kam + fv, kListWheel, kPlain},

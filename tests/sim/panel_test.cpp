@@ -25,9 +25,9 @@ TEST(SimPanel, DecodesEveryMessageKind) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {{0x0F, 0x01}, {"status: switch 0, no key held (0x0F 0x01)"}},
-      {{0x0F, 0x24}, {"status: switch 3, held F2 (0x0F 0x24)"}},
-      {{0x0F, 0xF5}, {"status: switch 4, held F1 F2 F3 F4 (0x0F 0xF5)"}},
+      {{0x0F, 0x01}, {"status: switch 0 (manual), no key held (0x0F 0x01)"}},
+      {{0x0F, 0x24}, {"status: switch 3 (cycle), held F2 (0x0F 0x24)"}},
+      {{0x0F, 0xF5}, {"status: switch 4 (dressing), held F1 F2 F3 F4 (0x0F 0xF5)"}},
       {{0x0F, 0x07}, {"status: switch ? (bad value), no key held (0x0F 0x07)"}},
       {{'l', 0, 'L', 0}, {"pressed F1 (0x6C 0x00)", "released F1 (0x4C 0x00)"}},
       {{'l', 1, 'l', 2, 'l', 3}, {"pressed F4 (0x6C 0x01)", "pressed F3 (0x6C 0x02)", "pressed F2 (0x6C 0x03)"}},
@@ -47,7 +47,7 @@ TEST(SimPanel, DecodesTheTransmittersStartSequence) {
   for (int pass = 0; pass < 5; ++pass) SendSts();
   reset_terminal_state();
   EXPECT_EQ(decode_all(sent), (std::vector<std::string>{
-                                  "status: switch 2, no key held (0x0F 0x03)", "released F1 (0x4C 0x00)",
+                                  "status: switch 2 (parameters), no key held (0x0F 0x03)", "released F1 (0x4C 0x00)",
                                   "released F2 (0x4C 0x03)", "released F3 (0x4C 0x02)",
                                   "released F4 (0x4C 0x01)"}));
 }

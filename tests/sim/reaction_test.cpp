@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "link/switch_functions.h"
 #include "sim/scenario.h"
 #include "sim/simulator.h"
 
@@ -34,15 +35,21 @@ class SimReaction : public ::testing::Test {
 
 constexpr u8 kF1 = 0, kF4 = 1, kF3 = 2, kF2 = 3;
 
-TEST_F(SimReaction, TheSwitchChoosesTheMode) {
-  struct Case {
-    int position;
-    u8 rezim;
-  };
+TEST_F(SimReaction, TheSwitchChoosesTheModeItsTableNames) {
   // Program A2 is chosen at start: manual, program list, its parameters, its cycle, dressing.
-  for (const Case c : {Case{0, 0}, Case{1, 3}, Case{2, 33}, Case{3, 32}, Case{4, 1}, Case{0, 0}}) {
-    status(c.position);
-    EXPECT_EQ(s().REZIM, c.rezim) << c.position;
+  const auto screen_of = [](SwitchFunction function) -> u8 {
+    switch (function) {
+      case SwitchFunction::kManual: return 0;
+      case SwitchFunction::kProgramSelection: return 3;
+      case SwitchFunction::kParameters: return 33;
+      case SwitchFunction::kCycle: return 32;
+      case SwitchFunction::kDressing: return 1;
+    }
+    return 0xFF;
+  };
+  for (const int position : {0, 1, 2, 3, 4, 0}) {
+    status(position);
+    EXPECT_EQ(s().REZIM, screen_of(kSwitchFunctions[static_cast<std::size_t>(position)])) << position;
   }
 }
 

@@ -17,7 +17,8 @@ namespace {
 struct Entries {
   explicit Entries(int n) {
     for (int e = 0; e < n; ++e) {
-      names_text.push_back("P" + std::to_string(e + 1));
+      names_text.emplace_back("P");
+      names_text.back() += std::to_string(e + 1);
       values_text.push_back(std::to_string(10 * (e + 1)));
     }
     for (int e = 0; e < n; ++e) {

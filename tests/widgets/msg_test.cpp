@@ -62,7 +62,7 @@ void draw_expected(const MsgCase& c) {
   }
 }
 
-const std::vector<MsgCase> kCases = {
+const MsgCase kCases[] = {
     // Precedence: link lost, then the BITY warning, then the error, the warning, the help.
     {"link lost over error", 1, 0, 25, 16, 1, Shows::kMessage, 7, 0, "Obrazovka není aktualizována"_kam, nullptr},
     {"link lost over BITY", 1, 1, 0, 16, 1, Shows::kMessage, 7, 0, "Obrazovka není aktualizována"_kam, nullptr},

@@ -86,10 +86,10 @@ void graphics_pictures(Album& album) {
 }
 
 void parameter_list_picture(Album& album) {
-  static const std::vector<const char*> names = {
+  static const char* const names[] = {
       "FV="_kam, "X0=", "X1=", "X2=", "F1=", "F2=", "F3=", "T1=", "T2=", "T3=", "Oz1=",
       "Oz2=", "Oz3=", "Oo1=", "Oo2=", "Oo3=", "ZOFF="};
-  static const std::vector<const char*> values = {
+  static const char* const values[] = {
       "25.000", "0.300", "0.100", "0.020", "120", "60", "20", "2", "2", "3", "100",
       "80", "50", "100", "90", "70", "0.000"};
   reset_terminal_state();

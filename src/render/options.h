@@ -1,0 +1,45 @@
+// The headless renderer's command line and its frames file, read without touching anything
+// outside:
+//
+//   q47render [-o page.png] [--bmp shot.bmp] [--frames stream] [--passes N] [state]
+//
+// Without -o the PNG goes beside the state file with the extension .png, or to q47render.png.
+// The frames are raw bytes as the controller sends them, or a recording of the terminal's serial
+// input ("q47rec 1"), whose reads are joined.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "render/headless.h"
+
+namespace q47::render {
+
+struct RenderOptions {
+  std::string state;   // the state file, or empty
+  std::string png;     // -o, --out
+  std::string bmp;     // --bmp, or empty
+  std::string frames;  // --frames, or empty
+  int passes = kSettlePasses;  // --passes, 1 to 100
+};
+
+inline constexpr std::string_view kRenderUsage =
+    "usage: q47render [-o page.png] [--bmp shot.bmp] [--frames stream] [--passes N] [state]\n";
+
+// The options, or nothing when they do not follow the usage.
+std::optional<RenderOptions> parse_render_options(std::span<const std::string_view> args);
+
+struct FramesParse {
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::string> errors;  // "file:line: message" of a malformed recording
+  bool ok() const { return errors.empty(); }
+};
+
+// The controller's bytes of a frames file's text.
+FramesParse parse_frames(std::string_view text, std::string_view file_name);
+
+}  // namespace q47::render

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Checks the console service, its user and the autostart entry as systemd and the desktop tools
+# read them. Arguments: the source folder and the build folder (whose q47term stands in for the
+# installed /usr/bin/q47term, since systemd-analyze verify looks for the program).
+set -euo pipefail
+source=$(cd "$1" && pwd)
+build=$(cd "$2" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+unit=$source/packaging/q47term.service
+
+grep -qx 'ExecStart=/usr/bin/q47term --fullscreen' "$unit" || { echo "the unit does not start /usr/bin/q47term --fullscreen"; exit 1; }
+sed "s|^ExecStart=/usr/bin/q47term|ExecStart=$build/q47term|" "$unit" >"$work/q47term.service"
+systemd-analyze verify "$work/q47term.service"
+echo "ok    systemd-analyze verify q47term.service"
+
+systemd-sysusers --dry-run "$source/packaging/q47term-sysusers.conf" >/dev/null
+echo "ok    systemd-sysusers reads q47term-sysusers.conf"
+
+desktop-file-validate "$source/packaging/q47term-autostart.desktop"
+echo "ok    desktop-file-validate q47term-autostart.desktop"
