@@ -48,7 +48,6 @@ std::unique_ptr<Window> Window::open(const char* title, const DisplayOptions& di
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // A window surface is the video driver's own framebuffer, not a texture drawn by a renderer.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  const PresentPath path = choose_present_path();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;
@@ -60,6 +59,7 @@ std::unique_ptr<Window> Window::open(const char* title, const DisplayOptions& di
     error = "no display (set DISPLAY, or SDL_VIDEODRIVER=offscreen to run without one)";
     return nullptr;
   }
+  const PresentPath path = choose_present_path();
   SDL_Rect usable{0, 0, kWidth, kHeight};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kWidth, kHeight};
   const SDL_Point size = window_size_for(usable.w, usable.h);

@@ -1,7 +1,6 @@
 #include "platform/window_output.h"
 
 #include <SDL_opengl.h>
-#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -156,28 +155,23 @@ bool rasterises_in_software(SDL_Renderer* renderer) {
   return false;
 }
 
-// The path for the video driver SDL picks, found while video runs just for this. On X11 the
-// default renderer is made on a hidden window and asked how it rasterises; stopping video
-// again unloads its driver with its threads, and the terminal's window keeps the video
-// driver's plain framebuffer. Drivers without a display take the surface; the others (Wayland,
-// KMS/DRM) have no framebuffer of their own.
+// The path for the running video driver. On X11 the default renderer is made on a hidden
+// window of its own and asked how it rasterises, so that the terminal's window keeps the video
+// driver's plain framebuffer; the renderer's driver stays loaded, idle. Drivers without a
+// display take the surface; the others (Wayland, KMS/DRM) have no framebuffer of their own.
 PresentPath path_for_this_display() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return PresentPath::kTexture;
   const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0))
+    return PresentPath::kSurface;
+  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return PresentPath::kTexture;
   PresentPath path = PresentPath::kTexture;
-  if (driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) {
-    path = PresentPath::kSurface;
-  } else if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
-    if (SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN)) {
-      if (SDL_Renderer* renderer = SDL_CreateRenderer(probe, -1, 0)) {
-        if (rasterises_in_software(renderer)) path = PresentPath::kSurface;
-        SDL_DestroyRenderer(renderer);
-      }
-      SDL_DestroyWindow(probe);
+  if (SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN)) {
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(probe, -1, 0)) {
+      if (rasterises_in_software(renderer)) path = PresentPath::kSurface;
+      SDL_DestroyRenderer(renderer);
     }
+    SDL_DestroyWindow(probe);
   }
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  malloc_trim(0);  // hands back to the system the heap that the GL driver freed
   return path;
 }
 

@@ -43,9 +43,9 @@ class WindowOutput {
   virtual PresentPath path() const = 0;
 };
 
-// The path for this machine, chosen as above. Call it before SDL's video has started: it
-// starts and stops video itself for a look at the default renderer. A Q47_PRESENT value it does
-// not know is said on standard error, and the choice is made as for "auto".
+// The path for this machine, chosen as above; call it once SDL's video runs. Without
+// Q47_PRESENT it looks at the default renderer on a hidden window of its own. A Q47_PRESENT
+// value it does not know is said on standard error, and the choice is made as for "auto".
 PresentPath choose_present_path();
 
 // The output for the window on that path; the texture path when a window surface can't be had
