@@ -2,9 +2,10 @@
 // (graphics/viewport.h), enlarged by the largest whole multiple that fits with nearest-neighbour
 // sampling and centred on black, in a resizable window that starts at the largest multiple
 // that fits the desktop, or in borderless full screen on the current display; F11 switches
-// between the two. Pictures arrive as XRGB8888 (from the presenter) with the rows
-// that changed, and reach the screen through a WindowOutput (window_output.h). SDL_VIDEODRIVER chooses the video driver as usual: the dummy and
-// offscreen drivers run it without a display, kmsdrm on the Linux console without a desktop.
+// between the two. Pictures arrive as XRGB8888 (from the presenter) with the rows that
+// changed, and reach the screen through a WindowOutput (window_output.h). SDL_VIDEODRIVER
+// chooses the video driver as usual: the dummy and offscreen drivers run it without a display,
+// kmsdrm on the Linux console without a desktop.
 //
 // The event pump hands key events to the keyboard capture and the mouse's and fingers' events,
 // as page pixels through the same viewport, to the pointer capture (platform/sdl_pointer.h);
