@@ -4,10 +4,14 @@
 // watchdog running out, frames faster than the passes, deliveries with lengths past the stored
 // frame). screen/: one pass of every screen with busy records, with and without the character
 // display (the latter with a screenshot), and runs of passes that switch screens with the lists
-// scrolled.
+// scrolled. scenario/: the scenarios of scenarios/, the golden state files and a few lines at
+// the edges of the format (long durations, ramps, signs, quotes, faults). recording/: what the
+// simulator sends for a while from a few scenarios with faults, one line per transmission, and
+// recordings at the edges (comments, the longest gap).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,8 @@
 #include "link/records.h"
 #include "link_script.h"
 #include "screen_state.h"
+#include "sim/recording.h"
+#include "sim/simulator.h"
 
 namespace q47::fuzz {
 namespace {
@@ -103,6 +109,53 @@ void write_screen_seeds(const std::string& folder) {
   }
 }
 
+void write_text(const std::string& folder, const std::string& name, const std::string& text) {
+  std::ofstream(folder + "/" + name, std::ios::binary) << text;
+}
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_scenario_seeds(const std::string& folder) {
+  namespace fs = std::filesystem;
+  const fs::path source(Q47_SOURCE_DIR);
+  for (const char* from : {"scenarios", "tests/golden"}) {
+    for (const auto& entry : fs::directory_iterator(source / from)) {
+      const std::string extension = entry.path().extension().string();
+      if (extension == ".q47s" || extension == ".state") {
+        write_text(folder, entry.path().filename().string(), file_text(entry.path()));
+      }
+    }
+  }
+  write_text(folder, "edge_durations",
+             "0 REZIM=1\n10000ms REZIM=2\n1.5ms REZIM=3\n86400s REZIM=4\n0.001s NOTE=\"fast\"\n"
+             "0 ZOSA=-20.000~20.000/86400000ms XOSA=1->2/0.5s\nrepeat\n");
+  write_text(folder, "edge_values",
+             "0 OFFS=-7 REZIM=+5 TLAC=0b10001 HYDR=0xFF FV=-0.5 LCD1=\"A \\\"q\\\" \\x9F\"\n"
+             "0 EEPROM[74]=255 THRDL=hex:00010203040506070809 DATA5.XRAM=hex:0A LINK=off\n"
+             "1s LINK=on DATA3.REZIM=0x21 Prep=4 LCDOn=1 pass=2\n");
+  write_text(folder, "edge_fault", "silence:60000ms/10000ms\n0 REZIM=1\n");
+}
+
+void write_recording_seeds(const std::string& folder) {
+  const char* scenarios[] = {"0 REZIM=0 ZOSA=-20~20/1s XOSA=10->50/3s\n",
+                             "0 REZIM=33 PARAMETR=6 FV=12.345\n100ms LINK=off\n200ms LINK=on REZIM=26\n"};
+  int number = 0;
+  for (const char* text : scenarios) {
+    sim::SimConfig config;
+    for (const char* fault : {"badsum:6", "cut:9", "garbage:4"}) sim::add_fault(config.faults, fault);
+    sim::Simulator simulator(config, sim::parse_scenario(text, "seed.q47s").scenario);
+    std::string recording = std::string(sim::kRecordingHeader) + "\n# what the simulator sent\n";
+    for (const auto& transmission : simulator.run_until(1'200'000)) {
+      recording += sim::format_recording_line(transmission.at_us, transmission.bytes);
+    }
+    write_text(folder, "simulator_" + std::to_string(++number), recording);
+  }
+  write_text(folder, "edge_gap", std::string(sim::kRecordingHeader) + "\n\n# a day apart\n5 AA5A00FC\n86400000005 AA5A00FC\n");
+}
+
 }  // namespace
 }  // namespace q47::fuzz
 
@@ -118,6 +171,9 @@ int main(int argc, char** argv) {
   const std::string screen_folder = std::string(argv[1]) + "/screen";
   std::filesystem::create_directories(screen_folder);
   write_screen_seeds(screen_folder);
+  for (const char* name : {"scenario", "recording"}) std::filesystem::create_directories(std::string(argv[1]) + "/" + name);
+  write_scenario_seeds(std::string(argv[1]) + "/scenario");
+  write_recording_seeds(std::string(argv[1]) + "/recording");
   const auto u = frame_u(filled<data1>(1), status(26));
   const auto v = frame_v(filled<data2>(2), status(14));
   const auto w = frame_w(filled<data4>(3), status(38));

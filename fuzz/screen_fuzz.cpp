@@ -96,9 +96,10 @@ void expect_rows_kept_outside_band(const Page& before) {
 // Screenshots are built in full and then dropped.
 class DiscardingFiles : public FilePort {
  public:
-  std::optional<std::uint8_t> read_first_byte(const char*) override { return std::nullopt; }
-  void write_file(const char*, std::span<const std::uint8_t> bytes) override {
+  FirstByte read_first_byte(const char*) override { return {}; }
+  WriteResult write_file(const char*, std::span<const std::uint8_t> bytes) override {
     if (bytes.size() != kBmpFileBytes) __builtin_trap();
+    return {};
   }
 };
 

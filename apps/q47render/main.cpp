@@ -2,10 +2,12 @@
 // writes the visible page as PNG (and, on request, as the terminal's 4-bit screenshot BMP).
 // The options and the frames file: render/options.h. The state file (render/state_file.h) is
 // applied first, then the frames, then N more passes (default 3, so that list scroll positions
-// settle).
+// settle). An output never replaces an input, and every failure is one line on standard error
+// with its reason.
 #include <cstdio>
-#include <fstream>
+#include <exception>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -18,6 +20,8 @@
 
 namespace {
 
+using q47::render::RenderOptions;
+
 // The file's text, or nothing after saying why it could not be read.
 std::optional<std::string> read_input(const std::string& path) {
   auto text = q47::read_file(path);
@@ -28,10 +32,35 @@ std::optional<std::string> read_input(const std::string& path) {
   return std::move(std::get<std::string>(text));
 }
 
-bool write_file(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  return static_cast<bool>(out);
+bool write_output(const std::string& path, std::span<const std::uint8_t> bytes) {
+  if (const auto error = q47::replace_file(path, bytes)) {
+    std::fprintf(stderr, "q47render: cannot write %s: %s\n", path.c_str(), error->c_str());
+    return false;
+  }
+  return true;
+}
+
+// Nothing when no output names an input or another output; else what is wrong.
+std::optional<std::string> output_clash(const RenderOptions& options) {
+  struct Named {
+    const char* option;
+    const std::string& path;
+  };
+  const Named outputs[] = {{"-o", options.png}, {"--bmp", options.bmp}};
+  const Named inputs[] = {{"the state file", options.state}, {"--frames", options.frames}};
+  for (const Named& output : outputs) {
+    if (output.path.empty()) continue;
+    for (const Named& input : inputs) {
+      if (!input.path.empty() && q47::same_file(output.path, input.path)) {
+        return std::string(output.option) + " " + output.path + " would overwrite " + input.option + " " +
+               input.path;
+      }
+    }
+  }
+  if (!options.bmp.empty() && q47::same_file(options.png, options.bmp)) {
+    return "-o and --bmp name the same file " + options.bmp;
+  }
+  return std::nullopt;
 }
 
 // The controller's bytes of a frames file, or nothing after saying what is wrong with it.
@@ -44,30 +73,23 @@ std::optional<std::vector<std::uint8_t>> frame_bytes(const std::string& path) {
   return std::move(frames.bytes);
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
-  const auto options = q47::render::parse_render_options(args);
-  if (!options) {
-    std::fputs(std::string(q47::render::kRenderUsage).c_str(), stderr);
+int render(const RenderOptions& options) {
+  if (const auto clash = output_clash(options)) {
+    std::fprintf(stderr, "q47render: %s\n", clash->c_str());
     return 2;
   }
   q47::render::StateParse state;
-  if (!options->state.empty()) {
-    const auto text = read_input(options->state);
+  if (!options.state.empty()) {
+    const auto text = read_input(options.state);
     if (!text) return 1;
-    state = q47::render::parse_state(*text, options->state);
+    state = q47::render::parse_state(*text, options.state);
     for (const std::string& error : state.errors) std::fprintf(stderr, "%s\n", error.c_str());
     if (!state.ok()) return 1;
   }
   std::optional<std::vector<std::uint8_t>> frames;
-  if (!options->frames.empty()) {
-    frames = frame_bytes(options->frames);
-    if (!frames) {
-      std::fprintf(stderr, "q47render: cannot read the frames of %s\n", options->frames.c_str());
-      return 1;
-    }
+  if (!options.frames.empty()) {
+    frames = frame_bytes(options.frames);
+    if (!frames) return 1;
   }
 
   q47::render::HeadlessTerminal terminal;
@@ -77,19 +99,31 @@ int main(int argc, char* argv[]) {
   }
   terminal.apply_all(state.actions);
   if (frames) terminal.feed_frames(*frames);
-  terminal.passes(options->passes);
+  terminal.passes(options.passes);
 
   const std::vector<std::uint8_t> png = terminal.visible_page_png();
-  if (png.empty() || !write_file(options->png, png.data(), png.size())) {
-    std::fprintf(stderr, "q47render: cannot write %s\n", options->png.c_str());
+  if (png.empty()) {
+    std::fprintf(stderr, "q47render: cannot encode the page as PNG\n");
     return 1;
   }
-  if (!options->bmp.empty()) {
-    const q47::BmpFile bmp = terminal.screenshot_bmp();
-    if (!write_file(options->bmp, bmp.data(), bmp.size())) {
-      std::fprintf(stderr, "q47render: cannot write %s\n", options->bmp.c_str());
-      return 1;
-    }
-  }
+  if (!write_output(options.png, png)) return 1;
+  if (!options.bmp.empty() && !write_output(options.bmp, terminal.screenshot_bmp())) return 1;
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  try {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const auto parsed = q47::render::parse_render_options(args);
+    if (const auto* error = std::get_if<std::string>(&parsed)) {
+      std::fprintf(stderr, "q47render: %s\n%s", error->c_str(), std::string(q47::render::kRenderUsage).c_str());
+      return 2;
+    }
+    return render(std::get<RenderOptions>(parsed));
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "q47render: %s\n", error.what());
+    return 1;
+  }
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <variant>
 #include <vector>
@@ -37,9 +38,7 @@ void print_line(const std::string& line) {
   std::fflush(stdout);
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int run_program(int argc, char* argv[]) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
   auto parsed = parse_options(args);
   if (const auto* error = std::get_if<std::string>(&parsed)) {
@@ -96,4 +95,15 @@ int main(int argc, char* argv[]) {
   const RunnerPorts ports{*line, clock, print_line, end_signal_received, [] { return stop_sending != 0; }};
   return options.replay_path.empty() ? run_simulation(options, ports, std::move(scenario))
                                      : run_replay(options, ports, recording);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  try {
+    return run_program(argc, argv);
+  } catch (const std::exception& error) {  // no input may end it with an abort
+    std::fprintf(stderr, "q47sim: %s\n", error.what());
+    return 1;
+  }
 }

@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/keyboard.h"
 #include "core/terminal.h"
 #include "link/receiver.h"
 #include "platform/link_report.h"
+#include "platform/serial_port.h"
 #include "platform/signals.h"
 #include "platform/terminal_app.h"
 
@@ -16,8 +18,10 @@ int main(int argc, char* argv[]) {
   q47::TerminalApp app;
   const int status = q47::run_terminal(argc, argv, app, q47::key_queue());
   const char* stats = std::getenv("Q47_STATS");
-  if (stats != nullptr && std::strcmp(stats, "1") == 0) {
-    std::fprintf(stderr, "%s\n", q47::link_report_line(q47::link_stats(), app.line_errors()).c_str());
+  if (app.link_opened() && stats != nullptr && std::strcmp(stats, "1") == 0) {
+    const std::string report =
+        q47::link_report_line(q47::link_stats(), q47::link_send_counts(), app.line_errors());
+    std::fprintf(stderr, "%s\n", report.c_str());
   }
   return status;
 }

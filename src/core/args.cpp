@@ -1,14 +1,89 @@
 #include "core/args.h"
 
 #include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "common/version.h"
 
 namespace q47 {
 
-std::optional<int> port_from_arguments(int argc, const char* const argv[]) {
-  if (argc != 2) return 1;
-  int port = 0;
-  if (std::sscanf(argv[1], "%d", &port) != 1 || (port != 1 && port != 2)) return std::nullopt;
-  return port;
+CommandLine read_command_line(int argc, const char* const argv[]) {
+  CommandLine command;
+  std::vector<const char*> rest;
+  bool help = false;
+  bool version = false;
+  for (int i = 0; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (i > 0 && (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0)) {
+      help = true;
+    } else if (i > 0 && std::strcmp(argument, "--version") == 0) {
+      version = true;
+    } else {
+      rest.push_back(argument);
+    }
+  }
+  if (help || version) {
+    command.action = help ? CommandLine::Action::kHelp : CommandLine::Action::kVersion;
+    return command;
+  }
+  const auto split = split_options(static_cast<int>(rest.size()), rest.data());
+  if (!split) {
+    command.action = CommandLine::Action::kBadParameter;
+    return command;
+  }
+  command.display = split->display;
+  const std::vector<const char*>& words = split->rest;  // words[0] is the program
+  if (words.size() > 2) {
+    for (std::size_t i = 1; i < words.size(); ++i) {
+      if (i > 1) command.ignored += ' ';
+      command.ignored += words[i];
+    }
+  } else if (words.size() == 2 &&
+             (std::sscanf(words[1], "%d", &command.port) != 1 || (command.port != 1 && command.port != 2))) {
+    command.action = CommandLine::Action::kBadParameter;
+  }
+  return command;
+}
+
+std::string help_text() {
+  return "Usage: q47term [--fullscreen] [PORT]\n"
+         "The operator terminal of the Q47 grinding-machine controller: the controller's screen\n"
+         "beside an emulated operator panel, over a serial line at 115200 baud, 8E1.\n"
+         "\n"
+         "PORT is the serial port, 1 (the default) or 2.\n"
+         "\n"
+         "Options:\n"
+         "      --fullscreen  borderless full screen on the current display\n"
+         "  -h, --help        print this help and exit\n"
+         "      --version     print the version and exit\n"
+         "\n"
+         "Keys:\n"
+         "  F1 to F4       the panel keys, held as long as they are held\n"
+         "  Right, Left    turn the function switch (also M and K)\n"
+         "  F5             save the screen as SCR_<mode>.BMP (also ?)\n"
+         "  ESC            end, and store the switch position; closing the window, Ctrl+C,\n"
+         "                 SIGTERM and SIGHUP end it the same way\n"
+         "\n"
+         "Environment:\n"
+         "  Q47_COM1       device of port 1 (default /dev/ttyS0)\n"
+         "  Q47_COM2       device of port 2 (default /dev/ttyS1)\n"
+         "  Q47_RECORD     file to record every received byte into, with its time, readable\n"
+         "                 by its owner only (replayed by q47sim --replay)\n"
+         "  Q47_STATS      1: print one line of link counters on standard error at the end\n"
+         "\n"
+         "Files:\n"
+         "  Q47CLCD.CFG    the switch position, in the current directory: read at start,\n"
+         "                 written at the end\n"
+         "  SCR_xx.BMP     the screenshots, in the current directory, xx the controller's\n"
+         "                 mode in hexadecimal\n"
+         "A file that cannot be written is named on standard error with the reason.";
+}
+
+std::string version_line() { return "q47term " + std::string(kVersion); }
+
+std::string ignored_arguments_line(const std::string& ignored) {
+  return "q47term: more than one argument (" + ignored + "): all are ignored and port 1 is used";
 }
 
 }  // namespace q47

@@ -1,15 +1,37 @@
-// The terminal's command line: one optional argument, the serial port 1 or 2.
+// The terminal's command line: one optional argument, the serial port 1 or 2, beside the
+// presentation options (core/options.h); or --help (-h) or --version.
 #pragma once
 
-#include <optional>
+#include <cstdint>
+#include <string>
+
+#include "core/options.h"
 
 namespace q47 {
 
-// The port chosen by the arguments (argv[0] is the program name), or nothing for a bad
-// parameter. One argument is read as "%d" reads a number; no argument or more than one
-// selects port 1.
-std::optional<int> port_from_arguments(int argc, const char* const argv[]);
+struct CommandLine {
+  enum class Action : std::uint8_t { kRun, kHelp, kVersion, kBadParameter };
+  Action action = Action::kRun;
+  int port = 1;
+  DisplayOptions display;
+  // Two or more arguments are ignored and port 1 is used; they are kept here to be named.
+  std::string ignored;
+};
+
+// What the arguments ask for (argv[0] is the program name). --help, -h and --version anywhere
+// answer instead of running; the options are taken out, an unknown one is a bad parameter. Of
+// the rest, one argument is read as "%d" reads a number (so "2x" is port 2), and anything but 1
+// or 2 is a bad parameter.
+CommandLine read_command_line(int argc, const char* const argv[]);
 
 inline constexpr const char* kBadParameter = "\r\nBad parameter ...";
+// After a bad parameter, on standard error.
+inline constexpr const char* kUsageLine = "Usage: q47term [--fullscreen] [1|2]   (q47term --help tells more)";
+
+// The answer to --help, for standard output, and to --version ("q47term 0.1.0").
+std::string help_text();
+std::string version_line();
+// The warning for arguments that are ignored.
+std::string ignored_arguments_line(const std::string& ignored);
 
 }  // namespace q47

@@ -7,14 +7,16 @@
 
 namespace q47 {
 
-void LoadCfg(FilePort& files) {
-  const auto stored = files.read_first_byte(kConfigFileName);
-  if (stored) Prep = *stored <= kLastSwitchPosition ? *stored : 0;
+std::optional<FileNotice> LoadCfg(FilePort& files) {
+  const FirstByte stored = files.read_first_byte(kConfigFileName);
+  if (!stored.error.empty()) return read_notice(kConfigFileName, stored.error);
+  if (stored.byte) Prep = *stored.byte <= kLastSwitchPosition ? *stored.byte : 0;
+  return std::nullopt;
 }
 
-void SaveCfg(FilePort& files) {
+FileNotice SaveCfg(FilePort& files) {
   const std::array<u8, 1> bytes = {Prep};
-  files.write_file(kConfigFileName, bytes);
+  return write_notice(kConfigFileName, files.write_file(kConfigFileName, bytes));
 }
 
 }  // namespace q47

@@ -2,6 +2,8 @@
 // the current directory. Read once at start, written once at a normal end.
 #pragma once
 
+#include <optional>
+
 #include "core/file_port.h"
 
 namespace q47 {
@@ -9,10 +11,12 @@ namespace q47 {
 inline constexpr const char* kConfigFileName = "Q47CLCD.CFG";
 
 // Sets `Prep` from the file's first byte. A missing or empty file leaves `Prep` as it is; a
-// byte above 4, which no run writes, is not a switch position and gives position 0.
-void LoadCfg(FilePort& files);
+// byte above 4, which no run writes, is not a switch position and gives position 0. A file
+// that is there but cannot be read leaves `Prep` as it is and gives the notice to show.
+std::optional<FileNotice> LoadCfg(FilePort& files);
 
-// Writes `Prep` as the file's only byte; a file that cannot be created is silently skipped.
-void SaveCfg(FilePort& files);
+// Writes `Prep` as the file's only byte, replacing the old file in one step; the notice says
+// whether it was saved.
+FileNotice SaveCfg(FilePort& files);
 
 }  // namespace q47

@@ -1,21 +1,43 @@
-// Plain file access for the configuration and screenshot files, as a port: the real one works
-// in the current directory, tests use an in-memory fake.
+// File access for the configuration and screenshot files, as a port: the real one works in the
+// current directory, tests use an in-memory fake. Every failure comes back with its reason, and
+// `FileNotice` words it for the user.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace q47 {
+
+struct FirstByte {
+  std::optional<std::uint8_t> byte;  // nothing: no such file, or an empty one
+  std::string error;                 // why a file of that name could not be read; empty if it could
+};
+
+struct WriteResult {
+  std::string error;  // why the file was not written; empty when it was
+  bool ok() const { return error.empty(); }
+};
 
 class FilePort {
  public:
   virtual ~FilePort() = default;
-  // The first byte of the file; nothing when it cannot be opened for reading or is empty.
-  virtual std::optional<std::uint8_t> read_first_byte(const char* name) = 0;
-  // Creates the file (or empties an existing one) and writes the bytes. When the file cannot be
-  // created nothing is written; errors are not reported.
-  virtual void write_file(const char* name, std::span<const std::uint8_t> bytes) = 0;
+  // The first byte of the regular file `name`.
+  virtual FirstByte read_first_byte(const char* name) = 0;
+  // Replaces the regular file `name` with `bytes` (or creates it) in one step: after a failure
+  // the old file is still whole. Anything else at that name is left alone and is a failure.
+  virtual WriteResult write_file(const char* name, std::span<const std::uint8_t> bytes) = 0;
 };
+
+// What became of a file, in words for the user: "SCR_1F.BMP saved", "SCR_1F.BMP not saved:
+// Read-only file system", "Q47CLCD.CFG not read: Is a FIFO".
+struct FileNotice {
+  std::string text;
+  bool failed = false;
+};
+
+FileNotice write_notice(const char* name, const WriteResult& result);
+FileNotice read_notice(const char* name, const std::string& error);
 
 }  // namespace q47

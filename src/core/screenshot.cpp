@@ -67,12 +67,13 @@ BmpFile bmp_file(const Palette48& palette, const PixelReader& get_pixel) {
   return file;
 }
 
-void write_bmp(FilePort& files, std::uint8_t mode, const Palette48& palette,
-               const PixelReader& get_pixel) {
+FileNotice write_bmp(FilePort& files, std::uint8_t mode, const Palette48& palette,
+                     const PixelReader& get_pixel) {
   const BmpFile file = bmp_file(palette, get_pixel);
-  files.write_file(bmp_file_name(mode).data(), file);
+  const BmpFileName name = bmp_file_name(mode);
+  return write_notice(name.data(), files.write_file(name.data(), file));
 }
 
-void SaveBMP(FilePort& files) { write_bmp(files, DATA3.REZIM, PALETTE, GetPixel); }
+FileNotice SaveBMP(FilePort& files) { return write_bmp(files, DATA3.REZIM, PALETTE, GetPixel); }
 
 }  // namespace q47

@@ -36,12 +36,13 @@ BmpFileName bmp_file_name(std::uint8_t mode);
 // then 248 rows bottom line first, two pixels per byte, the left one in the upper four bits.
 BmpFile bmp_file(const Palette48& palette, const PixelReader& get_pixel);
 
-// Writes the file for `mode` through the file port; a file that cannot be created is skipped.
-void write_bmp(FilePort& files, std::uint8_t mode, const Palette48& palette,
-               const PixelReader& get_pixel);
+// Writes the file for `mode` through the file port, replacing an older one in one step; the
+// notice says whether it was saved.
+FileNotice write_bmp(FilePort& files, std::uint8_t mode, const Palette48& palette,
+                     const PixelReader& get_pixel);
 
 // The screenshot of the visible page as last shown, named after `REZIM` of `DATA3`, with the
 // display's `PALETTE`.
-void SaveBMP(FilePort& files);
+FileNotice SaveBMP(FilePort& files);
 
 }  // namespace q47

@@ -1,21 +1,29 @@
 #include "core/terminal.h"
 
 #include "core/args.h"
-#include "core/options.h"
 
 namespace q47 {
 
 int run_terminal(int argc, const char* const argv[], TerminalPorts& ports, KeyQueue& keys) {
-  const auto split = split_options(argc, argv);
-  const auto port = split ? port_from_arguments(static_cast<int>(split->rest.size()), split->rest.data())
-                          : std::nullopt;
-  if (!port) {
-    ports.print_line(kBadParameter);
-    return 1;
+  const CommandLine command = read_command_line(argc, argv);
+  switch (command.action) {
+    case CommandLine::Action::kHelp:
+      ports.print_line(help_text().c_str());
+      return 0;
+    case CommandLine::Action::kVersion:
+      ports.print_line(version_line().c_str());
+      return 0;
+    case CommandLine::Action::kBadParameter:
+      ports.print_line(kBadParameter);
+      ports.print_error_line(kUsageLine);
+      return 1;
+    case CommandLine::Action::kRun:
+      break;
   }
+  if (!command.ignored.empty()) ports.print_error_line(ignored_arguments_line(command.ignored).c_str());
 
   ports.load_cfg();
-  switch (ports.init_graph(split->display)) {
+  switch (ports.init_graph(command.display)) {
     case GraphStart::kReady:
       break;
     case GraphStart::kNoMemory:
@@ -24,7 +32,7 @@ int run_terminal(int argc, const char* const argv[], TerminalPorts& ports, KeyQu
     case GraphStart::kNoDisplay:
       return 1;
   }
-  ports.init_com(*port);
+  ports.init_com(command.port);
   ports.init_kbd();
   ports.init_scr();
 

@@ -32,8 +32,10 @@ class TerminalPorts : public PassPorts {
   virtual void close_com() = 0;    // CloseCOM()
   virtual void close_graph() = 0;  // CloseGraph()
   virtual void save_cfg() = 0;     // SaveCfg()
-  // One line on the console (standard output), used only before graphics start.
+  // One line (or several) on the console, standard output, used only before graphics start.
   virtual void print_line(const char* text) = 0;
+  // One line on standard error.
+  virtual void print_error_line(const char* text) = 0;
   // Called before every pass: shows what the last pass drew, waits until the next pass is due
   // and takes in what arrived meanwhile. kEndRequested when the window was closed or the
   // program was asked to stop; that pass is then the last, as after ESC.
@@ -43,7 +45,7 @@ class TerminalPorts : public PassPorts {
 inline constexpr const char* kNoMemory = "Malo pameti";
 
 // Runs the whole program and returns its exit status: 1 for a bad parameter or when the
-// graphics cannot start, 0 after a normal end.
+// graphics cannot start, 0 after a normal end and after --help or --version.
 int run_terminal(int argc, const char* const argv[], TerminalPorts& ports, KeyQueue& keys);
 
 }  // namespace q47

@@ -13,7 +13,7 @@
 namespace q47 {
 namespace {
 
-ByteSink sink;
+MessageSink sink;
 
 u8 _Prep = 0xFF;
 std::int16_t _Fn1 = -1;
@@ -32,20 +32,22 @@ struct KeyRule {
   u8 index;
 };
 
-void send_key(std::int16_t state, u8 index) {
-  send(state != 0 ? kKeyPressed : kKeyReleased);
-  send(index);
+void send_message(u8 first, u8 second) {
+  const std::array<u8, 2> message{first, second};
+  send(message);
 }
+
+void send_key(std::int16_t state, u8 index) { send_message(state != 0 ? kKeyPressed : kKeyReleased, index); }
 
 }  // namespace
 
-void install_sink(ByteSink new_sink) { sink = std::move(new_sink); }
+void install_sink(MessageSink new_sink) { sink = std::move(new_sink); }
 // An empty function, byte for byte as at program start (assigning nullptr would keep the old
 // target's bytes).
-void uninstall_sink() { sink = ByteSink{}; }
+void uninstall_sink() { sink = MessageSink{}; }
 
-void send(u8 d) {
-  if (sink) sink(d);
+void send(std::span<const u8> message) {
+  if (sink) sink(message);
 }
 
 u8 status_byte(u8 prep, bool f1, bool f2, bool f3, bool f4) {
@@ -58,8 +60,8 @@ void SendSts() {
   if (prep != _Prep || tmr.load() == 0) {
     tmr.store(kRefreshTicks);
     _Prep = prep;
-    send(kFullStatus);
-    send(status_byte(prep, Fn1.load() != 0, Fn2.load() != 0, Fn3.load() != 0, Fn4.load() != 0));
+    send_message(kFullStatus,
+                 status_byte(prep, Fn1.load() != 0, Fn2.load() != 0, Fn3.load() != 0, Fn4.load() != 0));
     return;
   }
   const std::array<KeyRule, 3> reported_keys{{{Fn1, _Fn1, 0}, {Fn2, _Fn2, 3}, {Fn3, _Fn3, 2}}};

@@ -2,24 +2,26 @@
 // the controller: the full status (0x0F, status byte) after a switch move or when `tmr` has run
 // out, otherwise the change of one panel key ("l" pressed / "L" released, key index). F4 pressed
 // while F3 is held never reaches the controller; it toggles `LCDOn` instead.
-// Bytes leave through `send`, which hands them to the sink the platform installed.
+// Messages leave through `send`, which hands each one whole to the sink the platform
+// installed (the serial port's queue, which never makes the main loop wait).
 #pragma once
 
 #include <functional>
+#include <span>
 
 #include "link/records.h"
 
 namespace q47 {
 
-// Where sent bytes go: the serial port, or a recorder in the tests.
-using ByteSink = std::function<void(u8)>;
+// Where sent messages go: the serial port, or a recorder in the tests.
+using MessageSink = std::function<void(std::span<const u8> message)>;
 
-// Installs the sink for `send`; without one, sent bytes are dropped.
-void install_sink(ByteSink sink);
+// Installs the sink for `send`; without one, sent messages are dropped.
+void install_sink(MessageSink sink);
 void uninstall_sink();
 
-// Writes one byte towards the controller.
-void send(u8 d);
+// Hands one message (its two bytes) towards the controller.
+void send(std::span<const u8> message);
 
 // One call per pass of the main loop, after the panel is drawn and before the delivery.
 void SendSts();

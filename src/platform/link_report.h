@@ -1,5 +1,6 @@
-// The link report printed on exit when Q47_STATS=1: what the receiver did with the line and,
-// where the serial driver counts them (TIOCGICOUNT), the line errors it saw.
+// The link report printed on exit when Q47_STATS=1: what the receiver did with the line, what
+// became of the panel messages and, where the serial driver counts them (TIOCGICOUNT), the line
+// errors it saw.
 #pragma once
 
 #include <optional>
@@ -11,6 +12,7 @@
 namespace q47 {
 
 // One line, without the line end.
-std::string link_report_line(const LinkStats& stats, const std::optional<LineErrorCounts>& line);
+std::string link_report_line(const LinkStats& stats, const SendCounts& sent,
+                             const std::optional<LineErrorCounts>& line);
 
 }  // namespace q47

@@ -1,72 +1,127 @@
 #include "platform/recorder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
+#include "common/files.h"
 #include "platform/serial_port.h"
 #include "sim/recording.h"
 
 namespace q47 {
 namespace {
 
-std::mutex file_mutex;
-std::FILE* file = nullptr;
+std::mutex file_mutex;  // guards everything below
+int file = -1;
+std::string file_path;
+off_t file_length = 0;  // bytes of whole lines written
 std::chrono::steady_clock::time_point started;
+std::optional<std::string> failure;  // the notice of a failed write, until it is taken
+
+// Writes all of `text`; the reason when it could not.
+std::optional<std::string> write_text(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::strerror(errno);
+    if (n == 0) return std::strerror(ENOSPC);
+    done += static_cast<std::size_t>(n);
+  }
+  return std::nullopt;
+}
+
+// The regular file at `path`, created or emptied, owner only; -1 and the reason otherwise.
+int open_private(const std::string& path, std::string& error) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0) {
+    if (auto refusal = refusal_for(info.st_mode)) {
+      error = *refusal;
+      return -1;
+    }
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = errno == ELOOP ? "Is a symbolic link" : std::strerror(errno);
+    return -1;
+  }
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = refusal_for(info.st_mode).value_or(std::strerror(errno));
+  } else if ((info.st_mode & 0777) != 0600 && ::fchmod(fd, 0600) != 0) {
+    error = std::string("cannot make it private: ") + std::strerror(errno);
+  } else if (::ftruncate(fd, 0) != 0) {
+    error = std::strerror(errno);
+  } else {
+    return fd;
+  }
+  ::close(fd);
+  return -1;
+}
 
 void write_line(std::span<const u8> bytes, std::chrono::steady_clock::time_point at) {
   const auto time_us = std::chrono::duration_cast<std::chrono::microseconds>(at - started).count();
   const std::string line = sim::format_recording_line(time_us, bytes);
   std::lock_guard hold(file_mutex);
-  if (file == nullptr) return;
-  std::fwrite(line.data(), 1, line.size(), file);
-  std::fflush(file);  // a recording must survive the terminal's crash
+  if (file < 0) return;
+  // Straight to the file, unbuffered: a recording must survive the terminal's crash.
+  if (const auto error = write_text(file, line)) {
+    (void)::ftruncate(file, file_length);  // no half line at the end: what was recorded stays readable
+    ::close(file);
+    file = -1;
+    failure = "recording " + file_path + " stopped: " + *error;
+    return;
+  }
+  file_length += static_cast<off_t>(line.size());
 }
 
 }  // namespace
 
 bool start_recording(const std::string& path, std::string& error) {
   stop_recording();
-  // Owner only: the stream holds everything the controller sent, the value dialled at the
-  // password prompt included.
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  std::FILE* opened = fd < 0 ? nullptr : fdopen(fd, "wb");
-  if (opened == nullptr) {
-    error = std::strerror(errno);
-    if (fd >= 0) close(fd);
+  const int fd = open_private(path, error);
+  if (fd < 0) return false;
+  if (const auto header_error = write_text(fd, std::string(sim::kRecordingHeader) + "\n")) {
+    error = *header_error;
+    ::close(fd);
     return false;
   }
-  const std::string header = std::string(sim::kRecordingHeader) + "\n";
-  std::fwrite(header.data(), 1, header.size(), opened);
   {
     std::lock_guard hold(file_mutex);
-    file = opened;
+    file = fd;
+    file_path = path;
+    file_length = static_cast<off_t>(sim::kRecordingHeader.size() + 1);
+    failure.reset();
     started = std::chrono::steady_clock::now();
   }
   set_receive_observer(write_line);
   return true;
 }
 
-void start_recording_from_environment() {
+std::optional<std::string> start_recording_from_environment() {
   const char* path = std::getenv("Q47_RECORD");
-  if (path == nullptr || *path == '\0') return;
+  if (path == nullptr || *path == '\0') return std::nullopt;
   std::string error;
-  if (!start_recording(path, error)) {
-    std::fprintf(stderr, "q47: cannot record into %s: %s\n", path, error.c_str());
-  }
+  if (start_recording(path, error)) return std::nullopt;
+  return "recording " + std::string(path) + " not started: " + error;
+}
+
+std::optional<std::string> take_recording_failure() {
+  std::lock_guard hold(file_mutex);
+  return std::exchange(failure, std::nullopt);
 }
 
 void stop_recording() {
   set_receive_observer({});
   std::lock_guard hold(file_mutex);
-  if (file != nullptr) std::fclose(file);
-  file = nullptr;
+  if (file >= 0) ::close(file);
+  file = -1;
 }
 
 }  // namespace q47

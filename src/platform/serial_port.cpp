@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -26,13 +27,9 @@
 namespace q47 {
 namespace {
 
-std::string remedy_for(int error) {
-  switch (error) {
-    case EACCES: return "; add the user to the dialout group";
-    case EBUSY: return "; it is in use by another program";
-    case ENOENT: return "; connect the device or name another one in Q47_COM1 or Q47_COM2";
-    default: return "";
-  }
+bool is_character_device(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
 }
 
 // True when the device took every setting of `wanted` but even parity. A pseudo-terminal
@@ -71,6 +68,16 @@ int milliseconds_until(std::chrono::steady_clock::time_point deadline) {
 }
 
 }  // namespace
+
+std::string open_failure_hint(int error, DeviceKind kind) {
+  switch (error) {
+    case EACCES:
+      return kind == DeviceKind::kCharacterDevice ? "; add the user to the dialout group" : "";
+    case EBUSY: return "; it is in use by another program";
+    case ENOENT: return "; connect the device or name another one in Q47_COM1 or Q47_COM2";
+    default: return "";
+  }
+}
 
 termios link_termios(const termios& previous) {
   termios t = previous;
@@ -133,28 +140,93 @@ bool SerialPort::is_open() const {
   return fd_ >= 0;
 }
 
-bool SerialPort::send(u8 d) {
-  std::lock_guard hold(fd_mutex_);
-  if (fd_ < 0) return false;
-  const auto deadline = std::chrono::steady_clock::now() + kSendWait;
-  for (;;) {
-    const ssize_t n = write(fd_, &d, 1);
-    if (n == 1) {
-      send_stalled_ = false;
-      return true;
+bool SerialPort::send(std::span<const u8> message) {
+  {
+    std::lock_guard hold(fd_mutex_);
+    if (fd_ < 0) {
+      ++counts_.dropped;
+      return false;
     }
+    if (queue_.size() >= kQueueMessages) {
+      ++counts_.dropped;
+      if (!send_stalled_) {
+        std::fprintf(stderr, "q47: serial device %s does not take bytes; panel messages are dropped\n",
+                     path_.c_str());
+        send_stalled_ = true;
+      }
+      return false;
+    }
+    queue_.emplace_back(message.begin(), message.end());
+    const char wake = 1;
+    (void)!write(wake_write_, &wake, 1);  // a full pipe already holds a wake-up
+  }
+  return true;
+}
+
+SendCounts SerialPort::send_counts() const {
+  std::lock_guard hold(fd_mutex_);
+  return counts_;
+}
+
+bool SerialPort::has_queued() const {
+  std::lock_guard hold(fd_mutex_);
+  return !queue_.empty();
+}
+
+void SerialPort::drop_queued() {
+  counts_.dropped += queue_.size();
+  queue_.clear();
+  front_written_ = 0;
+}
+
+void SerialPort::write_queued() {
+  std::unique_lock hold(fd_mutex_);
+  while (fd_ >= 0 && !queue_.empty()) {
+    const std::vector<u8>& message = queue_.front();
+    const ssize_t n = write(fd_, message.data() + front_written_, message.size() - front_written_);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN) break;
+    if (n < 0 && errno == EAGAIN) return;
+    if (n <= 0) {
+      const std::string reason = n < 0 ? std::strerror(errno) : "write took no byte";
+      hold.unlock();
+      close_device(reason);
+      return;
+    }
+    front_written_ += static_cast<std::size_t>(n);
+    if (front_written_ == message.size()) {
+      queue_.pop_front();
+      front_written_ = 0;
+      ++counts_.sent;
+    }
+  }
+  if (queue_.empty()) send_stalled_ = false;
+}
+
+void SerialPort::drain_queue() {
+  const auto deadline = std::chrono::steady_clock::now() + kStopDrain;
+  for (;;) {
+    write_queued();
+    int wait_ms = 0;
+    {
+      std::lock_guard hold(fd_mutex_);
+      if (fd_ < 0 || queue_.empty()) break;
+      wait_ms = milliseconds_until(deadline);
+    }
     pollfd writable{fd_, POLLOUT, 0};
-    const int wait_ms = milliseconds_until(deadline);
-    if (wait_ms == 0 || poll(&writable, 1, wait_ms) == 0) break;
+    if (wait_ms == 0 || poll(&writable, 1, wait_ms) <= 0) break;
   }
-  if (!send_stalled_) {
-    std::fprintf(stderr, "q47: serial device %s does not take bytes; panel messages are dropped\n",
-                 path_.c_str());
-    send_stalled_ = true;
+  std::lock_guard hold(fd_mutex_);
+  if (!queue_.empty() && !send_stalled_) {
+    std::fprintf(stderr, "q47: serial device %s does not take bytes; %zu panel messages are not sent\n",
+                 path_.c_str(), queue_.size());
   }
-  return false;
+  drop_queued();
+}
+
+void SerialPort::take_wakes() const {
+  char wakes[64];
+  while (read(wake_read_, wakes, sizeof wakes) > 0) {
+  }
 }
 
 void SerialPort::report(const std::string& state, const std::string& line) {
@@ -174,8 +246,9 @@ SerialPort::Result SerialPort::open_device() {
   const int fd = open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
+    const DeviceKind kind = is_character_device(path_) ? DeviceKind::kCharacterDevice : DeviceKind::kOther;
     report("open:" + std::to_string(error),
-           std::string("cannot open: ") + std::strerror(error) + remedy_for(error));
+           std::string("cannot open: ") + std::strerror(error) + open_failure_hint(error, kind));
     return Result::retry_later;
   }
   // TIOCEXCL keeps other programs out; the lock also keeps out a second terminal run as root,
@@ -184,7 +257,7 @@ SerialPort::Result SerialPort::open_device() {
     const int error = errno == EWOULDBLOCK ? EBUSY : errno;
     close(fd);
     report("open:" + std::to_string(error),
-           std::string("cannot open: ") + std::strerror(error) + remedy_for(error));
+           std::string("cannot open: ") + std::strerror(error) + open_failure_hint(error, DeviceKind::kOther));
     return Result::retry_later;
   }
   termios previous{};
@@ -226,12 +299,14 @@ void SerialPort::close_device(const std::string& reason) {
   (void)tcsetattr(fd_, TCSANOW, &saved_);  // fails harmlessly on a device that is gone
   close(fd_);
   fd_ = -1;
+  drop_queued();  // old panel states would mislead the controller once the line is back
   if (!reason.empty()) report("gone", "lost (" + reason + "); trying again every second");
 }
 
 void SerialPort::wait_for_retry() {
   pollfd wake{wake_read_, POLLIN, 0};
   (void)poll(&wake, 1, static_cast<int>(kReopenInterval.count()));
+  take_wakes();
 }
 
 void SerialPort::read_available() {
@@ -256,13 +331,19 @@ void SerialPort::run() {
       wait_for_retry();
       continue;
     }
-    std::array<pollfd, 2> fds{{{fd_, POLLIN, 0}, {wake_read_, POLLIN, 0}}};
+    const short device_events = static_cast<short>(POLLIN | (has_queued() ? POLLOUT : 0));
+    std::array<pollfd, 2> fds{{{fd_, device_events, 0}, {wake_read_, POLLIN, 0}}};
     if (poll(fds.data(), fds.size(), -1) < 0) {
       if (errno == EINTR) continue;
       close_device(std::string("poll: ") + std::strerror(errno));
       continue;
     }
-    if (fds[1].revents != 0) break;
+    if (fds[1].revents != 0) {
+      take_wakes();
+      if (stopping_) break;
+    }
+    if ((fds[0].revents & POLLOUT) != 0 || fds[1].revents != 0) write_queued();
+    if (fd_ < 0) continue;
     if ((fds[0].revents & POLLIN) != 0) {
       read_available();
     } else if ((fds[0].revents & POLLHUP) != 0) {
@@ -271,6 +352,7 @@ void SerialPort::run() {
       close_device("line error");
     }
   }
+  drain_queue();
   close_device("");
 }
 
@@ -278,12 +360,13 @@ namespace {
 
 std::unique_ptr<SerialPort> link_port;
 std::unique_ptr<TickThread> link_tick;
+SendCounts closed_link_counts;  // of the last link, once closed
 
 }  // namespace
 
 void InitCOM(int com) {
   link_port = std::make_unique<SerialPort>(serial_device_path(com));
-  install_sink([port = link_port.get()](u8 d) { port->send(d); });
+  install_sink([port = link_port.get()](std::span<const u8> message) { port->send(message); });
   link_port->start();
   link_tick = std::make_unique<TickThread>([] {
     std::lock_guard hold(link_lock);
@@ -312,8 +395,13 @@ void CloseCOM() {
   if (link_tick) link_tick->stop();
   link_tick.reset();
   uninstall_sink();
-  if (link_port) link_port->stop();
+  if (link_port) {
+    link_port->stop();
+    closed_link_counts = link_port->send_counts();
+  }
   link_port.reset();
 }
+
+SendCounts link_send_counts() { return link_port ? link_port->send_counts() : closed_link_counts; }
 
 }  // namespace q47

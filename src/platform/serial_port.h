@@ -3,20 +3,27 @@
 // byte to `Com` in arrival order under `link_lock`. A device that is absent or goes away (read
 // of 0 bytes, POLLHUP, POLLERR, EIO) is closed and tried again about once a second, resolving
 // its path anew each time; meanwhile the link is silent and the watchdog raises `ComErr`.
-// Each change of state is reported in one line on standard error. `send` waits at most about
-// 100 ms for the device to take a byte and otherwise drops it.
+// Each change of state is reported in one line on standard error.
+//
+// `send` never waits: it puts the message into a bounded queue, and the same thread writes the
+// queue out in order whenever the device takes bytes. When the queue is full (the line does not
+// take bytes: flow stopped, a cable nobody reads) or the device is closed, the message is dropped
+// and counted, and the first drop of a stall is reported. At `stop` the thread writes what is
+// still queued, waiting at most kStopDrain for the device.
 #pragma once
 
 #include <termios.h>
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "link/records.h"
 
@@ -35,6 +42,12 @@ using ReceiveObserver = std::function<void(std::span<const u8>, std::chrono::ste
 // Installs the observer (an empty one removes it); safe while the reader runs.
 void set_receive_observer(ReceiveObserver observer);
 
+// What to do about a failed open, after its reason: "; add the user to the dialout group" for a
+// serial device without permission (not for a file of any other kind, which that group does not
+// open), "; it is in use by another program", or how to name another device.
+enum class DeviceKind : std::uint8_t { kCharacterDevice, kOther };
+std::string open_failure_hint(int error, DeviceKind kind);
+
 // The device of port 1 (`Q47_COM1`, default /dev/ttyS0) or port 2 (`Q47_COM2`, /dev/ttyS1).
 std::string serial_device_path(int port);
 
@@ -45,9 +58,16 @@ struct LineErrorCounts {
   std::uint64_t overrun = 0;
 };
 
+// What became of the messages given to `send`.
+struct SendCounts {
+  std::uint64_t sent = 0;     // written to the device whole
+  std::uint64_t dropped = 0;  // not written: queue full, device closed, or left at stop
+};
+
 class SerialPort {
  public:
-  static constexpr auto kSendWait = std::chrono::milliseconds(100);
+  static constexpr std::size_t kQueueMessages = 32;  // about half a second of passes
+  static constexpr auto kStopDrain = std::chrono::milliseconds(100);
   static constexpr auto kReopenInterval = std::chrono::milliseconds(1000);
 
   explicit SerialPort(std::string path);
@@ -61,8 +81,10 @@ class SerialPort {
   // Stops the reader thread, puts the device's previous settings back and closes it.
   void stop();
 
-  // Writes one byte; false when it was dropped (device closed, or not taking bytes in time).
-  bool send(u8 d);
+  // Queues one message for the reader thread to write; false when it was dropped (device
+  // closed, or the queue full). Never waits for the device.
+  bool send(std::span<const u8> message);
+  SendCounts send_counts() const;
 
   bool is_open() const;
   // What keeps the device from being used, as last reported on standard error; empty while it
@@ -80,8 +102,15 @@ class SerialPort {
   Result open_device();
   void close_device(const std::string& reason);
   void read_available();
+  // Writes queued bytes while the device takes them; reader thread only.
+  void write_queued();
+  bool has_queued() const;
+  // Writes what is queued before the thread ends, for at most kStopDrain.
+  void drain_queue();
+  void drop_queued();  // under fd_mutex_
   void report(const std::string& state, const std::string& line);
   void wait_for_retry();
+  void take_wakes() const;
 
   const std::string path_;
   std::thread reader_;
@@ -89,15 +118,18 @@ class SerialPort {
   int wake_read_ = -1;  // self-pipe that interrupts the reader's poll() on stop
   int wake_write_ = -1;
 
-  mutable std::mutex fd_mutex_;  // guards fd_ and saved_ between the reader and send
+  mutable std::mutex fd_mutex_;  // guards what follows, up to reported_state_
   int fd_ = -1;
   termios saved_{};
   std::optional<LineErrorCounts> errors_at_open_;
+  std::deque<std::vector<u8>> queue_;  // messages not yet written whole, oldest first
+  std::size_t front_written_ = 0;      // bytes of the oldest already written
+  SendCounts counts_;
+  bool send_stalled_ = false;  // a message was dropped for a full queue since the queue last drained
 
   std::string reported_state_;  // last state written to standard error, reader thread only
   mutable std::mutex problem_mutex_;
   std::string problem_;  // the line of the last report unless the device is open
-  bool send_stalled_ = false;   // a byte was dropped since the last accepted one
 };
 
 // Opens the link of port `com` (1 or 2): the serial device, `send` through it, and the tick.
@@ -107,6 +139,9 @@ void CloseCOM();
 
 // The line-error counts of the open link (SerialPort::line_errors); nothing before InitCOM.
 std::optional<LineErrorCounts> link_line_errors();
+
+// What became of the panel messages of the open link, or of the last one after CloseCOM.
+SendCounts link_send_counts();
 
 // The link device's problem (SerialPort::problem); empty before InitCOM.
 std::string link_device_problem();

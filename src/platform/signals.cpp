@@ -30,6 +30,9 @@ void install_end_signals() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;
   for (int signal_number : kEndSignals) sigaction(signal_number, &action, nullptr);
+  // A file that would grow past its size limit then fails to write (EFBIG), which is reported,
+  // instead of ending the program.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 bool end_signal_received() { return end_requested.load(); }

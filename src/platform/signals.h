@@ -8,7 +8,8 @@
 
 namespace q47 {
 
-// Installs the handlers (without SA_RESTART, so that a wait of the main thread is cut short).
+// Installs the handlers (without SA_RESTART, so that a wait of the main thread is cut short),
+// and ignores SIGXFSZ, so that a write past a file-size limit fails and is reported.
 void install_end_signals();
 // True once one of the signals has arrived.
 bool end_signal_received();

@@ -20,9 +20,11 @@ namespace q47 {
 
 class SimLine : public sim::LinePort {
  public:
-  // A new pseudo-terminal, raw, with `link_path` a symlink to its slave. An existing symlink at
-  // that path is replaced; any other file there is left alone and reported. Null on failure,
-  // with the reason in `error`.
+  // A new pseudo-terminal, raw, with `link_path` a symlink to its slave. The path is held for
+  // this process while the line lives: a second simulator asking for it (by any spelling) is
+  // refused. An existing symlink at that path (left by a simulator that has ended) is replaced;
+  // any other file there is left alone and reported. At the end the link is removed only while
+  // it still points at this pseudo-terminal. Null on failure, with the reason in `error`.
   static std::unique_ptr<SimLine> open_pty(const std::string& link_path, std::string& error);
   // A serial device at 115200 8E1 (the settings the terminal uses), exclusive.
   static std::unique_ptr<SimLine> open_device(const std::string& path, std::string& error);
@@ -55,7 +57,8 @@ class SimLine : public sim::LinePort {
   int fd_ = -1;          // pty master or the device
   int pty_slave_ = -1;   // held open so the pty and its settings outlive the terminal's opens
   std::string path_;
-  bool remove_link_ = false;
+  int claim_ = -1;        // holds the link path (an abstract socket), -1 for a device
+  std::string pty_name_;  // the slave's name the link points at; empty for a device
   bool restore_ = false;
   termios saved_{};
   termios fresh_{};  // the pty slave's settings before any terminal opened it

@@ -1,23 +1,23 @@
 #include "platform/stdio_files.h"
 
-#include <cstdio>
+#include <variant>
+
+#include "common/files.h"
 
 namespace q47 {
 
-std::optional<std::uint8_t> StdioFiles::read_first_byte(const char* name) {
-  std::FILE* file = std::fopen(name, "rb");
-  if (file == nullptr) return std::nullopt;
-  const int byte = std::fgetc(file);
-  std::fclose(file);
-  if (byte == EOF) return std::nullopt;
-  return static_cast<std::uint8_t>(byte);
+FirstByte StdioFiles::read_first_byte(const char* name) {
+  const auto read = read_regular_file(name, 1);
+  if (const auto* error = std::get_if<ReadError>(&read)) {
+    return {std::nullopt, error->missing ? "" : error->reason};
+  }
+  const std::string& bytes = std::get<std::string>(read);
+  if (bytes.empty()) return {};
+  return {static_cast<std::uint8_t>(bytes.front()), ""};
 }
 
-void StdioFiles::write_file(const char* name, std::span<const std::uint8_t> bytes) {
-  std::FILE* file = std::fopen(name, "wb");
-  if (file == nullptr) return;
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
+WriteResult StdioFiles::write_file(const char* name, std::span<const std::uint8_t> bytes) {
+  return {replace_file(name, bytes).value_or("")};
 }
 
 }  // namespace q47

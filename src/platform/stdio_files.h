@@ -1,5 +1,6 @@
-// The file port on the C library: files opened by name, relative to the current directory,
-// in byte mode.
+// The file port on the system's files: names relative to the current directory, read and
+// replaced by the rules of common/files.h (no symbolic link followed, no FIFO waited on, no
+// device written, a replacement renamed over the old file).
 #pragma once
 
 #include "core/file_port.h"
@@ -8,8 +9,8 @@ namespace q47 {
 
 class StdioFiles : public FilePort {
  public:
-  std::optional<std::uint8_t> read_first_byte(const char* name) override;
-  void write_file(const char* name, std::span<const std::uint8_t> bytes) override;
+  FirstByte read_first_byte(const char* name) override;
+  WriteResult write_file(const char* name, std::span<const std::uint8_t> bytes) override;
 };
 
 }  // namespace q47

@@ -58,8 +58,17 @@ void TerminalApp::disp_pnl() { DispPnl(Fn1.load(), Fn2.load(), Fn3.load(), Fn4.l
 void TerminalApp::send_sts() { SendSts(); }
 void TerminalApp::recv_sts() { deliver_frames(LEN); }
 void TerminalApp::screen() { Screen(); }
-void TerminalApp::save_bmp() { SaveBMP(files_); }
-void TerminalApp::load_cfg() { LoadCfg(files_); }
+void TerminalApp::save_bmp() { report(SaveBMP(files_)); }
+
+void TerminalApp::load_cfg() {
+  if (const auto notice = LoadCfg(files_)) report(*notice);
+}
+
+void TerminalApp::report(const FileNotice& notice) {
+  if (notice.failed) std::fprintf(stderr, "%s: %s\n", kProgramName, notice.text.c_str());
+  // Shown in the title from the next pass on, while there is a window.
+  window_title_.show_notice(notice.text, monotonic_now());
+}
 
 GraphStart TerminalApp::init_graph(const DisplayOptions& display) {
   if (InitGraph() != 0) return GraphStart::kNoMemory;
@@ -75,22 +84,27 @@ GraphStart TerminalApp::init_graph(const DisplayOptions& display) {
 
 void TerminalApp::init_com(int port) {
   device_ = serial_device_path(port);
+  std::optional<std::string> recording_failure;
   {
     const EndSignalsBlocked blocked;  // the link's threads never take the end signals
-    start_recording_from_environment();
+    recording_failure = start_recording_from_environment();
     InitCOM(port);
   }
   link_monitor_.emplace(device_, monotonic_now());
+  if (recording_failure) report({*recording_failure, true});
   update_title(monotonic_now());
 }
 
 void TerminalApp::update_title(FramePacer::Time now) {
-  if (!link_monitor_ || !link_monitor_->due(now)) return;
-  const LinkStatus status = link_monitor_->update(now, link_stats(), link_device_problem());
-  std::string title = terminal_title(status, title_with_rates_);
-  if (title == title_) return;
-  title_ = std::move(title);
-  window_->set_title(title_.c_str());
+  if (!link_monitor_) return;
+  if (link_monitor_->due(now)) {
+    const LinkStatus status = link_monitor_->update(now, link_stats(), link_device_problem());
+    window_title_.set_base(terminal_title(status, title_with_rates_));
+  }
+  std::string title = window_title_.text(now);
+  if (title == shown_title_) return;
+  shown_title_ = std::move(title);
+  window_->set_title(shown_title_.c_str());
 }
 
 void TerminalApp::init_kbd() {
@@ -116,12 +130,17 @@ void TerminalApp::close_graph() {
   window_.reset();
 }
 
-void TerminalApp::save_cfg() { SaveCfg(files_); }
+void TerminalApp::save_cfg() {
+  const FileNotice notice = SaveCfg(files_);
+  if (notice.failed) report(notice);
+}
 
 void TerminalApp::print_line(const char* text) {
   std::printf("%s\n", text);
   std::fflush(stdout);
 }
+
+void TerminalApp::print_error_line(const char* text) { std::fprintf(stderr, "%s\n", text); }
 
 bool TerminalApp::present_page() {
   const std::vector<PageBand> changed = changed_rows_.since_last(VMEM);
@@ -133,6 +152,7 @@ bool TerminalApp::present_page() {
 }
 
 PassStart TerminalApp::await_pass() {
+  if (const auto failure = take_recording_failure()) report({*failure, true});
   const bool presented = present_page();
   wait_until(pacer_.next_start(monotonic_now(), presented && window_->has_vsync()));
   const WindowEvents events = window_->pump_events();

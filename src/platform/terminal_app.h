@@ -1,5 +1,8 @@
 // The terminal's ports on this platform: the core's start-up, loop and shutdown steps bound to
-// the real graphics, link, panel and screens, plus the window. Between passes the app shows
+// the real graphics, link, panel and screens, plus the window. File failures (configuration,
+// screenshot, recording) are one line each on standard error and, while the window is open, a
+// notice in front of its title for a few seconds, as is a saved screenshot. Between passes the
+// app shows
 // the visible page when it changed since the last present (or the window needs it again),
 // waits for the next frame (vsync, or the next 60 Hz deadline), and takes in every window,
 // key and pointer event and any end signal that arrived meanwhile. Once a second it puts the
@@ -14,6 +17,7 @@
 #include "core/frame_pacer.h"
 #include "core/link_status.h"
 #include "core/terminal.h"
+#include "core/window_title.h"
 #include "graphics/changed_rows.h"
 #include "graphics/presenter.h"
 #include "graphics/vram.h"
@@ -43,8 +47,11 @@ class TerminalApp : public TerminalPorts {
   void close_graph() override;
   void save_cfg() override;
   void print_line(const char* text) override;
+  void print_error_line(const char* text) override;
   PassStart await_pass() override;
 
+  // True once the serial link was opened (so there is a link to report on).
+  bool link_opened() const { return !device_.empty(); }
   // The line-error counts read just before the serial device was closed.
   const std::optional<LineErrorCounts>& line_errors() const { return line_errors_; }
 
@@ -52,6 +59,9 @@ class TerminalApp : public TerminalPorts {
   // Shows the visible page if it changed since it was last shown, or the window needs it
   // again; only the changed rows are converted and presented. True when it presented.
   bool present_page();
+  // A failure goes to standard error; every notice goes in front of the title for a while.
+  void report(const FileNotice& notice);
+  // The link's status once a period, under the latest notice while it lasts.
   void update_title(FramePacer::Time now);
 
   StdioFiles files_;
@@ -61,7 +71,8 @@ class TerminalApp : public TerminalPorts {
   std::string device_;
   std::optional<LinkMonitor> link_monitor_;
   bool title_with_rates_ = false;
-  std::string title_;
+  WindowTitle window_title_;
+  std::string shown_title_;
   std::optional<LineErrorCounts> line_errors_;
   ChangedRows changed_rows_;            // against the page as last presented
   std::vector<std::uint32_t> pixels_;  // XRGB8888 of that page

@@ -1,36 +1,53 @@
 #include "render/options.h"
 
 #include <charconv>
+#include <optional>
 
 #include "sim/recording.h"
 
 namespace q47::render {
 
-std::optional<RenderOptions> parse_render_options(std::span<const std::string_view> args) {
+std::variant<RenderOptions, std::string> parse_render_options(std::span<const std::string_view> args) {
   RenderOptions options;
+  bool png_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
-    const bool has_value = i + 1 < args.size();
-    if ((arg == "-o" || arg == "--out") && has_value) {
-      options.png = args[++i];
-    } else if (arg == "--bmp" && has_value) {
-      options.bmp = args[++i];
-    } else if (arg == "--frames" && has_value) {
-      options.frames = args[++i];
-    } else if (arg == "--passes" && has_value) {
-      const std::string_view value = args[++i];
-      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), options.passes);
-      if (error != std::errc{} || end != value.data() + value.size() || options.passes < 1 ||
-          options.passes > 100) {
-        return std::nullopt;
+    // The value after the option, or nothing when it is missing.
+    auto value = [&]() -> std::optional<std::string_view> {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return std::nullopt;
+      return args[++i];
+    };
+    std::string* file = arg == "-o" || arg == "--out" ? &options.png
+                        : arg == "--bmp"              ? &options.bmp
+                        : arg == "--frames"           ? &options.frames
+                                                      : nullptr;
+    if (file != nullptr) {
+      const auto name = value();
+      if (!name) return std::string(arg) + " needs a file name";
+      *file = *name;
+      png_given = png_given || file == &options.png;
+    } else if (arg == "--passes") {
+      const auto number = value();
+      if (!number) return std::string("--passes needs a number, 1 to ") + std::to_string(kMostOptionPasses);
+      int passes = 0;
+      const auto [end, error] = std::from_chars(number->data(), number->data() + number->size(), passes);
+      if (error != std::errc{} || end != number->data() + number->size() || passes < 1 ||
+          passes > kMostOptionPasses) {
+        return "--passes takes a number from 1 to " + std::to_string(kMostOptionPasses) + ", not " +
+               std::string(*number);
       }
-    } else if (!arg.empty() && arg[0] != '-' && options.state.empty()) {
-      options.state = arg;
+      options.passes = passes;
+    } else if (!arg.empty() && arg[0] == '-') {
+      return "unknown option " + std::string(arg);
+    } else if (!options.state.empty()) {
+      return "one state file only, not both " + options.state + " and " + std::string(arg);
+    } else if (arg.empty()) {
+      return std::string("the state file has an empty name");
     } else {
-      return std::nullopt;
+      options.state = arg;
     }
   }
-  if (options.png.empty()) {
+  if (!png_given) {
     const std::size_t dot = options.state.rfind('.');
     const std::size_t slash = options.state.rfind('/');
     const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);

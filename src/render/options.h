@@ -3,16 +3,16 @@
 //
 //   q47render [-o page.png] [--bmp shot.bmp] [--frames stream] [--passes N] [state]
 //
-// Without -o the PNG goes beside the state file with the extension .png, or to q47render.png.
-// The frames are raw bytes as the controller sends them, or a recording of the terminal's serial
-// input ("q47rec 1"), whose reads are joined.
+// Every usage error names its option. Without -o the PNG goes beside the state file with the
+// extension .png, or to q47render.png. The frames are raw bytes as the controller sends them, or
+// a recording of the terminal's serial input ("q47rec 1"), whose reads are joined.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "render/headless.h"
@@ -24,14 +24,16 @@ struct RenderOptions {
   std::string png;     // -o, --out
   std::string bmp;     // --bmp, or empty
   std::string frames;  // --frames, or empty
-  int passes = kSettlePasses;  // --passes, 1 to 100
+  int passes = kSettlePasses;  // --passes, 1 to kMostOptionPasses
 };
+
+inline constexpr int kMostOptionPasses = 100;
 
 inline constexpr std::string_view kRenderUsage =
     "usage: q47render [-o page.png] [--bmp shot.bmp] [--frames stream] [--passes N] [state]\n";
 
-// The options, or nothing when they do not follow the usage.
-std::optional<RenderOptions> parse_render_options(std::span<const std::string_view> args);
+// The options (argv without the program name), or an error text that names the option.
+std::variant<RenderOptions, std::string> parse_render_options(std::span<const std::string_view> args);
 
 struct FramesParse {
   std::vector<std::uint8_t> bytes;

@@ -32,7 +32,8 @@ std::optional<std::string> add_fault(FaultConfig& config, std::string_view optio
     const auto period = parse_duration_us(value.substr(0, slash));
     const auto length = slash == std::string_view::npos ? std::nullopt : parse_duration_us(value.substr(slash + 1));
     if (!period || !length || *length == 0 || *length >= *period) {
-      return "silence takes PERIOD/LENGTH with LENGTH shorter than PERIOD, such as silence:30s/6s";
+      return "silence takes PERIOD/LENGTH with LENGTH shorter than PERIOD, each at most " +
+             std::string(kLongestDurationText) + ", such as silence:30s/6s";
     }
     config.silence_period_us = *period;
     config.silence_length_us = *length;

@@ -20,6 +20,10 @@ std::int64_t ramp_value(const Ramp& ramp, std::int64_t elapsed_us) {
 ScenarioPlayer::ScenarioPlayer(Scenario scenario, ControllerRecords& records)
     : scenario_(std::move(scenario)), records_(records) {
   if (!scenario_.steps.empty()) next_due_us_ = scenario_.steps.front().delay_us;
+  // A round that takes no time would repeat for ever within one call (the parser refuses it).
+  std::int64_t round_us = 0;
+  for (const Step& step : scenario_.steps) round_us += step.delay_us;
+  if (round_us == 0) scenario_.repeat = false;
 }
 
 bool ScenarioPlayer::finished() const {

@@ -15,6 +15,7 @@ namespace q47::sim {
 
 class ScenarioPlayer {
  public:
+  // A scenario whose steps take no time together plays once, even when it says repeat.
   ScenarioPlayer(Scenario scenario, ControllerRecords& records);
 
   struct Events {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "sim/scenario.h"
+
 namespace q47::sim {
 namespace {
 
@@ -67,6 +69,11 @@ RecordingParse parse_recording(std::string_view text, std::string_view file_name
     }
     if (chunk.time_us < last_us) {
       report("time goes backwards (" + std::to_string(chunk.time_us) + " after " + std::to_string(last_us) + ")");
+      continue;
+    }
+    if (!result.chunks.empty() && chunk.time_us - last_us > kLongestDuration_us) {
+      report("the line is silent for more than " + std::string(kLongestDurationText) +
+             " before this read (" + std::to_string(chunk.time_us - last_us) + " us)");
       continue;
     }
     if (hex.empty() || hex.size() % 2 != 0) {

@@ -7,8 +7,9 @@
 //   52031 AA5A00FC
 //
 // After the header line, each line is one read from the serial device: the arrival time in
-// microseconds since the recording began (never decreasing), a blank, and the bytes of that read
-// in hexadecimal. docs/record.md describes it for users.
+// microseconds since the recording began (never decreasing, and at most a day after the read
+// before), a blank, and the bytes of that read in hexadecimal. docs/record.md describes it for
+// users.
 #pragma once
 
 #include <cstdint>

@@ -5,13 +5,12 @@
 #include <charconv>
 #include <optional>
 
+#include "common/numbers.h"
 #include "common/tokens.h"
 
 namespace q47::sim {
 
 namespace {
-
-constexpr std::int64_t kMaxDuration_us = 24LL * 3600 * 1000000;  // one day
 
 struct LineError {
   std::string message;
@@ -79,7 +78,10 @@ std::variant<Action, LineError> parse_ramp(const Field& field, std::string_view 
   Ramp ramp;
   ramp.field = field;
   const auto period = parse_duration_us(value.substr(slash + 1));
-  if (!period || *period == 0) return LineError{"ramp period must be a duration above 0 such as 4s"};
+  if (!period || *period == 0) {
+    return LineError{"ramp period must be a duration above 0 such as 4s, at most " +
+                     std::string(kLongestDurationText)};
+  }
   ramp.period_us = *period;
   const std::string_view ends = value.substr(0, slash);
   std::size_t split = ends.find("->", 1);
@@ -192,11 +194,15 @@ std::optional<std::int64_t> parse_duration_us(std::string_view text) {
   } else {
     return std::nullopt;
   }
-  // The number goes through the thousandths reader: 1.5 is 1500 thousandths.
-  const auto milli = parse_number(text, Encoding::s24_milli);
-  if (!milli || *milli < 0) return std::nullopt;
-  const std::int64_t us = *milli * scale_us / 1000;
-  if (us > kMaxDuration_us) return std::nullopt;
+  // The number goes through the thousandths reader (1.5 is 1500 thousandths), which takes up to
+  // nine whole digits: the product stays far below the range of 64 bits.
+  std::int64_t milli = 0;
+  if (text.empty() || !(text[0] == '.' || (text[0] >= '0' && text[0] <= '9')) ||
+      !parse_thousandths(text, milli)) {
+    return std::nullopt;
+  }
+  const std::int64_t us = milli * scale_us / 1000;
+  if (us > kLongestDuration_us) return std::nullopt;
   return us;
 }
 
@@ -232,7 +238,8 @@ ParseResult parse_scenario(std::string_view text, std::string_view file_name) {
     }
     const auto delay = parse_duration_us(tokens[0]);
     if (!delay) {
-      report(line_number, "a step starts with its delay, such as 0, 500ms or 1.5s, not \"" + tokens[0] + "\"");
+      report(line_number, "a step starts with its delay, such as 0, 500ms or 1.5s, at most " +
+                              std::string(kLongestDurationText) + ", not \"" + tokens[0] + "\"");
       continue;
     }
     Step step{*delay, line_number, {}};

@@ -72,7 +72,13 @@ struct ParseResult {
 
 ParseResult parse_scenario(std::string_view text, std::string_view file_name);
 
-// A delay or period as written in a scenario: "0", "250ms", "1.5s". Nothing for other texts.
+// The longest delay, period, silence or replay gap: one day.
+inline constexpr std::int64_t kLongestDuration_us = 24LL * 3600 * 1000000;
+inline constexpr std::string_view kLongestDurationText = "86400s (a day)";
+
+// A delay or period as written in a scenario: "0", or whole or decimal milliseconds or seconds
+// ("250ms", "1.5ms", "1.5s", "9000s") with at most three decimals, up to kLongestDuration_us.
+// Nothing for other texts, a sign included.
 std::optional<std::int64_t> parse_duration_us(std::string_view text);
 
 }  // namespace q47::sim

@@ -2,28 +2,71 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace q47 {
 namespace {
 
+using Action = CommandLine::Action;
+
 struct ArgsCase {
   std::vector<const char*> args;  // without the program name
-  std::optional<int> port;
+  Action action;
+  int port;
+  const char* ignored;
 };
 
 TEST(Arguments, PortSelection) {
   const ArgsCase cases[] = {
-      {{}, 1},          {{"1"}, 1},     {{"2"}, 2},          {{"2x"}, 2},
-      {{" 2"}, 2},      {{"0"}, {}},    {{"3"}, {}},         {{"x"}, {}},
-      {{""}, {}},       {{"-1"}, {}},   {{"5", "x"}, 1},     {{"2", "2", "2"}, 1},
+      {{}, Action::kRun, 1, ""},
+      {{"1"}, Action::kRun, 1, ""},
+      {{"2"}, Action::kRun, 2, ""},
+      {{"2x"}, Action::kRun, 2, ""},
+      {{" 2"}, Action::kRun, 2, ""},
+      {{"0"}, Action::kBadParameter, 0, ""},
+      {{"3"}, Action::kBadParameter, 3, ""},
+      {{"x"}, Action::kBadParameter, 1, ""},
+      {{""}, Action::kBadParameter, 1, ""},
+      {{"-1"}, Action::kBadParameter, -1, ""},
+      {{"--bogus"}, Action::kBadParameter, 1, ""},
+      {{"--help"}, Action::kHelp, 1, ""},
+      {{"-h"}, Action::kHelp, 1, ""},
+      {{"--version"}, Action::kVersion, 1, ""},
+      {{"5", "x"}, Action::kRun, 1, "5 x"},
+      {{"2", "2", "2"}, Action::kRun, 1, "2 2 2"},
+      {{"--help", "2"}, Action::kHelp, 1, ""},
+      {{"--fullscreen", "--version"}, Action::kVersion, 1, ""},
+      {{"--fullscreen", "2"}, Action::kRun, 2, ""},
+      {{"--fullscreen", "1", "2"}, Action::kRun, 1, "1 2"},
+      {{"--fullscreen", "3"}, Action::kBadParameter, 3, ""},
   };
   for (const auto& c : cases) {
     std::vector<const char*> argv{"q47term"};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    EXPECT_EQ(port_from_arguments(static_cast<int>(argv.size()), argv.data()), c.port)
-        << "first argument: " << (c.args.empty() ? "(none)" : c.args[0]);
+    const CommandLine command = read_command_line(static_cast<int>(argv.size()), argv.data());
+    const std::string what = c.args.empty() ? "(none)" : c.args[0];
+    EXPECT_EQ(command.action, c.action) << what;
+    if (c.action == Action::kRun) {
+      EXPECT_EQ(command.port, c.port) << what;
+    }
+    EXPECT_EQ(command.ignored, c.ignored) << what;
   }
+}
+
+TEST(Arguments, HelpNamesThePortTheKeysTheEnvironmentAndTheFiles) {
+  const std::string help = help_text();
+  EXPECT_TRUE(help.starts_with("Usage: q47term [--fullscreen] [PORT]\n")) << help;
+  for (const char* part : {"--help", "--version", "--fullscreen", "F1 to F4", "F5", "ESC", "Q47_COM1", "Q47_COM2", "Q47_RECORD",
+                           "Q47_STATS", "Q47CLCD.CFG", "SCR_xx.BMP", "\nEnvironment:\n", "\nFiles:\n"}) {
+    EXPECT_NE(help.find(part), std::string::npos) << part;
+  }
+  const std::string version = version_line();
+  ASSERT_TRUE(version.starts_with("q47term ")) << version;
+  const std::string number = version.substr(8);
+  EXPECT_TRUE(!number.empty() && number.find_first_not_of("0123456789.") == std::string::npos &&
+              std::count(number.begin(), number.end(), '.') == 2)
+      << version;
 }
 
 }  // namespace

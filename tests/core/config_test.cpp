@@ -50,12 +50,29 @@ TEST_F(ConfigFile, SaveWritesExactlyOneByte) {
   EXPECT_EQ(Prep, 3);
 }
 
-TEST_F(ConfigFile, UnwritableFileIsSkipped) {
+TEST_F(ConfigFile, SaveSaysWhetherTheFileWasWritten) {
   FakeFiles files;
-  files.read_only = true;
   Prep = 1;
-  SaveCfg(files);
-  EXPECT_TRUE(files.files.empty());
+  const FileNotice saved = SaveCfg(files);
+  EXPECT_EQ(saved.text, "Q47CLCD.CFG saved");
+  EXPECT_FALSE(saved.failed);
+  files.write_error = "Read-only file system";
+  Prep = 2;
+  const FileNotice refused = SaveCfg(files);
+  EXPECT_EQ(refused.text, "Q47CLCD.CFG not saved: Read-only file system");
+  EXPECT_TRUE(refused.failed);
+  EXPECT_EQ(files.files["Q47CLCD.CFG"], (std::vector<std::uint8_t>{1})) << "the old file stays whole";
+}
+
+TEST_F(ConfigFile, AFileThatCannotBeReadIsReportedAndTheSwitchStaysAt0) {
+  FakeFiles files;
+  EXPECT_EQ(LoadCfg(files), std::nullopt) << "no file at all is the first start, not a failure";
+  files.read_error = "Is a FIFO";
+  const auto notice = LoadCfg(files);
+  ASSERT_TRUE(notice.has_value());
+  EXPECT_EQ(notice->text, "Q47CLCD.CFG not read: Is a FIFO");
+  EXPECT_TRUE(notice->failed);
+  EXPECT_EQ(Prep, 0);
 }
 
 }  // namespace

@@ -432,7 +432,7 @@ int main() {
   CountingObserver observer;
   std::vector<u8> sent;
   start_like_the_terminal(pass);
-  install_sink([&](u8 d) { sent.push_back(d); });
+  install_sink([&](std::span<const u8> message) { sent.insert(sent.end(), message.begin(), message.end()); });
   set_widget_observer(&observer);
   note_changes();
   frames_of_every_letter(pass);

@@ -116,11 +116,17 @@ TEST(Screenshot, FileNamedByModeAndAlwaysFullLength) {
   }
 }
 
-TEST(Screenshot, FailingCreateWritesNothing) {
+TEST(Screenshot, SaysWhetherTheFileWasSaved) {
   FakeFiles files;
-  files.read_only = true;
   Page page;
-  write_bmp(files, 0x10, PALETTE, std::ref(page));
+  const FileNotice saved = write_bmp(files, 0x1F, PALETTE, std::ref(page));
+  EXPECT_EQ(saved.text, "SCR_1F.BMP saved");
+  EXPECT_FALSE(saved.failed);
+  files.files.clear();
+  files.write_error = "No space left on device";
+  const FileNotice refused = write_bmp(files, 0x1F, PALETTE, std::ref(page));
+  EXPECT_EQ(refused.text, "SCR_1F.BMP not saved: No space left on device");
+  EXPECT_TRUE(refused.failed);
   EXPECT_TRUE(files.files.empty());
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/args.h"
 #include "core/terminal.h"
 #include "core/terminal_state.h"
 #include "core/test_fakes.h"
@@ -83,13 +84,47 @@ TEST_F(Terminal, NoDisplayEndsAtOnceWithoutTheMemoryMessage) {
   EXPECT_TRUE(ports.console.empty());
 }
 
-TEST_F(Terminal, BadParameterEndsBeforeAnything) {
-  for (const char* arg : {"0", "3", "x"}) {
+TEST_F(Terminal, BadParameterEndsBeforeAnythingAndThenShowsTheUsage) {
+  for (const char* arg : {"0", "3", "x", "--bogus"}) {
     ports.log.clear();
     ports.console.clear();
+    ports.errors.clear();
     EXPECT_EQ(run({arg}), 1) << arg;
     EXPECT_TRUE(ports.log.empty()) << arg;
     EXPECT_EQ(ports.console, (Log{"\r\nBad parameter ..."})) << arg;
+    EXPECT_EQ(ports.errors, (Log{kUsageLine})) << arg;
+  }
+}
+
+// The command lines of the report, and what they do now.
+TEST_F(Terminal, HelpVersionAndExtraArgumentsAreAnswered) {
+  struct Case {
+    std::vector<const char*> args;
+    int status;
+    Log console;
+    Log errors;
+    bool runs;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, {help_text()}, {}, false},
+      {{"-h"}, 0, {help_text()}, {}, false},
+      {{"--version"}, 0, {version_line()}, {}, false},
+      {{"1", "2"},
+       0,
+       {},
+       {"q47term: more than one argument (1 2): all are ignored and port 1 is used"},
+       true},
+  };
+  for (const Case& c : cases) {
+    ports = FakeTerminal();
+    ports.end_request_at_pass = 1;
+    EXPECT_EQ(run(c.args), c.status) << c.args[0];
+    EXPECT_EQ(ports.console, c.console) << c.args[0];
+    EXPECT_EQ(ports.errors, c.errors) << c.args[0];
+    EXPECT_EQ(!ports.log.empty(), c.runs) << c.args[0];
+    if (c.runs) {
+      EXPECT_EQ(ports.log[2], "InitCOM(1)");
+    }
   }
 }
 

@@ -16,18 +16,21 @@ namespace q47 {
 
 class FakeFiles : public FilePort {
  public:
-  std::optional<std::uint8_t> read_first_byte(const char* name) override {
+  FirstByte read_first_byte(const char* name) override {
+    if (!read_error.empty()) return {std::nullopt, read_error};
     const auto found = files.find(name);
-    if (found == files.end() || found->second.empty()) return std::nullopt;
-    return found->second.front();
+    if (found == files.end() || found->second.empty()) return {};
+    return {found->second.front(), ""};
   }
-  void write_file(const char* name, std::span<const std::uint8_t> bytes) override {
-    if (read_only) return;
+  WriteResult write_file(const char* name, std::span<const std::uint8_t> bytes) override {
+    if (!write_error.empty()) return {write_error};
     files[name].assign(bytes.begin(), bytes.end());
+    return {};
   }
 
   std::map<std::string, std::vector<std::uint8_t>> files;
-  bool read_only = false;  // every create fails
+  std::string read_error;   // every read fails with this reason
+  std::string write_error;  // every write fails with this reason, leaving the files as they are
 };
 
 class FakeTerminal : public TerminalPorts {
@@ -51,6 +54,7 @@ class FakeTerminal : public TerminalPorts {
   void close_graph() override { log.push_back("CloseGraph"); }
   void save_cfg() override { log.push_back("SaveCfg"); }
   void print_line(const char* text) override { console.push_back(text); }
+  void print_error_line(const char* text) override { errors.push_back(text); }
   PassStart await_pass() override {
     ++passes;
     if (before_pass) before_pass(passes);
@@ -59,6 +63,7 @@ class FakeTerminal : public TerminalPorts {
 
   std::vector<std::string> log;
   std::vector<std::string> console;
+  std::vector<std::string> errors;
   GraphStart graph_start = GraphStart::kReady;
   DisplayOptions display;  // as init_graph got them
   int passes = 0;

@@ -15,7 +15,7 @@ namespace {
 using LinkThreads = LinkTest;
 
 TEST_F(LinkThreads, DeliveryAlwaysSeesOneWholeFrame) {
-  install_sink([](u8) {});
+  install_sink([](std::span<const u8>) {});
   constexpr int kFrames = 2000;
   std::atomic<bool> done{false};
   std::thread serial([&] {

@@ -13,7 +13,7 @@ class Transmitter : public LinkTest {
  protected:
   void SetUp() override {
     LinkTest::SetUp();
-    install_sink([this](u8 d) { sent_.push_back(d); });
+    install_sink([this](std::span<const u8> m) { sent_.insert(sent_.end(), m.begin(), m.end()); });
   }
 
   // The bytes one pass sends.
@@ -135,6 +135,14 @@ TEST_F(Transmitter, F4WhileF3HeldTogglesTheCharacterDisplay) {
   Fn4 = 0;
   EXPECT_EQ(pass(), (Bytes{'L', 1})) << "the release is reported although the press was not";
   EXPECT_EQ(LCDOn, 1);
+}
+
+// The serial port queues or drops a message whole, never half of one.
+TEST_F(Transmitter, EachMessageReachesTheSinkInOnePiece) {
+  std::vector<Bytes> messages;
+  install_sink([&](std::span<const u8> m) { messages.emplace_back(m.begin(), m.end()); });
+  for (int i = 0; i < 5; ++i) SendSts();
+  EXPECT_EQ(messages, (std::vector<Bytes>{{0x0F, 0x01}, {'L', 0}, {'L', 3}, {'L', 2}, {'L', 1}}));
 }
 
 TEST_F(Transmitter, WithoutASinkBytesAreDropped) {

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -151,7 +152,7 @@ TEST_F(SerialPortTest, IsOpenWhenStartReturnsSoTheFirstMessagesGoOut) {
   SerialPort port(link_.string());
   port.start();
   EXPECT_TRUE(port.is_open());
-  EXPECT_TRUE(port.send(0x0F));
+  EXPECT_TRUE(port.send(std::vector<u8>{0x0F, 0x01}));
   EXPECT_FALSE(port.line_errors().has_value());  // a pseudo-terminal counts no line errors
 }
 
@@ -159,7 +160,7 @@ TEST_F(SerialPortTest, PanelMessagesArriveAtTheOtherEnd) {
   SerialPort port(link_.string());
   port.start();
   ASSERT_TRUE(wait_until([&] { return port.is_open(); }, 2s));
-  install_sink([&](u8 d) { port.send(d); });
+  install_sink([&](std::span<const u8> message) { port.send(message); });
   for (int pass = 0; pass < 6; ++pass) SendSts();
   const std::vector<u8> expected{0x0F, 0x01, 'L', 0, 'L', 3, 'L', 2, 'L', 1};
   EXPECT_EQ(pty_.read_bytes(expected.size() + 1, 300ms), expected);
@@ -233,23 +234,53 @@ TEST_F(SerialPortTest, LinkResumesWhenANewDeviceAppearsAtTheSamePath) {
   EXPECT_EQ(DATA6.KOLEC, 9);
 }
 
-TEST_F(SerialPortTest, SendGivesUpOnALineThatDoesNotDrain) {
+// A line that stops taking bytes (here its output flow is stopped through our own open of the
+// slave, as another program holding the device can): `send` queues without waiting, drops and
+// counts what does not fit, says so once, and the queue goes out in order once the line moves.
+TEST_F(SerialPortTest, SendNeverWaitsForALineThatStopsTakingBytes) {
   SerialPort port(link_.string());
   port.start();
   ASSERT_TRUE(wait_until([&] { return port.is_open(); }, 2s));
+  ASSERT_EQ(tcflow(pty_.slave, TCOOFF), 0);
   testing::internal::CaptureStderr();
-  int accepted = 0;
-  while (accepted < 10'000'000 && port.send(0x55)) ++accepted;
-  ASSERT_LT(accepted, 10'000'000) << "the pty buffer never filled";
-  for (int i = 0; i < 3; ++i) {
-    const auto start = Clock::now();
-    EXPECT_FALSE(port.send(0x0F));
-    const auto waited = Clock::now() - start;
-    EXPECT_GE(waited, 90ms);
-    EXPECT_LT(waited, 400ms);
+  const auto start = Clock::now();
+  std::vector<u8> queued;
+  for (std::size_t k = 0; k < 2 * SerialPort::kQueueMessages; ++k) {
+    const std::vector<u8> message{'l', static_cast<u8>(k)};
+    if (port.send(message)) queued.insert(queued.end(), message.begin(), message.end());
   }
+  EXPECT_LT(Clock::now() - start, 1s) << "a send that waited for the line would take 100 ms each";
+  EXPECT_EQ(queued.size(), 2 * SerialPort::kQueueMessages);
+  EXPECT_EQ(port.send_counts().dropped, SerialPort::kQueueMessages);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("does not take bytes"), std::string::npos) << err;
+
+  ASSERT_EQ(tcflow(pty_.slave, TCOON), 0);
+  EXPECT_EQ(pty_.read_bytes(queued.size() + 1, 2s), queued);
+  EXPECT_TRUE(wait_until([&] { return port.send_counts().sent == SerialPort::kQueueMessages; }, 1s));
+}
+
+TEST_F(SerialPortTest, StopWritesWhatIsQueuedOrGivesUpSoon) {
+  {
+    SerialPort port(link_.string());
+    port.start();
+    ASSERT_TRUE(wait_until([&] { return port.is_open(); }, 2s));
+    ASSERT_TRUE(port.send(std::vector<u8>{'L', 0}));
+    port.stop();
+    EXPECT_EQ(port.send_counts().sent, 1u) << "the last message before the end goes out";
+  }
+  EXPECT_EQ(pty_.read_bytes(3, 300ms), (std::vector<u8>{'L', 0}));
+  SerialPort port(link_.string());
+  port.start();
+  ASSERT_TRUE(wait_until([&] { return port.is_open(); }, 2s));
+  ASSERT_EQ(tcflow(pty_.slave, TCOOFF), 0);
+  ASSERT_TRUE(port.send(std::vector<u8>{'L', 1}));
+  const auto start = Clock::now();
+  port.stop();
+  EXPECT_LT(Clock::now() - start, SerialPort::kStopDrain + 400ms);
+  EXPECT_EQ(port.send_counts().dropped, 1u);
+  ASSERT_EQ(tcflow(pty_.slave, TCOON), 0);
 }
 
 TEST_F(SerialPortTest, SecondUserOfTheDeviceIsKeptOut) {
@@ -275,7 +306,8 @@ TEST(SerialPortAbsent, ReportsOnceAndKeepsTrying) {
     port.start();
     std::this_thread::sleep_for(2300ms);  // three attempts
     EXPECT_FALSE(port.is_open());
-    EXPECT_FALSE(port.send(0x0F));
+    EXPECT_FALSE(port.send(std::vector<u8>{0x0F, 0x01}));
+    EXPECT_EQ(port.send_counts().dropped, 1u);
     const auto start = Clock::now();
     port.stop();
     EXPECT_LT(Clock::now() - start, 200ms) << "stop interrupts the wait between attempts";
@@ -283,6 +315,39 @@ TEST(SerialPortAbsent, ReportsOnceAndKeepsTrying) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_NE(err.find("/nonexistent/q47-no-such-device"), std::string::npos) << err;
+}
+
+TEST(SerialOpenHint, TheDialoutGroupOnlyForSerialDevices) {
+  struct Case {
+    int error;
+    DeviceKind kind;
+    const char* hint;
+  };
+  const Case cases[] = {
+      {EACCES, DeviceKind::kCharacterDevice, "; add the user to the dialout group"},
+      {EACCES, DeviceKind::kOther, ""},  // a regular file without permission: the group would not help
+      {EBUSY, DeviceKind::kCharacterDevice, "; it is in use by another program"},
+      {ENOENT, DeviceKind::kOther, "; connect the device or name another one in Q47_COM1 or Q47_COM2"},
+      {EIO, DeviceKind::kCharacterDevice, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(open_failure_hint(c.error, c.kind), c.hint) << c.error;
+}
+
+TEST(SerialOpenHint, ARegularFileWithoutPermissionGetsNoDialoutHint) {
+  if (geteuid() == 0) GTEST_SKIP() << "root opens a file without permission all the same";
+  const fs::path file = fs::temp_directory_path() / ("q47-not-a-device-" + std::to_string(getpid()));
+  std::ofstream(file) << "";
+  fs::permissions(file, fs::perms::none);
+  testing::internal::CaptureStderr();
+  {
+    SerialPort port(file.string());
+    port.start();
+    port.stop();
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  fs::remove(file);
+  EXPECT_NE(err.find("Permission denied"), std::string::npos) << err;
+  EXPECT_EQ(err.find("dialout"), std::string::npos) << err;
 }
 
 TEST(SerialDevicePath, ComesFromTheEnvironmentWithDefaults) {

@@ -124,7 +124,7 @@ TEST_F(SimProgramTest, SimulatorFeedsTheTerminalsPortAndHearsItsKeys) {
                  file("out.txt"));
   ASSERT_TRUE(wait_until([&] { return fs::is_symlink(file("line")); }, 3s));
   SerialPort port(file("line").string());
-  install_sink([&](u8 d) { port.send(d); });
+  install_sink([&](std::span<const u8> message) { port.send(message); });
   port.start();
   ASSERT_TRUE(wait_until([&] { return port.is_open(); }, 3s));
   SendSts();  // the terminal's first message starts the simulator's clock
@@ -210,7 +210,7 @@ sim::RecordingParse record_port(const fs::path& path, const fs::path& into, std:
   std::string error;
   EXPECT_TRUE(start_recording(into.string(), error)) << error;
   SerialPort port(path.string());
-  install_sink([&](u8 d) { port.send(d); });
+  install_sink([&](std::span<const u8> message) { port.send(message); });
   port.start();
   wait_until([&] { return port.is_open(); }, 3s);
   SendSts();

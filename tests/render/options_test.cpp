@@ -1,53 +1,71 @@
-// The headless renderer's command line (where the PNG goes by default, the bounds of --passes)
-// and its frames file, raw or a recording.
+// The headless renderer's command line (every usage error names its option; where the PNG goes
+// by default) and its frames file, raw or a recording.
+#include "render/options.h"
+
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
-
-#include "render/options.h"
 
 namespace q47::render {
 namespace {
 
-TEST(RenderOptionsTest, ReadsTheUsageAndNamesThePngAfterTheState) {
+std::variant<RenderOptions, std::string> parse(std::vector<std::string_view> args) {
+  return parse_render_options(args);
+}
+
+TEST(RenderOptions, EveryUsageErrorNamesTheOption) {
   struct Case {
     std::vector<std::string_view> args;
-    std::optional<RenderOptions> options;  // nothing: a usage error
+    const char* error;
   };
   const Case cases[] = {
-      {{}, RenderOptions{"", "q47render.png", "", "", kSettlePasses}},
-      {{"a/b.state"}, RenderOptions{"a/b.state", "a/b.png", "", "", kSettlePasses}},
-      {{"dir.v2/state"}, RenderOptions{"dir.v2/state", "dir.v2/state.png", "", "", kSettlePasses}},
-      {{"s", "-o", "x.png", "--bmp", "x.bmp", "--frames", "f.q47rec", "--passes", "100"},
-       RenderOptions{"s", "x.png", "x.bmp", "f.q47rec", 100}},
-      {{"--out", "y.png", "--passes", "1"}, RenderOptions{"", "y.png", "", "", 1}},
-      {{"--passes", "0"}, std::nullopt},
-      {{"--passes", "101"}, std::nullopt},
-      {{"--passes", "3x"}, std::nullopt},
-      {{"--passes"}, std::nullopt},
-      {{"-o"}, std::nullopt},
-      {{"one", "two"}, std::nullopt},
-      {{"--bogus"}, std::nullopt},
+      {{"--passes", "0"}, "--passes takes a number from 1 to 100, not 0"},
+      {{"--passes", "101"}, "--passes takes a number from 1 to 100, not 101"},
+      {{"--passes", "3x"}, "--passes takes a number from 1 to 100, not 3x"},
+      {{"--passes"}, "--passes needs a number, 1 to 100"},
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"-x", "a.state"}, "unknown option -x"},
+      {{"-o"}, "-o needs a file name"},
+      {{"a.state", "-o", ""}, "-o needs a file name"},
+      {{"--bmp"}, "--bmp needs a file name"},
+      {{"--frames"}, "--frames needs a file name"},
+      {{"a.state", "b.state"}, "one state file only, not both a.state and b.state"},
   };
   for (const Case& c : cases) {
-    std::string what;
-    for (const auto arg : c.args) what += std::string(arg) + " ";
-    SCOPED_TRACE(what);
-    const auto parsed = parse_render_options(c.args);
-    ASSERT_EQ(parsed.has_value(), c.options.has_value());
-    if (!parsed) continue;
-    EXPECT_EQ(parsed->state, c.options->state);
-    EXPECT_EQ(parsed->png, c.options->png);
-    EXPECT_EQ(parsed->bmp, c.options->bmp);
-    EXPECT_EQ(parsed->frames, c.options->frames);
-    EXPECT_EQ(parsed->passes, c.options->passes);
+    const auto parsed = parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << c.error;
+    EXPECT_EQ(std::get<std::string>(parsed), c.error);
   }
 }
 
-TEST(RenderOptionsTest, FramesAreTheFileAsItIsOrARecordingsReadsJoined) {
+TEST(RenderOptions, ThePictureGoesBesideTheStateUnlessNamed) {
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* png;
+  };
+  const Case cases[] = {
+      {{}, "q47render.png"},
+      {{"dir/a1.state"}, "dir/a1.png"},
+      {{"dir.v2/a1"}, "dir.v2/a1.png"},
+      {{"-o", "x.png", "a1.state"}, "x.png"},
+      {{"--out", "y.png"}, "y.png"},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<RenderOptions>(parsed)) << c.png;
+    EXPECT_EQ(std::get<RenderOptions>(parsed).png, c.png);
+  }
+  const auto full = parse({"--bmp", "s.bmp", "--frames", "f.q47rec", "--passes", "7", "a.state"});
+  ASSERT_TRUE(std::holds_alternative<RenderOptions>(full));
+  const RenderOptions& options = std::get<RenderOptions>(full);
+  EXPECT_EQ(options.bmp, "s.bmp");
+  EXPECT_EQ(options.frames, "f.q47rec");
+  EXPECT_EQ(options.passes, 7);
+  EXPECT_EQ(options.state, "a.state");
+}
+
+TEST(RenderOptions, FramesAreTheFileAsItIsOrARecordingsReadsJoined) {
   const std::string raw("\xAA\x5A\x00\xFC", 4);
   EXPECT_EQ(parse_frames(raw, "f").bytes, std::vector<std::uint8_t>({0xAA, 0x5A, 0x00, 0xFC}));
 

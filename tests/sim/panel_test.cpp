@@ -42,7 +42,7 @@ TEST(SimPanel, DecodesEveryMessageKind) {
 TEST(SimPanel, DecodesTheTransmittersStartSequence) {
   reset_terminal_state();
   std::vector<u8> sent;
-  install_sink([&](u8 d) { sent.push_back(d); });
+  install_sink([&](std::span<const u8> m) { sent.insert(sent.end(), m.begin(), m.end()); });
   Prep = 2;
   for (int pass = 0; pass < 5; ++pass) SendSts();
   reset_terminal_state();

@@ -1,0 +1,164 @@
+// The file rules on real files in a scratch folder: a replacement never follows a link, never
+// waits on a FIFO, never writes into a device, and a failed one leaves the old file whole and
+// nothing beside it; reads of the terminal's own files take regular files only.
+#include "common/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <functional>
+#include <variant>
+#include <vector>
+
+#include "common/file_test_support.h"
+
+namespace q47 {
+namespace {
+
+namespace fs = std::filesystem;
+using test::contents;
+using test::put;
+using test::TempFolder;
+
+const std::vector<std::uint8_t> kNewBytes(40790, 0x5A);
+
+struct WriteCase {
+  const char* what;
+  // Puts something at `target` (the name written) in `folder`; false when this run cannot.
+  std::function<bool(const TempFolder& folder, const fs::path& target)> plant;
+  const char* error;  // nullptr: written
+};
+
+bool as_root() { return geteuid() == 0; }
+
+TEST(Files, ReplaceRefusesWhatIsNotARegularFileAndKeepsEveryOldFileWhole) {
+  const WriteCase cases[] = {
+      {"nothing there", [](auto&, auto&) { return true; }, nullptr},
+      {"an older file", [](auto&, auto& target) { put(target, "old"); return true; }, nullptr},
+      {"a link to another file",
+       [](auto& folder, auto& target) {
+         put(folder / "other", "other");
+         fs::create_symlink(folder / "other", target);
+         return true;
+       },
+       "Is a symbolic link"},
+      {"a link to nowhere", [](auto& folder, auto& target) { fs::create_symlink(folder / "nowhere", target); return true; },
+       "Is a symbolic link"},
+      {"a link to /dev/full", [](auto&, auto& target) { fs::create_symlink("/dev/full", target); return true; },
+       "Is a symbolic link"},
+      {"a FIFO", [](auto&, auto& target) { return mkfifo(target.c_str(), 0644) == 0; }, "Is a FIFO"},
+      {"a folder", [](auto&, auto& target) { fs::create_directory(target); return true; }, "Is a directory"},
+      {"a device like /dev/full",
+       [](auto&, auto& target) { return mknod(target.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0; },
+       "Is a device"},
+      {"a read-only folder",
+       [](auto& folder, auto& target) {
+         put(target, "old");
+         fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
+         return !as_root();  // root writes there all the same; the end-to-end test mounts one
+       },
+       "Permission denied"},
+  };
+  for (const WriteCase& c : cases) {
+    TempFolder folder("q47-files");
+    const fs::path target = folder / "SCR_1F.BMP";
+    if (!c.plant(folder, target)) {
+      std::printf("skipped: %s (needs %s)\n", c.what, as_root() ? "a user without root" : "root");
+      continue;
+    }
+    const std::size_t entries_before = folder.entries();
+    const bool other_exists = fs::exists(folder / "other");
+    const auto error = replace_file(target.string(), kNewBytes);
+    if (c.error == nullptr) {
+      EXPECT_EQ(error, std::nullopt) << c.what;
+      EXPECT_EQ(contents(target), std::string(kNewBytes.begin(), kNewBytes.end())) << c.what;
+      EXPECT_EQ(folder.entries(), 1u) << c.what << ": nothing left beside it";
+      continue;
+    }
+    EXPECT_EQ(error, std::optional<std::string>(c.error)) << c.what;
+    EXPECT_EQ(folder.entries(), entries_before) << c.what << ": nothing left beside it";
+    if (other_exists) {
+      EXPECT_EQ(contents(folder / "other"), "other") << c.what << ": the link's target";
+    }
+    EXPECT_FALSE(fs::exists(folder / "nowhere")) << c.what;
+  }
+}
+
+TEST(Files, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
+  TempFolder folder("q47-files");
+  const fs::path target = folder / "Q47CLCD.CFG";
+  put(target, "\x02");
+  {
+    const test::FileSizeLimit full(4096);  // the disk fills during the write
+    EXPECT_EQ(replace_file(target.string(), kNewBytes), std::optional<std::string>("File too large"));
+  }
+  EXPECT_EQ(contents(target), "\x02");
+  EXPECT_EQ(folder.entries(), 1u);
+}
+
+TEST(Files, AReplacementKeepsTheOldPermissions) {
+  TempFolder folder("q47-files");
+  const fs::path target = folder / "Q47CLCD.CFG";
+  put(target, "\x01");
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_EQ(replace_file(target.string(), std::vector<std::uint8_t>{3}), std::nullopt);
+  EXPECT_EQ(test::permission_bits(target), 0640u);
+  EXPECT_EQ(contents(target), "\x03");
+}
+
+TEST(Files, ReadingTheTerminalsFilesTakesRegularFilesOnly) {
+  struct ReadCase {
+    const char* what;
+    std::function<void(const TempFolder& folder, const fs::path& target)> plant;
+    std::variant<std::string, ReadError> expected;
+  };
+  const ReadCase cases[] = {
+      {"no file", [](auto&, auto&) {}, ReadError{"No such file or directory", true}},
+      {"a file, read up to the limit", [](auto&, auto& target) { put(target, "\x03\x07"); }, std::string("\x03")},
+      {"an empty file", [](auto&, auto& target) { put(target, ""); }, std::string()},
+      {"a link", [](auto& folder, auto& target) { put(folder / "other", "\x02"); fs::create_symlink(folder / "other", target); },
+       ReadError{"Is a symbolic link"}},
+      {"a FIFO", [](auto&, auto& target) { ASSERT_EQ(mkfifo(target.c_str(), 0644), 0); }, ReadError{"Is a FIFO"}},
+      {"a folder", [](auto&, auto& target) { fs::create_directory(target); }, ReadError{"Is a directory"}},
+  };
+  for (const ReadCase& c : cases) {
+    TempFolder folder("q47-files");
+    const fs::path target = folder / "Q47CLCD.CFG";
+    c.plant(folder, target);
+    const auto got = read_regular_file(target.string(), 1);
+    ASSERT_EQ(got.index(), c.expected.index()) << c.what;
+    if (const auto* text = std::get_if<std::string>(&got)) {
+      EXPECT_EQ(*text, std::get<std::string>(c.expected)) << c.what;
+    } else {
+      EXPECT_EQ(std::get<ReadError>(got).reason, std::get<ReadError>(c.expected).reason) << c.what;
+      EXPECT_EQ(std::get<ReadError>(got).missing, std::get<ReadError>(c.expected).missing) << c.what;
+    }
+  }
+}
+
+TEST(Files, AnInputFileThatIsAFolderIsRefusedWithTheReason) {
+  TempFolder folder("q47-files");
+  const auto got = read_file(folder.path().string());
+  ASSERT_TRUE(std::holds_alternative<ReadError>(got));
+  EXPECT_EQ(std::get<ReadError>(got).reason, "Is a directory");
+}
+
+TEST(Files, SameFileSeesThroughLinksAndSpellings) {
+  TempFolder folder("q47-files");
+  put(folder / "a.state", "REZIM=1\n");
+  put(folder / "b.state", "REZIM=1\n");
+  fs::create_symlink(folder / "a.state", folder / "link.state");
+  fs::create_hard_link(folder / "a.state", folder / "hard.state");
+  const std::string a = (folder / "a.state").string();
+  EXPECT_TRUE(same_file(a, a));
+  EXPECT_TRUE(same_file(a, (folder / "link.state").string()));
+  EXPECT_TRUE(same_file(a, (folder / "hard.state").string()));
+  EXPECT_TRUE(same_file(a, (folder.path() / "." / "a.state").string()));
+  EXPECT_FALSE(same_file(a, (folder / "b.state").string()));
+  EXPECT_TRUE(same_file((folder / "new.png").string(), (folder.path() / "." / "new.png").string()));
+  EXPECT_FALSE(same_file((folder / "new.png").string(), (folder / "new.bmp").string()));
+}
+
+}  // namespace
+}  // namespace q47

@@ -1,0 +1,136 @@
+"""The programs' answers to bad command lines and bad input files, one table row per case.
+
+Each case runs build/q47term, build/q47sim or build/q47render in a scratch folder and checks the
+exit status and a line of standard output or standard error. A case that keeps running (the
+simulator on a good scenario, the terminal) is ended with SIGTERM once the expected line shows.
+
+usage: cli.py BUILD WORK
+"""
+import os
+import signal
+import subprocess
+import sys
+import time
+
+BUILD, WORK = sys.argv[1], sys.argv[2]
+HEADER = "q47rec 1\n"
+failures = []
+
+
+def check(condition, what):
+    print(("ok    " if condition else "FAIL  ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+
+
+def write(name, text, mode=0o644):
+    path = os.path.join(WORK, name)
+    with open(path, "w") as f:
+        f.write(text)
+    os.chmod(path, mode)
+    return path
+
+
+def run(program, args, env=None, until=None, timeout=10):
+    """Runs the program; with `until`, ends it by SIGTERM once stdout or stderr holds that text."""
+    full_env = dict(os.environ, SDL_VIDEODRIVER="offscreen", Q47_COM1="/nonexistent/q47-line")
+    full_env.update(env or {})
+    process = subprocess.Popen([os.path.join(BUILD, program), *args], cwd=WORK, env=full_env,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if until is None:
+        try:
+            out, err = process.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            out, err = process.communicate()
+            return None, out.decode(errors="replace"), err.decode(errors="replace")
+        return process.returncode, out.decode(errors="replace"), err.decode(errors="replace")
+    os.set_blocking(process.stdout.fileno(), False)
+    os.set_blocking(process.stderr.fileno(), False)
+    out = err = b""
+    deadline = time.monotonic() + timeout
+    while until.encode() not in out + err and time.monotonic() < deadline and process.poll() is None:
+        out += process.stdout.read() or b""
+        err += process.stderr.read() or b""
+        time.sleep(0.05)
+    if process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+    rest_out, rest_err = process.communicate(timeout=timeout)
+    return process.returncode, (out + rest_out).decode(errors="replace"), (err + rest_err).decode(errors="replace")
+
+
+def project_version():
+    with open(os.path.join(BUILD, "CMakeCache.txt")) as f:
+        for line in f:
+            if line.startswith("CMAKE_PROJECT_VERSION:"):
+                return line.split("=", 1)[1].strip()
+    return "?"
+
+
+link = os.path.join(WORK, "line")
+state = write("same.state", "REZIM=33\n")
+unreadable = write("secret.q47s", "0 REZIM=1\n", 0o000)
+cases = [
+    # (report row, program, arguments, environment, expected status, stream, text, line to wait for)
+    (1, "q47render", ["/tmp"], None, 1, "err", "q47render: cannot read /tmp: Is a directory", None),
+    (1, "q47render", ["--frames", "/tmp", "-o", "x.png"], None, 1, "err", "q47render: cannot read /tmp: Is a directory", None),
+    (8, "q47sim", ["--link", link, "--scenario", write("long.q47s", "10000ms REZIM=1\n60000ms REZIM=2\n9000s REZIM=3\n"
+                                                     "0 ZOSA=1~2/10000ms\n"),
+                   "--fault", "silence:60000ms/10000ms"], None, 0, "out", "q47sim: controller on", "controller on"),
+    (8, "q47sim", ["--link", link, "--scenario", write("far.q47s", "86401s REZIM=1\n")], None, 1, "err",
+     "far.q47s:1: a step starts with its delay, such as 0, 500ms or 1.5s, at most 86400s (a day)", None),
+    (9, "q47sim", ["--link", link, "--scenario", write("signs.q47s", "0 REZIM=--5\n")], None, 1, "err",
+     "signs.q47s:1: REZIM is a number from 0 to 255, not --5", None),
+    (9, "q47render", ["-o", "signs.png", write("signs.state", "OFFS=+-7\n")], None, 1, "err",
+     "signs.state:1: OFFS is a number from -8388608 to 8388607, not +-7", None),
+    (10, "q47sim", ["--link", link, "--scenario", "/tmp"], None, 1, "err", "q47sim: cannot read /tmp: Is a directory", None),
+    (10, "q47sim", ["--link", link, "--scenario", "missing.q47s"], None, 1, "err",
+     "q47sim: cannot read missing.q47s: No such file or directory", None),
+    (11, "q47render", ["-o", "same.state", "same.state"], None, 2, "err",
+     "q47render: -o same.state would overwrite the state file same.state", None),
+    (11, "q47render", ["--passes", "0"], None, 2, "err", "q47render: --passes takes a number from 1 to 100, not 0", None),
+    (11, "q47render", ["--bogus"], None, 2, "err", "q47render: unknown option --bogus", None),
+    (12, "q47sim", ["--link", link, "--replay", write("gap.q47rec", HEADER + "0 AA5A00FC\n9223372036854775807 AA5A00FC\n")],
+     None, 1, "err", "gap.q47rec:3: the line is silent for more than 86400s (a day)", None),
+    (14, "q47term", ["--help"], None, 0, "out", "Usage: q47term [--fullscreen] [PORT]", None),
+    (14, "q47term", ["-h"], None, 0, "out", "Usage: q47term [--fullscreen] [PORT]", None),
+    (14, "q47term", ["--version"], None, 0, "out", "q47term %s\n" % project_version(), None),
+    (14, "q47term", ["x"], None, 1, "err", "Usage: q47term [--fullscreen] [1|2]", None),
+    (14, "q47term", ["1", "2"], None, 0, "err",
+     "q47term: more than one argument (1 2): all are ignored and port 1 is used", "more than one argument"),
+]
+if os.geteuid() != 0:
+    cases.append((10, "q47sim", ["--link", link, "--scenario", unreadable], None, 1, "err",
+                  "q47sim: cannot read %s: Permission denied" % unreadable, None))
+else:
+    print("note: root reads a file without permission; that case needs another user")
+
+for row, program, args, env, status, stream, text, until in cases:
+    code, out, err = run(program, args, env, until)
+    shown = out if stream == "out" else err
+    what = "row %d: %s %s" % (row, program, " ".join(os.path.basename(a) if a.startswith(WORK) else a for a in args))
+    check(code == status, "%s: exit status %s (expected %d)" % (what, code, status))
+    check(text in shown, "%s: %s holds %r" % (what, "stdout" if stream == "out" else "stderr", text)
+          + ("" if text in shown else " (it holds %r)" % shown[-300:]))
+    check("Aborted" not in err and "terminate called" not in err, what + ": no abort")
+
+with open(state) as f:
+    check(f.read() == "REZIM=33\n", "row 11: the state file is not overwritten")
+# Row 7: a second simulator on the same --link while the first runs.
+first = subprocess.Popen([os.path.join(BUILD, "q47sim"), "--link", link], cwd=WORK, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL)
+deadline = time.monotonic() + 5
+while not os.path.islink(link) and time.monotonic() < deadline:
+    time.sleep(0.05)
+first_target = os.readlink(link) if os.path.islink(link) else None
+code, _, err = run("q47sim", ["--link", link])
+check(code == 1 and "%s is held by another running simulator" % link in err,
+      "row 7: a second q47sim on the same --link is refused (%s, %r)" % (code, err))
+check(os.path.islink(link) and os.readlink(link) == first_target, "row 7: the first one's link stays as it was")
+first.send_signal(signal.SIGTERM)
+check(first.wait(10) == 0 and not os.path.lexists(link), "row 7: the first removes its own link at its end")
+
+code, out, _ = run("q47term", ["x"])
+check(out == "\r\nBad parameter ...\n", "row 14: a bad parameter keeps its line on stdout (%r)" % out)
+print("%d failures" % len(failures))
+sys.exit(1 if failures else 0)
