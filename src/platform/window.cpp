@@ -59,11 +59,11 @@ std::unique_ptr<Window> Window::open(const char* title, const DisplayOptions& di
     error = "no display (set DISPLAY, or SDL_VIDEODRIVER=offscreen to run without one)";
     return nullptr;
   }
-  const PresentPath path = choose_present_path();
+  const std::optional<PresentPath> requested = requested_present_path();
   SDL_Rect usable{0, 0, kWidth, kHeight};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kWidth, kHeight};
   const SDL_Point size = window_size_for(usable.w, usable.h);
-  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN |
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | window_flags_for(requested) |
                       (display.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   self->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
                                    size.y, flags);
@@ -71,12 +71,10 @@ std::unique_ptr<Window> Window::open(const char* title, const DisplayOptions& di
     error = SDL_GetError();
     return nullptr;
   }
-  self->output_ = open_window_output(self->window_, path, error);
+  self->output_ = open_window_output(self->window_, requested, error);
   if (self->output_ == nullptr) return nullptr;
   SDL_SetWindowMinimumSize(self->window_, kWidth, static_cast<int>(kDrawnBand.row_count));
   self->last_pointer_activity_ms_ = SDL_GetTicks64();
-  // Shown only now: a renderer may have made the window anew.
-  SDL_ShowWindow(self->window_);
   return self;
 }
 

@@ -28,6 +28,26 @@ bool covers_any(std::span<const PageBand> runs, PageBand band) {
   return false;
 }
 
+// Renderer names of rasterisers that run on the CPU (GL_RENDERER strings, in part).
+constexpr const char* kSoftwareRasterisers[] = {"llvmpipe", "softpipe", "swrast",
+                                                "Software Rasterizer", "GDI Generic"};
+
+bool renderer_rasterises_in_software(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) return true;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  SDL_RenderFlush(renderer);  // makes the renderer's context current
+  using GetString = const GLubyte*(APIENTRY*)(GLenum);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (get_string == nullptr || SDL_GL_GetCurrentContext() == nullptr) return false;
+  const auto* name = reinterpret_cast<const char*>(get_string(GL_RENDERER));
+  if (name == nullptr) return false;
+  for (const char* rasteriser : kSoftwareRasterisers)
+    if (std::strstr(name, rasteriser) != nullptr) return true;
+  return false;
+}
+
 // Enlarges the changed rows into the window's surface and sends only their rectangles.
 class SurfaceOutput final : public WindowOutput {
  public:
@@ -127,6 +147,7 @@ class TextureOutput final : public WindowOutput {
   }
   bool has_vsync() const override { return vsync_; }
   PresentPath path() const override { return PresentPath::kTexture; }
+  bool rasterises_in_software() const { return renderer_rasterises_in_software(renderer_); }
 
  private:
   TextureOutput() = default;
@@ -135,54 +156,9 @@ class TextureOutput final : public WindowOutput {
   bool vsync_ = false;
 };
 
-// Renderer names of rasterisers that run on the CPU (GL_RENDERER strings, in part).
-constexpr const char* kSoftwareRasterisers[] = {"llvmpipe", "softpipe", "swrast",
-                                                "Software Rasterizer", "GDI Generic"};
-
-bool rasterises_in_software(SDL_Renderer* renderer) {
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
-  if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) return true;
-  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
-  SDL_RenderFlush(renderer);  // makes the renderer's context current
-  using GetString = const GLubyte*(APIENTRY*)(GLenum);
-  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  if (get_string == nullptr || SDL_GL_GetCurrentContext() == nullptr) return false;
-  const auto* name = reinterpret_cast<const char*>(get_string(GL_RENDERER));
-  if (name == nullptr) return false;
-  for (const char* rasteriser : kSoftwareRasterisers)
-    if (std::strstr(name, rasteriser) != nullptr) return true;
-  return false;
-}
-
-// The path for the running video driver. On X11 the default renderer is made on a hidden
-// window of its own and asked how it rasterises, so that the terminal's window keeps the video
-// driver's plain framebuffer; the renderer's driver stays loaded, idle. Drivers without a
-// display take the surface; the others (Wayland, KMS/DRM) have no framebuffer of their own.
-PresentPath path_for_this_display() {
+bool driver_is(const char* name) {
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0))
-    return PresentPath::kSurface;
-  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return PresentPath::kTexture;
-  PresentPath path = PresentPath::kTexture;
-  if (SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN)) {
-    if (SDL_Renderer* renderer = SDL_CreateRenderer(probe, -1, 0)) {
-      if (rasterises_in_software(renderer)) path = PresentPath::kSurface;
-      SDL_DestroyRenderer(renderer);
-    }
-    SDL_DestroyWindow(probe);
-  }
-  return path;
-}
-
-std::optional<PresentPath> forced_path() {
-  const char* value = std::getenv("Q47_PRESENT");
-  if (value == nullptr || *value == '\0' || std::strcmp(value, "auto") == 0) return std::nullopt;
-  if (std::strcmp(value, "surface") == 0) return PresentPath::kSurface;
-  if (std::strcmp(value, "texture") == 0) return PresentPath::kTexture;
-  std::fprintf(stderr, "q47term: Q47_PRESENT=%s is not surface, texture or auto; choosing as for auto\n",
-               value);
-  return std::nullopt;
+  return driver != nullptr && std::strcmp(driver, name) == 0;
 }
 
 // The surface output, when the window has a 32-bit framebuffer of the video driver's own.
@@ -202,13 +178,32 @@ std::unique_ptr<WindowOutput> open_surface_output(SDL_Window* window, std::strin
 
 }  // namespace
 
-PresentPath choose_present_path() {
-  if (const std::optional<PresentPath> forced = forced_path()) return *forced;
-  return path_for_this_display();
+std::optional<PresentPath> requested_present_path() {
+  const char* value = std::getenv("Q47_PRESENT");
+  if (value == nullptr || *value == '\0' || std::strcmp(value, "auto") == 0) return std::nullopt;
+  if (std::strcmp(value, "surface") == 0) return PresentPath::kSurface;
+  if (std::strcmp(value, "texture") == 0) return PresentPath::kTexture;
+  std::fprintf(stderr, "q47term: Q47_PRESENT=%s is not surface, texture or auto; choosing as for auto\n",
+               value);
+  return std::nullopt;
 }
 
-std::unique_ptr<WindowOutput> open_window_output(SDL_Window* window, PresentPath path,
+Uint32 window_flags_for(std::optional<PresentPath> requested) {
+  return driver_is("x11") && requested != PresentPath::kSurface ? SDL_WINDOW_OPENGL : 0;
+}
+
+std::unique_ptr<WindowOutput> open_window_output(SDL_Window* window,
+                                                 std::optional<PresentPath> requested,
                                                  std::string& error) {
+  const bool headless = driver_is("dummy") || driver_is("offscreen");
+  PresentPath path = requested.value_or(headless ? PresentPath::kSurface : PresentPath::kTexture);
+  if (!requested && driver_is("x11")) {
+    // The renderer the texture path would draw with, asked how it rasterises.
+    auto texture = TextureOutput::open(window, error);
+    if (texture == nullptr || !texture->rasterises_in_software()) return texture;
+    texture.reset();
+    path = PresentPath::kSurface;
+  }
   if (path == PresentPath::kSurface) {
     std::string reason;
     if (auto surface = open_surface_output(window, reason)) return surface;

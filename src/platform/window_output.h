@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -43,14 +44,21 @@ class WindowOutput {
   virtual PresentPath path() const = 0;
 };
 
-// The path for this machine, chosen as above; call it once SDL's video runs. Without
-// Q47_PRESENT it looks at the default renderer on a hidden window of its own. A Q47_PRESENT
-// value it does not know is said on standard error, and the choice is made as for "auto".
-PresentPath choose_present_path();
+// What Q47_PRESENT asks for; nothing for "auto", and for a value it does not know (said on
+// standard error).
+std::optional<PresentPath> requested_present_path();
 
-// The output for the window on that path; the texture path when a window surface can't be had
-// (said on standard error). nullptr and a reason when no output can be made.
-std::unique_ptr<WindowOutput> open_window_output(SDL_Window* window, PresentPath path,
+// The flags the window needs at creation, once SDL's video runs: on X11 an OpenGL window
+// unless the surface is asked for, so that a renderer never has to make the window anew.
+Uint32 window_flags_for(std::optional<PresentPath> requested);
+
+// The output for the window: the path asked for, or chosen as above. To choose on X11 it makes
+// the texture path's renderer and asks it how it rasterises; for the surface path it lets it
+// go again (its GL driver stays loaded, idle), so the window keeps its plain framebuffer. The
+// texture path when a window surface can't be had (said on standard error). nullptr and a
+// reason when no output can be made.
+std::unique_ptr<WindowOutput> open_window_output(SDL_Window* window,
+                                                 std::optional<PresentPath> requested,
                                                  std::string& error);
 
 }  // namespace q47
