@@ -8,6 +8,8 @@ foreach(program IN ITEMS q47term q47sim)
 endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/q47term.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The remote view's fleet page, to open from disk: fleet.html?t=http://HOST:PORT,...
+install(FILES ${CMAKE_SOURCE_DIR}/share/fleet.html DESTINATION ${CMAKE_INSTALL_DATADIR}/q47term)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME q47term)

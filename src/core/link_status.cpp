@@ -34,13 +34,17 @@ LinkStatus LinkMonitor::update(Time now, const LinkStats& stats, const std::stri
   return status;
 }
 
-std::string link_status_text(const LinkStatus& status, bool with_rates) {
-  std::string text = status.device + " · ";
+std::string link_state_text(const LinkStatus& status) {
   switch (status.state) {
-    case LinkState::kConnected: text += "connected"; break;
-    case LinkState::kNoData: text += "no data for " + std::to_string(status.silent_s) + " s"; break;
-    case LinkState::kDeviceError: text += status.device_error; break;
+    case LinkState::kConnected: return "connected";
+    case LinkState::kNoData: return "no data for " + std::to_string(status.silent_s) + " s";
+    case LinkState::kDeviceError: return status.device_error;
   }
+  return {};
+}
+
+std::string link_status_text(const LinkStatus& status, bool with_rates) {
+  std::string text = status.device + " · " + link_state_text(status);
   if (with_rates) {
     char rates[64];
     std::snprintf(rates, sizeof rates, " · %.1f frames/s · %llu dropped", status.frames_per_second,

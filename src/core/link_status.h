@@ -47,6 +47,9 @@ class LinkMonitor {
   std::uint64_t frames_accepted_ = 0;
 };
 
+// The state alone: "connected", "no data for 12 s" or the device's problem.
+std::string link_state_text(const LinkStatus& status);
+
 // "/dev/ttyUSB0 · connected", and " · 19.8 frames/s · 0 dropped" with `with_rates`.
 std::string link_status_text(const LinkStatus& status, bool with_rates);
 

@@ -19,6 +19,15 @@ std::vector<std::uint8_t> encode_png(PngRegion region, const Palette& palette) {
       for (unsigned i = 0; i < 8; ++i)
         indexes[std::size_t{y} * width + x + i] = static_cast<std::uint8_t>(cell_pixel(cell, i));
     }
+  return encode_indexed_png(width, height, indexes, palette);
+}
+
+std::vector<std::uint8_t> encode_indexed_png(unsigned width, unsigned height,
+                                             std::span<const std::uint8_t> indexes,
+                                             const Palette& palette) {
+  if (width == 0 || height == 0 || indexes.size() != std::size_t{width} * height) return {};
+  std::vector<std::uint8_t> masked(indexes.begin(), indexes.end());
+  for (std::uint8_t& index : masked) index &= 0x0F;
   std::uint8_t colormap[16 * 3];
   for (unsigned i = 0; i < 48; ++i) colormap[i] = dac_to_8bit(palette[i]);
 
@@ -29,10 +38,10 @@ std::vector<std::uint8_t> encode_png(PngRegion region, const Palette& palette) {
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = 16;
   png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, indexes.data(), 0, colormap))
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, masked.data(), 0, colormap))
     return {};
   std::vector<std::uint8_t> bytes(size);
-  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, indexes.data(), 0, colormap))
+  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, masked.data(), 0, colormap))
     return {};
   bytes.resize(size);
   return bytes;

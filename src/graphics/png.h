@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "graphics/driver.h"
@@ -14,5 +15,11 @@ enum class PngRegion { visible_page, virtual_display };
 
 // The encoded PNG; empty if libpng fails.
 std::vector<std::uint8_t> encode_png(PngRegion region, const Palette& palette = PALETTE);
+
+// A picture given as one colour index (low 4 bits) per pixel, rows of `width` from the top-left
+// corner, as a 4-bit palette PNG; empty if libpng fails or the sizes do not agree.
+std::vector<std::uint8_t> encode_indexed_png(unsigned width, unsigned height,
+                                             std::span<const std::uint8_t> indexes,
+                                             const Palette& palette = PALETTE);
 
 }  // namespace q47

@@ -4,14 +4,17 @@
 #include <time.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <utility>
+#include <variant>
 
+#include "common/version.h"
 #include "core/config_file.h"
 #include "core/keyboard.h"
 #include "core/screenshot.h"
+#include "core/view_access.h"
 #include "graphics/driver.h"
 #include "graphics/graphapi.h"
 #include "link/panel_state.h"
@@ -93,6 +96,7 @@ void TerminalApp::init_com(int port) {
   link_monitor_.emplace(device_, monotonic_now());
   if (recording_failure) report({*recording_failure, true});
   update_title(monotonic_now());
+  start_view_from_environment();
 }
 
 void TerminalApp::update_title(FramePacer::Time now) {
@@ -105,6 +109,18 @@ void TerminalApp::update_title(FramePacer::Time now) {
   if (title == shown_title_) return;
   shown_title_ = std::move(title);
   window_->set_title(shown_title_.c_str());
+}
+
+void TerminalApp::start_view_from_environment() {
+  const auto settings = view_settings(std::getenv("Q47_VIEW"), std::getenv("Q47_VIEW_TOKEN"));
+  if (const auto* off = std::get_if<ViewOff>(&settings)) {
+    if (!off->reason.empty()) std::fprintf(stderr, "%s: %s\n", kProgramName, off->reason.c_str());
+    return;
+  }
+  std::string error;
+  view_ = ViewServer::start(std::get<ViewSettings>(settings), view_pictures_,
+                            {std::string(kVersion), device_}, error);
+  if (!view_) std::fprintf(stderr, "%s: %s; the view stays off\n", kProgramName, error.c_str());
 }
 
 void TerminalApp::init_kbd() {
@@ -120,6 +136,7 @@ void TerminalApp::close_kbd() {
 }
 
 void TerminalApp::close_com() {
+  view_.reset();
   line_errors_ = link_line_errors();
   CloseCOM();
   stop_recording();
@@ -154,6 +171,10 @@ bool TerminalApp::present_page() {
 PassStart TerminalApp::await_pass() {
   if (const auto failure = take_recording_failure()) report({*failure, true});
   const bool presented = present_page();
+  if (view_ && (presented || !view_published_)) {
+    publish_screen(view_pictures_);
+    view_published_ = true;
+  }
   wait_until(pacer_.next_start(monotonic_now(), presented && window_->has_vsync()));
   const WindowEvents events = window_->pump_events();
   update_title(monotonic_now());

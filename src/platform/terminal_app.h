@@ -7,6 +7,8 @@
 // waits for the next frame (vsync, or the next 60 Hz deadline), and takes in every window,
 // key and pointer event and any end signal that arrived meanwhile. Once a second it puts the
 // link's status into the window's title (core/link_status.h), with the rates when Q47_STATS=1.
+// With `Q47_VIEW` set, the remote view (view_server.h) runs while the link does, and each page
+// that was shown is also published to it.
 #pragma once
 
 #include <memory>
@@ -17,12 +19,14 @@
 #include "core/frame_pacer.h"
 #include "core/link_status.h"
 #include "core/terminal.h"
+#include "core/view_picture.h"
 #include "core/window_title.h"
 #include "graphics/changed_rows.h"
 #include "graphics/presenter.h"
 #include "graphics/vram.h"
 #include "platform/link_report.h"
 #include "platform/stdio_files.h"
+#include "platform/view_server.h"
 #include "platform/window.h"
 
 namespace q47 {
@@ -63,6 +67,8 @@ class TerminalApp : public TerminalPorts {
   void report(const FileNotice& notice);
   // The link's status once a period, under the latest notice while it lasts.
   void update_title(FramePacer::Time now);
+  // Starts the remote view as `Q47_VIEW` and `Q47_VIEW_TOKEN` ask, or says why it stays off.
+  void start_view_from_environment();
 
   StdioFiles files_;
   PagePresenter presenter_;
@@ -76,6 +82,9 @@ class TerminalApp : public TerminalPorts {
   std::optional<LineErrorCounts> line_errors_;
   ChangedRows changed_rows_;            // against the page as last presented
   std::vector<std::uint32_t> pixels_;  // XRGB8888 of that page
+  PictureSlot view_pictures_;
+  std::unique_ptr<ViewServer> view_;
+  bool view_published_ = false;
 };
 
 }  // namespace q47

@@ -7,13 +7,17 @@
 // are composed in the scratch `s` (numbers in `t`) with plain digits.
 #include <array>
 
+#include "graphics/graphapi.h"
 #include "graphics/kamenicky.h"
+#include "graphics/text.h"
+#include "graphics/vram.h"
 #include "link/format.h"
 #include "screens/frame.h"
 #include "screens/prmtables.h"
 #include "screens/screen.h"
 #include "screens/screens.h"
 #include "screens/widget_calls.h"
+#include "widgets/common.h"
 #include "widgets/grutil.h"
 #include "widgets/msg.h"
 #include "widgets/scratch.h"
@@ -27,6 +31,14 @@ constexpr u8 kCodeP = 0xE0;  // the machine-parameter list: help texts of P1 to 
 constexpr u8 kWarningMismatch = 123;  // the program configurations of display and controller differ
 constexpr u8 kErrorNotProgrammed = 109;
 constexpr u8 kProgramParameters = 32;
+
+// The information line's window below the program list, in virtual-display pixels, and the
+// inset of its text.
+constexpr std::uint16_t kInfoX = 25;
+constexpr std::uint8_t kInfoY = 178;
+constexpr std::uint16_t kInfoWidth = 236;
+constexpr std::uint8_t kInfoHeight = 16;
+constexpr unsigned kInfoTextX = 5, kInfoTextY = 2;
 
 constexpr std::array<const char*, 18> PgmListC = {
     "Pgm 0", "Pgm 1", "Pgm 2", "Pgm 3", "Pgm 4", "Pgm 5", "Pgm 6", "Pgm 7", "Pgm 8", "Pgm 9",
@@ -172,7 +184,7 @@ void program_list() {
   ui::Buttons(Btns);
   ui::List(25, 63, 236, 8, PgmListC, {}, PgmListC.size(), view.row, &PgmListCPos,
            Highlight::kLightBlue);
-  if ((info & kInfoShown) != 0) ui::PgmInfo(25, 178, 236, s);
+  if ((info & kInfoShown) != 0) ui::PgmInfo(kInfoX, kInfoY, kInfoWidth, s);
   if ((info & kInfoChanging) != 0 && (DATA3.TLAC & tlac::kChanging) != 0) {
     hand_wheel_at(hw::kProgramInfo, info & kInfoWheelMode);
   } else {
@@ -194,7 +206,22 @@ void machine_parameters() {
   ui::Msg(kCodeP, e.n);
 }
 
+bool shows_password() {
+  return DATA3.PROGRAM == kProgramParameters && DATA3.PARAMETR == 0 &&
+         (DATA3.TLAC & tlac::kChanging) != 0;
+}
+
 }  // namespace
+
+std::optional<PageArea> password_field() {
+  if (screen_operation(DATA3.REZIM) != ScrC || !shows_password()) return std::nullopt;
+  // The prompt's glyphs stand edge to edge from the text's left edge; the number follows.
+  const unsigned prompt = GetTextWidth(TxtC[2], widget::kSmallFont) + 1u;
+  const unsigned left = kInfoX + kInfoTextX + prompt, right = kInfoX + kInfoWidth - 2u;
+  const unsigned top = kInfoY + kInfoTextY, bottom = kInfoY + kInfoHeight - 2u;
+  const unsigned page_x = kRefreshDestination % kRowBytes * 8u, page_y = kRefreshDestination / kRowBytes;
+  return PageArea{page_x + left, page_y + top, right - left + 1u, bottom - top + 1u};
+}
 
 void ScrC() {
   if (DATA3.PROGRAM == kProgramParameters && DATA3.PARAMETR != 0) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "link/records.h"
 
@@ -30,6 +31,17 @@ ScreenOperation screen_operation(u8 rezim);
 
 void InitScr();
 void Screen();
+
+// A rectangle of visible-page pixels.
+struct PageArea {
+  unsigned x = 0, y = 0, width = 0, height = 0;
+};
+
+// While the records select the program screen's password entry ("Parametry" chosen, no
+// parameter selected, a value being changed), the part of its information line that shows the
+// dialled number: from the end of the prompt to the inner right edge of the line's window, in
+// visible-page pixels. Nothing while the screen shows no such number.
+std::optional<PageArea> password_field();
 
 // Everything the screens keep back to its start value, as at program start: the scroll
 // positions, the axis column, the value slots, the scratch texts and soft keys they fill, then

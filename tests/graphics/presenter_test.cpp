@@ -64,20 +64,6 @@ TEST_F(PresenterTest, ConvertsOnlyTheRowsAsked) {
 }
 
 // Decodes a PNG to 0x00RRGGBB pixels.
-std::vector<std::uint32_t> decode_png(const std::vector<std::uint8_t>& bytes, unsigned& width,
-                                      unsigned& height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return {};
-  image.format = PNG_FORMAT_BGRA;
-  std::vector<std::uint32_t> pixels(std::size_t{image.width} * image.height);
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
-  width = image.width;
-  height = image.height;
-  for (auto& p : pixels) p &= 0xFFFFFF;
-  return pixels;
-}
-
 TEST_F(PresenterTest, PngHoldsTheRegionsPixels) {
   ASSERT_EQ(InitGraph(), 0);
   ClrScr(3);

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdint>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "core/terminal_state.h"
 #include "graphics/blit.h"
@@ -46,6 +48,21 @@ inline PointSet lit_virtual_pixels() {
       if (bits & BMASK[i]) lit.insert({relative % kRowBytes * 8 + i, relative / kRowBytes});
   }
   return lit;
+}
+
+// A PNG's pixels as 0x00RRGGBB, rows from the top-left corner; empty if libpng cannot read it.
+inline std::vector<std::uint32_t> decode_png(const std::vector<std::uint8_t>& bytes, unsigned& width,
+                                      unsigned& height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return {};
+  image.format = PNG_FORMAT_BGRA;
+  std::vector<std::uint32_t> pixels(std::size_t{image.width} * image.height);
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+  width = image.width;
+  height = image.height;
+  for (auto& p : pixels) p &= 0xFFFFFF;
+  return pixels;
 }
 
 inline PointSet shifted(const PointSet& points, unsigned dx, unsigned dy) {

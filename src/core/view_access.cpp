@@ -1,0 +1,124 @@
+#include "core/view_access.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <optional>
+
+namespace q47 {
+
+namespace {
+
+struct ParsedAddress {
+  std::string address;
+  std::uint16_t port = 0;
+  bool loopback = false;
+};
+
+std::optional<std::uint16_t> parse_port(std::string_view text) {
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  if (value == 0 || value > 65535) return std::nullopt;
+  return static_cast<std::uint16_t>(value);
+}
+
+// "ADDR:PORT" or "[ADDR6]:PORT", numeric only.
+std::optional<ParsedAddress> parse_address(std::string_view text) {
+  std::string_view host, port;
+  if (text.starts_with('[')) {
+    const std::size_t close = text.find(']');
+    if (close == std::string_view::npos || text.substr(close + 1, 1) != ":") return std::nullopt;
+    host = text.substr(1, close - 1);
+    port = text.substr(close + 2);
+  } else {
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    host = text.substr(0, colon);
+    port = text.substr(colon + 1);
+  }
+  const std::optional<std::uint16_t> number = parse_port(port);
+  if (!number) return std::nullopt;
+  const std::string address(host);
+  ParsedAddress parsed{address, *number, false};
+  std::array<unsigned char, 16> bytes{};
+  if (!text.starts_with('[') && inet_pton(AF_INET, address.c_str(), bytes.data()) == 1) {
+    parsed.loopback = bytes[0] == 127;
+  } else if (text.starts_with('[') && inet_pton(AF_INET6, address.c_str(), bytes.data()) == 1) {
+    constexpr std::array<unsigned char, 16> kLoopback6{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    parsed.loopback = bytes == kLoopback6;
+  } else {
+    return std::nullopt;
+  }
+  return parsed;
+}
+
+bool token_character(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.' || c == '_' || c == '~';
+}
+
+}  // namespace
+
+std::variant<ViewSettings, ViewOff> view_settings(const char* view, const char* token) {
+  if (view == nullptr || *view == '\0') return ViewOff{};
+  const std::optional<ParsedAddress> parsed = parse_address(view);
+  if (!parsed) {
+    return ViewOff{std::string("Q47_VIEW=") + view +
+                   " is not ADDR:PORT with a numeric address (127.0.0.1:8047, [::1]:8047); the view stays off"};
+  }
+  const std::string_view given = token != nullptr ? token : "";
+  if (!given.empty()) {
+    if (given.size() < kMinTokenLength || !std::all_of(given.begin(), given.end(), token_character)) {
+      return ViewOff{"Q47_VIEW_TOKEN must have at least 16 characters from A-Z a-z 0-9 - . _ ~; the view stays off"};
+    }
+  } else if (!parsed->loopback) {
+    return ViewOff{"the view on " + std::string(view) +
+                   " needs Q47_VIEW_TOKEN (at least 16 characters) as it is not a loopback address; the view stays off"};
+  }
+  return ViewSettings{parsed->address, parsed->port, parsed->loopback, std::string(given)};
+}
+
+bool token_matches(std::string_view expected, std::string_view given) {
+  // Every byte of `expected` is looked at, whatever `given` holds; a shorter or longer `given`
+  // differs through its length.
+  unsigned difference = expected.size() == given.size() ? 0u : 1u;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const unsigned char other = i < given.size() ? static_cast<unsigned char>(given[i]) : 0;
+    difference |= static_cast<unsigned char>(expected[i]) ^ other;
+  }
+  return difference == 0;
+}
+
+std::optional<std::string_view> query_value(std::string_view target, std::string_view name) {
+  const std::size_t question = target.find('?');
+  if (question == std::string_view::npos) return std::nullopt;
+  std::string_view query = target.substr(question + 1);
+  const std::size_t fragment = query.find('#');
+  if (fragment != std::string_view::npos) query = query.substr(0, fragment);
+  while (true) {
+    const std::size_t amp = query.find('&');
+    const std::string_view pair = query.substr(0, amp);
+    const std::size_t equals = pair.find('=');
+    if (pair.substr(0, equals) == name) {
+      return equals == std::string_view::npos ? std::string_view{} : pair.substr(equals + 1);
+    }
+    if (amp == std::string_view::npos) return std::nullopt;
+    query = query.substr(amp + 1);
+  }
+}
+
+bool request_authorised(std::string_view token, std::string_view target,
+                        std::string_view authorization) {
+  if (token.empty()) return true;
+  constexpr std::string_view kBearer = "Bearer ";
+  const bool header = authorization.starts_with(kBearer) &&
+                      token_matches(token, authorization.substr(kBearer.size()));
+  const std::optional<std::string_view> query = query_value(target, "token");
+  const bool parameter = query && token_matches(token, *query);
+  return header || parameter;
+}
+
+}  // namespace q47

@@ -1,0 +1,47 @@
+// Who may see the remote view. `Q47_VIEW=ADDR:PORT` turns it on (off when unset or empty); ADDR
+// is a numeric IPv4 address or an IPv6 address in brackets ("[::1]:8047"). On a loopback
+// address (127.0.0.0/8, ::1) no token is needed. On any other address the view starts only with
+// `Q47_VIEW_TOKEN` set to at least 16 characters from A-Z a-z 0-9 - . _ ~ (they stand in a URL
+// unchanged); a token set on a loopback address is required there too. Every request must then
+// carry it, as `Authorization: Bearer TOKEN` or as the query parameter `token`, and it is
+// compared in a time that does not depend on where the texts differ.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace q47 {
+
+inline constexpr std::size_t kMinTokenLength = 16;
+
+struct ViewSettings {
+  std::string address;  // numeric, without brackets
+  std::uint16_t port = 0;
+  bool loopback = false;
+  std::string token;  // empty: requests need none
+};
+
+// The reason the view stays off, one line for standard error; empty when it was not asked for.
+struct ViewOff {
+  std::string reason;
+};
+
+// The settings from the two variables' values (nullptr when unset).
+std::variant<ViewSettings, ViewOff> view_settings(const char* view, const char* token);
+
+// True when `given` equals `expected`; the time taken depends only on the length of `expected`.
+bool token_matches(std::string_view expected, std::string_view given);
+
+// The value of query parameter `name` in a request target ("/frame.png?token=abc"), taken
+// verbatim; nothing when absent.
+std::optional<std::string_view> query_value(std::string_view target, std::string_view name);
+
+// True when the request may be served: no token is set, or the target's `token` parameter or
+// the `Authorization: Bearer` header carries it.
+bool request_authorised(std::string_view token, std::string_view target,
+                        std::string_view authorization);
+
+}  // namespace q47

@@ -1,0 +1,59 @@
+// The picture the remote view shows, handed from the display loop to the view's thread. After
+// a pass that changed the page, the loop publishes the drawn band of the visible page (a copy of
+// its plane bytes under a short lock) together with the screen's mode and, while the password
+// entry shows the dialled number, the area that covers it. The view's thread copies out the
+// newest picture when it wants one, so a slow reader skips pictures and nothing queues. The
+// operator's own page is never changed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "graphics/presenter.h"
+#include "graphics/viewport.h"
+#include "graphics/vram.h"
+#include "screens/screen.h"
+#include "widgets/common.h"
+
+namespace q47 {
+
+inline constexpr PageBand kViewBand = kDrawnBand;
+inline constexpr std::size_t kViewBandBytes = std::size_t{kRowBytes} * kViewBand.row_count;
+inline constexpr std::uint8_t kCoverColour = widget::kLightGrey;
+
+struct ViewPicture {
+  std::array<std::array<std::uint8_t, kViewBandBytes>, 4> planes{};  // the band's rows of each plane
+  std::optional<PageArea> cover;  // page pixels the remote picture paints over
+  std::uint8_t REZIM = 0;
+  std::uint64_t generation = 0;  // 1 for the first picture published, 0 before it
+};
+
+class PictureSlot {
+ public:
+  // Display loop: the band of `memory`'s visible page becomes the newest picture.
+  void publish(const VideoMemory& memory, std::optional<PageArea> cover, std::uint8_t REZIM);
+  // Any thread: the newest picture's generation (0 before the first).
+  std::uint64_t generation() const;
+  // Any thread: copies the newest picture into `out` when its generation differs from `have`.
+  bool copy_newer(std::uint64_t have, ViewPicture& out) const;
+
+ private:
+  mutable std::mutex mutex_;
+  ViewPicture picture_;
+};
+
+// Publishes what the terminal shows now: `VMEM`'s band, the password field the records select
+// and `REZIM`.
+void publish_screen(PictureSlot& slot);
+
+// The picture as one colour index per pixel, kPageWidth by the band's rows, top-left first,
+// with the cover painted in kCoverColour.
+std::vector<std::uint8_t> view_indexes(const ViewPicture& picture);
+
+// The same as a 4-bit palette PNG, as the view serves it; empty if the encoder fails.
+std::vector<std::uint8_t> view_png(const ViewPicture& picture);
+
+}  // namespace q47

@@ -1,0 +1,53 @@
+// The remote view's account of the terminal: the link's status (core/link_status.h), the
+// receiver's counters, the current picture and the rate of pictures, as one JSON object.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/link_status.h"
+#include "link/receiver.h"
+
+namespace q47 {
+
+using ViewClock = std::chrono::steady_clock;
+
+// Events per second over the last whole second or more: the count at the start of a window and
+// at its end; a window closes at the first sample a second or more after it opened.
+class RateMeter {
+ public:
+  void sample(std::uint64_t count, ViewClock::time_point now);
+  double per_second() const { return rate_; }
+
+ private:
+  std::optional<std::uint64_t> window_count_;
+  ViewClock::time_point window_start_{};
+  double rate_ = 0;
+};
+
+struct ViewStatus {
+  std::string_view version;
+  LinkStatus link;                    // its device is the port
+  LinkStats counters;
+  std::optional<std::uint8_t> REZIM;  // of the current picture; nothing before the first
+  std::uint64_t picture = 0;          // the current picture's number, 0 before the first
+  double pictures_per_s = 0;
+};
+
+// One JSON object, without a line end:
+// {"version":"0.1.0","port":"/dev/ttyS0","link":"connected","link_text":"connected",
+//  "silent_s":0,"REZIM":3,"picture":12,"frames_per_s":20.0,"pictures_per_s":2.0,
+//  "receiver":{"bytes_received":..,"frames_accepted":..,"frames_bad_checksum":..,
+//  "frames_bad_letter":..,"frames_gap":..}}
+// "link" is "connected", "no data" or "device error"; "link_text" says it in words
+// (link_state_text); "silent_s" is the whole seconds since the last frame, null before the
+// first frame and while the device is not usable.
+std::string status_json(const ViewStatus& status);
+
+// `text` as a JSON string with its quotes.
+std::string json_string(std::string_view text);
+
+}  // namespace q47

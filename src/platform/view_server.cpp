@@ -1,0 +1,428 @@
+#include "platform/view_server.h"
+
+#include <pthread.h>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "core/view_status.h"
+#include "core/link_status.h"
+#include "link/receiver.h"
+#include "platform/serial_port.h"
+#include "platform/signals.h"
+#include "platform/view_http.h"
+
+namespace q47 {
+
+extern const std::string_view kViewPage;   // share/view.html
+extern const std::string_view kFleetPage;  // share/fleet.html
+
+namespace {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+using beast::error_code;
+
+constexpr auto kLinger = std::chrono::seconds(1);
+
+LinkMonitor::Time monitor_time(ViewClock::time_point now) {
+  return std::chrono::duration_cast<LinkMonitor::Time>(now.time_since_epoch());
+}
+
+}  // namespace
+
+class ViewConnection;
+
+class ViewServer::Impl {
+ public:
+  Impl(const ViewSettings& settings, const PictureSlot& pictures, ViewIdentity identity,
+       const ViewLimits& limits)
+      : settings_(settings),
+        pictures_(pictures),
+        identity_(std::move(identity)),
+        limits_(limits),
+        link_monitor_(identity_.port, monitor_time(ViewClock::now())) {}
+
+  ~Impl() {
+    ioc_.stop();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  bool listen(std::string& error);
+  void start_thread();
+  std::uint16_t port() const { return port_; }
+
+  // For the connections, on the server's thread.
+  const ViewSettings& settings() const { return settings_; }
+  const ViewLimits& limits() const { return limits_; }
+  std::shared_ptr<const std::string> current_png();
+  std::string status_now();
+  void add_stream(const std::shared_ptr<ViewConnection>& connection) { streams_.push_back(connection); }
+  void connection_closed() { --connections_; }
+  std::uint64_t picture_generation() const { return picture_.generation; }
+
+ private:
+  void accept();
+  void tick();
+  void refresh_picture();
+
+  const ViewSettings settings_;
+  const PictureSlot& pictures_;
+  const ViewIdentity identity_;
+  const ViewLimits limits_;
+  std::uint16_t port_ = 0;
+
+  // Server thread only. Declared before the event loop, whose end destroys the connections
+  // still waiting in it, and they count themselves out here.
+  std::size_t connections_ = 0;
+  std::vector<std::weak_ptr<ViewConnection>> streams_;
+  ViewPicture picture_;
+  std::shared_ptr<const std::string> png_;
+  std::uint64_t png_generation_ = 0;
+  LinkMonitor link_monitor_;
+  LinkStatus link_;  // the monitor's latest, once a period
+  RateMeter picture_rate_;
+  bool accept_failure_reported_ = false;
+
+  net::io_context ioc_{1};
+  tcp::acceptor acceptor_{ioc_};
+  net::steady_timer tick_timer_{ioc_};
+  net::steady_timer accept_retry_{ioc_};
+  ViewClock::time_point next_tick_{};
+  std::thread thread_;
+};
+
+// One client connection: requests one after another (keep-alive), or, after a request for
+// "/events", the event stream until the client leaves or an event cannot leave in time.
+class ViewConnection : public std::enable_shared_from_this<ViewConnection> {
+ public:
+  ViewConnection(tcp::socket socket, ViewServer::Impl& server)
+      : stream_(std::move(socket)), server_(server) {}
+  ~ViewConnection() { server_.connection_closed(); }
+
+  void start() { read_request(); }
+  // A stream's chance to send an event: when the picture changed since its last one, or the
+  // last one is status_interval old, and the one before has left.
+  void offer_event(std::uint64_t picture, const std::string& status, ViewClock::time_point now);
+
+ private:
+  using Response = http::response<http::string_body>;
+
+  void read_request();
+  void on_request(error_code error);
+  void send(Response response, bool keep_alive);
+  void refuse_malformed();
+  void close_after_reply();
+  void drain();
+  void start_stream();
+  void watch_stream_end();
+  void send_event(std::string text, std::uint64_t picture, ViewClock::time_point now);
+  Response response(http::status status, const char* type, std::string body, bool cross_origin) const;
+
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  std::optional<ViewRequestParser> parser_;
+  Response response_;
+  http::response<http::empty_body> stream_header_;
+  ViewServer::Impl& server_;
+  // The event stream.
+  bool writing_ = false;
+  bool ended_ = false;
+  std::uint64_t sent_picture_ = 0;
+  ViewClock::time_point last_event_{};
+  std::string event_;
+  char discard_[64] = {};
+};
+
+// ---- the connection
+
+void ViewConnection::read_request() {
+  parser_.emplace();
+  prepare_request_parser(*parser_, server_.limits());
+  stream_.expires_after(server_.limits().request_time);
+  http::async_read(stream_, buffer_, *parser_,
+                   [self = shared_from_this()](error_code error, std::size_t) { self->on_request(error); });
+}
+
+void ViewConnection::on_request(error_code error) {
+  if (error) {
+    if (request_malformed(error)) refuse_malformed();
+    return;
+  }
+  const ViewRequest& request = parser_->get();
+  const ViewReply reply = reply_to(request, server_.settings().token);
+  const bool keep_alive = request.keep_alive() && reply.status == 200;
+  if (reply.status != 200) {
+    static constexpr struct {
+      unsigned status;
+      const char* text;
+    } kTexts[] = {{400, "Bad Request\n"}, {401, "Unauthorized\n"}, {404, "Not Found\n"}, {405, "Method Not Allowed\n"}};
+    std::string text = "Error\n";
+    for (const auto& entry : kTexts)
+      if (entry.status == reply.status) text = entry.text;
+    Response res = response(static_cast<http::status>(reply.status), "text/plain", text, false);
+    if (reply.status == 405) res.set(http::field::allow, "GET");
+    if (reply.status == 401) res.set(http::field::www_authenticate, "Bearer");
+    send(std::move(res), false);
+    return;
+  }
+  switch (*reply.resource) {
+    case ViewResource::kPage:
+      send(response(http::status::ok, "text/html; charset=utf-8", std::string(kViewPage), false), keep_alive);
+      return;
+    case ViewResource::kFleet:
+      send(response(http::status::ok, "text/html; charset=utf-8", std::string(kFleetPage), false), keep_alive);
+      return;
+    case ViewResource::kStatus:
+      send(response(http::status::ok, "application/json", server_.status_now() + "\n", true), keep_alive);
+      return;
+    case ViewResource::kFrame:
+      if (const auto png = server_.current_png()) {
+        send(response(http::status::ok, "image/png", *png, true), keep_alive);
+      } else {
+        Response res = response(http::status::service_unavailable, "text/plain", "No picture yet\n", true);
+        res.set(http::field::retry_after, "1");
+        send(std::move(res), false);
+      }
+      return;
+    case ViewResource::kEvents:
+      start_stream();
+      return;
+  }
+}
+
+ViewConnection::Response ViewConnection::response(http::status status, const char* type,
+                                                  std::string body, bool cross_origin) const {
+  Response res{status, 11};
+  res.set(http::field::server, "q47term");
+  res.set(http::field::content_type, type);
+  res.set(http::field::cache_control, "no-store");
+  res.set("X-Content-Type-Options", "nosniff");
+  if (cross_origin) res.set(http::field::access_control_allow_origin, "*");
+  res.body() = std::move(body);
+  return res;
+}
+
+void ViewConnection::send(Response res, bool keep_alive) {
+  res.keep_alive(keep_alive);
+  res.prepare_payload();
+  response_ = std::move(res);
+  stream_.expires_after(server_.limits().write_time);
+  http::async_write(stream_, response_, [self = shared_from_this(), keep_alive](error_code error, std::size_t) {
+    if (error) return;
+    if (keep_alive) {
+      self->read_request();
+    } else {
+      self->close_after_reply();
+    }
+  });
+}
+
+// Ends the sending side and takes in what the client still sends, for a short while: closing
+// with unread bytes would reset the connection and could lose the reply on the way.
+void ViewConnection::close_after_reply() {
+  error_code ignored;
+  stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+  stream_.expires_after(kLinger);
+  drain();
+}
+
+void ViewConnection::drain() {
+  stream_.async_read_some(net::buffer(discard_), [self = shared_from_this()](error_code error, std::size_t) {
+    if (!error) self->drain();
+  });
+}
+
+void ViewConnection::refuse_malformed() {
+  send(response(http::status::bad_request, "text/plain", "Bad Request\n", false), false);
+}
+
+void ViewConnection::start_stream() {
+  stream_header_ = {http::status::ok, 11};
+  stream_header_.set(http::field::server, "q47term");
+  stream_header_.set(http::field::content_type, "text/event-stream");
+  stream_header_.set(http::field::cache_control, "no-store");
+  stream_header_.set(http::field::access_control_allow_origin, "*");
+  stream_header_.keep_alive(false);  // the stream ends with the connection
+  writing_ = true;
+  stream_.expires_after(server_.limits().write_time);
+  http::async_write(stream_, stream_header_, [self = shared_from_this()](error_code error, std::size_t) {
+    self->writing_ = false;
+    if (error) return;
+    self->server_.add_stream(self);
+    self->watch_stream_end();
+    self->send_event("retry: 2000\ndata: " + self->server_.status_now() + "\n\n",
+                     self->server_.picture_generation(), ViewClock::now());
+  });
+}
+
+// A stream's client sends nothing more; whatever arrives, or its leaving, ends the stream.
+void ViewConnection::watch_stream_end() {
+  stream_.socket().async_read_some(net::buffer(discard_), [self = shared_from_this()](error_code, std::size_t) {
+    self->ended_ = true;
+    error_code ignored;
+    self->stream_.socket().close(ignored);
+  });
+}
+
+void ViewConnection::offer_event(std::uint64_t picture, const std::string& status, ViewClock::time_point now) {
+  if (writing_ || ended_) return;
+  if (picture == sent_picture_ && now - last_event_ < server_.limits().status_interval) return;
+  send_event("data: " + status + "\n\n", picture, now);
+}
+
+void ViewConnection::send_event(std::string text, std::uint64_t picture, ViewClock::time_point now) {
+  event_ = std::move(text);
+  sent_picture_ = picture;
+  last_event_ = now;
+  writing_ = true;
+  stream_.expires_after(server_.limits().write_time);
+  net::async_write(stream_, net::buffer(event_), [self = shared_from_this()](error_code error, std::size_t) {
+    self->writing_ = false;
+    if (error) {
+      self->ended_ = true;
+      error_code ignored;
+      self->stream_.socket().close(ignored);
+    }
+  });
+}
+
+// ---- the server
+
+bool ViewServer::Impl::listen(std::string& error) {
+  const std::string where = (settings_.address.find(':') != std::string::npos ? "[" + settings_.address + "]" : settings_.address) +
+                            ":" + std::to_string(settings_.port);
+  error_code ec;
+  const net::ip::address address = net::ip::make_address(settings_.address, ec);
+  const tcp::endpoint endpoint(address, settings_.port);
+  if (!ec) acceptor_.open(endpoint.protocol(), ec);
+  if (!ec) acceptor_.set_option(net::socket_base::reuse_address(true), ec);
+  if (!ec) acceptor_.bind(endpoint, ec);
+  if (!ec) acceptor_.listen(net::socket_base::max_listen_connections, ec);
+  if (!ec) port_ = acceptor_.local_endpoint(ec).port();
+  if (ec) {
+    error = "cannot listen on " + where + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+void ViewServer::Impl::start_thread() {
+  accept();
+  next_tick_ = ViewClock::now();
+  tick();
+  const EndSignalsBlocked blocked;  // like the link's threads, this one never takes them
+  thread_ = std::thread([this] {
+    try {
+      ioc_.run();
+    } catch (const std::exception& failure) {
+      std::fprintf(stderr, "q47: the view stopped: %s\n", failure.what());
+    }
+  });
+  pthread_setname_np(thread_.native_handle(), "q47view");
+}
+
+void ViewServer::Impl::accept() {
+  acceptor_.async_accept([this](error_code error, tcp::socket socket) {
+    if (error == net::error::operation_aborted) return;
+    if (error) {
+      // Out of descriptors, say: try again shortly rather than spin.
+      if (!accept_failure_reported_) std::fprintf(stderr, "q47: the view cannot accept: %s\n", error.message().c_str());
+      accept_failure_reported_ = true;
+      accept_retry_.expires_after(std::chrono::milliseconds(100));
+      accept_retry_.async_wait([this](error_code wait_error) {
+        if (!wait_error) accept();
+      });
+      return;
+    }
+    accept_failure_reported_ = false;
+    if (connections_ >= limits_.connections) {
+      socket.close(error);
+    } else {
+      ++connections_;
+      socket.set_option(tcp::no_delay(true), error);
+      std::make_shared<ViewConnection>(std::move(socket), *this)->start();
+    }
+    accept();
+  });
+}
+
+void ViewServer::Impl::refresh_picture() {
+  if (pictures_.generation() != picture_.generation) pictures_.copy_newer(picture_.generation, picture_);
+}
+
+std::shared_ptr<const std::string> ViewServer::Impl::current_png() {
+  if (picture_.generation == 0) return nullptr;
+  if (png_generation_ != picture_.generation) {
+    const std::vector<std::uint8_t> bytes = view_png(picture_);
+    png_ = bytes.empty() ? nullptr : std::make_shared<const std::string>(bytes.begin(), bytes.end());
+    png_generation_ = picture_.generation;
+  }
+  return png_;
+}
+
+std::string ViewServer::Impl::status_now() {
+  ViewStatus status;
+  status.version = identity_.version;
+  status.link = link_;
+  status.counters = link_stats();
+  if (picture_.generation != 0) status.REZIM = picture_.REZIM;
+  status.picture = picture_.generation;
+  status.pictures_per_s = picture_rate_.per_second();
+  return status_json(status);
+}
+
+// The picture is taken over here only, so the status and /frame.png show the picture the last
+// events announced, and at most one picture an event interval is encoded, however fast the
+// display loop publishes.
+void ViewServer::Impl::tick() {
+  const auto now = ViewClock::now();
+  refresh_picture();
+  picture_rate_.sample(picture_.generation, now);
+  if (link_monitor_.due(monitor_time(now))) {
+    link_ = link_monitor_.update(monitor_time(now), link_stats(), link_device_problem());
+  }
+  std::erase_if(streams_, [](const std::weak_ptr<ViewConnection>& stream) { return stream.expired(); });
+  if (!streams_.empty()) {
+    const std::string status = status_now();
+    for (const auto& stream : streams_) {
+      if (const auto connection = stream.lock()) connection->offer_event(picture_.generation, status, now);
+    }
+  }
+  next_tick_ += limits_.event_interval;
+  if (next_tick_ < now) next_tick_ = now + limits_.event_interval;  // after a stall, no burst
+  tick_timer_.expires_at(next_tick_);
+  tick_timer_.async_wait([this](error_code error) {
+    if (!error) tick();
+  });
+}
+
+// ---- the interface
+
+ViewServer::ViewServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+ViewServer::~ViewServer() = default;
+
+std::unique_ptr<ViewServer> ViewServer::start(const ViewSettings& settings, const PictureSlot& pictures,
+                                              ViewIdentity identity, std::string& error,
+                                              const ViewLimits& limits) {
+  auto impl = std::make_unique<Impl>(settings, pictures, std::move(identity), limits);
+  if (!impl->listen(error)) return nullptr;
+  impl->start_thread();
+  return std::unique_ptr<ViewServer>(new ViewServer(std::move(impl)));
+}
+
+std::uint16_t ViewServer::port() const { return impl_->port(); }
+
+}  // namespace q47

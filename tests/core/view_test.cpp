@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <variant>
+
+#include "core/view_access.h"
+#include "core/view_picture.h"
+#include "core/view_requests.h"
+#include "core/view_status.h"
+#include "graphics/graphapi.h"
+#include "graphics/presenter.h"
+#include "graphics/test_support.h"
+#include "screens/test_support.h"
+
+namespace q47::test {
+namespace {
+
+constexpr const char* kToken = "0123456789abcdef";
+
+TEST(ViewAccess, TheTokenRule) {
+  struct Case {
+    const char* view;
+    const char* token;
+    bool on;
+    bool loopback;
+    const char* reason_part;  // of the refusal; "" for a silent off
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, false, false, ""},
+      {"", kToken, false, false, ""},
+      {"127.0.0.1:8047", nullptr, true, true, ""},
+      {"127.1.2.3:8047", nullptr, true, true, ""},
+      {"[::1]:8047", nullptr, true, true, ""},
+      {"127.0.0.1:8047", "", true, true, ""},
+      {"127.0.0.1:8047", kToken, true, true, ""},
+      {"0.0.0.0:8047", nullptr, false, false, "needs Q47_VIEW_TOKEN"},
+      {"192.168.1.5:8047", "", false, false, "needs Q47_VIEW_TOKEN"},
+      {"[::]:8047", nullptr, false, false, "needs Q47_VIEW_TOKEN"},
+      {"192.168.1.5:8047", kToken, true, false, ""},
+      {"[fe80::1]:8047", kToken, true, false, ""},
+      {"192.168.1.5:8047", "0123456789abcde", false, false, "at least 16"},
+      {"127.0.0.1:8047", "0123456789abcde", false, false, "at least 16"},
+      {"192.168.1.5:8047", "0123456789abcde&", false, false, "at least 16"},
+      {"192.168.1.5:8047", "0123456789 abcdef", false, false, "at least 16"},
+      {"localhost:8047", nullptr, false, false, "numeric address"},
+      {"127.0.0.1", nullptr, false, false, "numeric address"},
+      {"127.0.0.1:0", nullptr, false, false, "numeric address"},
+      {"127.0.0.1:65536", nullptr, false, false, "numeric address"},
+      {"127.0.0.1:80x", nullptr, false, false, "numeric address"},
+      {"::1:8047", nullptr, false, false, "numeric address"},
+      {"[127.0.0.1]:8047", nullptr, false, false, "numeric address"},
+      {"[::1]8047", nullptr, false, false, "numeric address"},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.view ? c.view : "(unset)") + " / " + (c.token ? c.token : "(unset)");
+    const auto result = view_settings(c.view, c.token);
+    if (c.on) {
+      ASSERT_TRUE(std::holds_alternative<ViewSettings>(result)) << what << ": " << std::get<ViewOff>(result).reason;
+      const ViewSettings& settings = std::get<ViewSettings>(result);
+      EXPECT_EQ(settings.loopback, c.loopback) << what;
+      EXPECT_EQ(settings.port, 8047) << what;
+      EXPECT_EQ(settings.token, c.token ? c.token : "") << what;
+    } else {
+      ASSERT_TRUE(std::holds_alternative<ViewOff>(result)) << what;
+      const std::string& reason = std::get<ViewOff>(result).reason;
+      if (*c.reason_part == '\0') {
+        EXPECT_EQ(reason, "") << what;
+      } else {
+        EXPECT_NE(reason.find(c.reason_part), std::string::npos) << what << ": " << reason;
+        EXPECT_NE(reason.find("the view stays off"), std::string::npos) << what;
+      }
+    }
+  }
+  EXPECT_EQ(std::get<ViewSettings>(view_settings("[::1]:8047", nullptr)).address, "::1");
+}
+
+TEST(ViewAccess, TokensMatchOnlyWhenEqual) {
+  struct Case {
+    const char* given;
+    bool match;
+  };
+  const Case cases[] = {{"0123456789abcdef", true},  {"0123456789abcdeF", false},
+                        {"x123456789abcdef", false}, {"0123456789abcde", false},
+                        {"0123456789abcdef0", false}, {"", false}};
+  for (const Case& c : cases) EXPECT_EQ(token_matches(kToken, c.given), c.match) << c.given;
+  EXPECT_TRUE(token_matches("", ""));
+  EXPECT_FALSE(token_matches("", "a"));
+}
+
+TEST(ViewAccess, RequestsCarryTheTokenInTheQueryOrTheHeader) {
+  struct Case {
+    const char* target;
+    const char* authorization;
+    bool authorised;
+  };
+  const Case cases[] = {
+      {"/frame.png?token=0123456789abcdef", "", true},
+      {"/?a=1&token=0123456789abcdef&b=2", "", true},
+      {"/?token=0123456789abcdef#top", "", true},
+      {"/", "Bearer 0123456789abcdef", true},
+      {"/?token=wrong", "Bearer 0123456789abcdef", true},
+      {"/", "", false},
+      {"/?token=", "", false},
+      {"/?token", "", false},
+      {"/?xtoken=0123456789abcdef", "", false},
+      {"/?token=0123456789abcdef0", "", false},
+      {"/", "bearer 0123456789abcdef", false},
+      {"/", "Basic 0123456789abcdef", false},
+      {"/", "Bearer  0123456789abcdef", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(request_authorised(kToken, c.target, c.authorization), c.authorised)
+        << c.target << " / " << c.authorization;
+    EXPECT_TRUE(request_authorised("", c.target, c.authorization)) << c.target;
+  }
+}
+
+TEST(ViewRequests, Routes) {
+  struct Case {
+    const char* method;
+    const char* target;
+    const char* token;
+    unsigned status;
+    std::optional<ViewResource> resource;
+    bool cross_origin;
+  };
+  const Case cases[] = {
+      {"GET", "/", "", 200, ViewResource::kPage, false},
+      {"GET", "/?scale=2", "", 200, ViewResource::kPage, false},
+      {"GET", "/frame.png?g=12", "", 200, ViewResource::kFrame, true},
+      {"GET", "/events", "", 200, ViewResource::kEvents, true},
+      {"GET", "/status.json", "", 200, ViewResource::kStatus, true},
+      {"GET", "/fleet?t=http://a:1,http://b:2", "", 200, ViewResource::kFleet, false},
+      {"GET", "/status.json?token=0123456789abcdef", kToken, 200, ViewResource::kStatus, true},
+      {"GET", "/status.json", kToken, 401, std::nullopt, false},
+      {"GET", "/nothing", kToken, 401, std::nullopt, false},
+      {"GET", "/nothing", "", 404, std::nullopt, false},
+      {"GET", "/frame.png/", "", 404, std::nullopt, false},
+      {"GET", "http://host/", "", 400, std::nullopt, false},
+      {"GET", "*", "", 400, std::nullopt, false},
+      {"POST", "/", "", 405, std::nullopt, false},
+      {"HEAD", "/", "", 405, std::nullopt, false},
+      {"OPTIONS", "/status.json", "", 405, std::nullopt, false},
+      {"get", "/", "", 405, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    const ViewReply reply = route_request(c.method, c.target, "", c.token);
+    EXPECT_EQ(reply.status, c.status) << c.method << " " << c.target;
+    EXPECT_EQ(reply.resource, c.resource) << c.method << " " << c.target;
+    EXPECT_EQ(reply.cross_origin, c.cross_origin) << c.method << " " << c.target;
+  }
+}
+
+using namespace std::chrono_literals;
+
+TEST(ViewStatus, PictureRateOverWholeSeconds) {
+  const ViewClock::time_point t0{};
+  RateMeter rate;
+  rate.sample(5, t0);
+  rate.sample(9, t0 + 900ms);
+  EXPECT_EQ(rate.per_second(), 0.0) << "no whole second yet";
+  rate.sample(20, t0 + 1250ms);
+  EXPECT_DOUBLE_EQ(rate.per_second(), 12.0);
+  rate.sample(3, t0 + 2500ms);  // a count that went back starts afresh
+  rate.sample(3, t0 + 3500ms);
+  EXPECT_DOUBLE_EQ(rate.per_second(), 0.0);
+}
+
+TEST(ViewStatus, Json) {
+  ViewStatus status;
+  status.version = "0.1.0";
+  status.link.device = "/dev/tty\"S0\"\\\n\x80";
+  status.link.state = LinkState::kConnected;
+  status.link.frame_seen = true;
+  status.link.frames_per_second = 20.0;
+  status.counters = {1000, 7, 1, 2, 3};
+  status.REZIM = 3;
+  status.picture = 12;
+  status.pictures_per_s = 2.5;
+  EXPECT_EQ(status_json(status),
+            "{\"version\":\"0.1.0\",\"port\":\"/dev/tty\\\"S0\\\"\\\\\\u000a\\u0080\",\"link\":\"connected\","
+            "\"link_text\":\"connected\",\"silent_s\":0,\"REZIM\":3,\"picture\":12,"
+            "\"frames_per_s\":20.0,\"pictures_per_s\":2.5,\"receiver\":{\"bytes_received\":1000,"
+            "\"frames_accepted\":7,\"frames_bad_checksum\":1,\"frames_bad_letter\":2,\"frames_gap\":3}}");
+  struct Case {
+    LinkState state;
+    bool frame_seen;
+    std::string part;
+  };
+  const Case cases[] = {
+      {LinkState::kNoData, false, "\"link\":\"no data\",\"link_text\":\"no data for 7 s\",\"silent_s\":null,\"REZIM\":null"},
+      {LinkState::kNoData, true, "\"link\":\"no data\",\"link_text\":\"no data for 7 s\",\"silent_s\":7,"},
+      {LinkState::kDeviceError, true, "\"link\":\"device error\",\"link_text\":\"not found\",\"silent_s\":null,"},
+  };
+  for (const Case& c : cases) {
+    ViewStatus other;
+    other.link.state = c.state;
+    other.link.frame_seen = c.frame_seen;
+    other.link.silent_s = 7;
+    other.link.device_error = "not found";
+    const std::string json = status_json(other);
+    EXPECT_NE(json.find(c.part), std::string::npos) << json;
+  }
+}
+
+TEST(ViewPictureSlot, HandsOverTheNewestPictureOnly) {
+  PictureSlot slot;
+  ViewPicture out;
+  EXPECT_EQ(slot.generation(), 0u);
+  EXPECT_FALSE(slot.copy_newer(0, out));
+  VideoMemory memory;
+  const std::size_t band_start = std::size_t{kRowBytes} * kViewBand.first_row;
+  memory.plane[2][band_start] = 0x80;                      // the band's first pixel
+  memory.plane[0][band_start - 1] = 0xFF;                  // above the band
+  memory.plane[3][band_start + kViewBandBytes - 1] = 0x01;  // the band's last pixel
+  slot.publish(memory, std::nullopt, 7);
+  memory.plane[1][band_start] = 0x80;
+  slot.publish(memory, PageArea{1, 2, 3, 4}, 8);
+  ASSERT_TRUE(slot.copy_newer(0, out));
+  EXPECT_EQ(out.generation, 2u);
+  EXPECT_EQ(out.REZIM, 8);
+  EXPECT_EQ(out.cover->width, 3u);
+  EXPECT_FALSE(slot.copy_newer(2, out));
+  const std::vector<std::uint8_t> indexes = view_indexes(out);
+  ASSERT_EQ(indexes.size(), std::size_t{kPageWidth} * kViewBand.row_count);
+  EXPECT_EQ(indexes.front(), 6);  // planes 1 and 2
+  EXPECT_EQ(indexes.back(), 8);
+  EXPECT_EQ(std::count(indexes.begin(), indexes.end(), 0), static_cast<long>(indexes.size()) - 2);
+}
+
+// The password entry of the program screen, as the operator sees it and as the view shows it.
+class ViewPassword : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    ASSERT_EQ(InitGraph(), 0);
+    DATA3.REZIM = 3;
+    DATA3.PROGRAM = 32;
+    DATA3.PARAMETR = 0;
+    DATA3.TLAC = 0x01;
+    put24(DATA3.VAR, -4711);
+  }
+  void TearDown() override {
+    CloseGraph();
+    ScreenTest::TearDown();
+  }
+
+  // The view's picture of the screen the records select, decoded from its PNG.
+  std::vector<std::uint32_t> remote_picture() {
+    Screen();
+    PictureSlot slot;
+    publish_screen(slot);
+    ViewPicture picture;
+    EXPECT_TRUE(slot.copy_newer(0, picture));
+    const std::vector<std::uint8_t> png = view_png(picture);
+    if (const char* dir = std::getenv("Q47_PNG_DIR")) {  // for looking at it
+      std::ofstream(std::string(dir) + "/view_password.png", std::ios::binary)
+          .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+    unsigned width = 0, height = 0;
+    const std::vector<std::uint32_t> pixels = decode_png(png, width, height);
+    EXPECT_EQ(width, kPageWidth);
+    EXPECT_EQ(height, kViewBand.row_count);
+    return pixels;
+  }
+};
+
+TEST_F(ViewPassword, TheDialledNumberIsCoveredInTheRemotePictureOnly) {
+  const std::vector<std::uint32_t> remote = remote_picture();
+  ASSERT_EQ(remote.size(), std::size_t{kPageWidth} * kViewBand.row_count);
+  const std::optional<PageArea> field = password_field();
+  ASSERT_TRUE(field.has_value());
+  const auto colours = palette_xrgb(PALETTE);
+  unsigned digits_pixels = 0, prompt_pixels = 0;
+  for (unsigned y = kViewBand.first_row; y < kViewBand.first_row + kViewBand.row_count; ++y) {
+    for (unsigned x = 0; x < kPageWidth; ++x) {
+      const std::uint32_t shown = remote[std::size_t{y - kViewBand.first_row} * kPageWidth + x];
+      const bool inside = x >= field->x && x < field->x + field->width && y >= field->y &&
+                          y < field->y + field->height;
+      if (inside) {
+        ASSERT_EQ(shown, colours[kCoverColour]) << x << "," << y;
+        digits_pixels += visible_pixel(x, y) == widget::kBlack;
+      } else {
+        ASSERT_EQ(shown, colours[visible_pixel(x, y)]) << x << "," << y;
+        prompt_pixels += y >= field->y && y < field->y + field->height && x < field->x &&
+                         visible_pixel(x, y) == widget::kBlack;
+      }
+    }
+  }
+  EXPECT_GT(digits_pixels, 20u) << "the operator's page shows the number inside the field";
+  EXPECT_GT(prompt_pixels, 50u) << "the prompt stays readable";
+  // The field ends at the inner edge of the line's window: its frame stays visible.
+  EXPECT_EQ(visible_pixel(field->x + field->width, field->y), widget::kLightGrey);
+}
+
+TEST_F(ViewPassword, NothingIsCoveredWithoutTheDialledNumber) {
+  struct Case {
+    std::uint8_t rezim, program, parametr, tlac;
+  };
+  for (const Case c : {Case{3, 32, 0, 0x00}, Case{3, 32, 5, 0x01}, Case{3, 23, 0, 0x01},
+                       Case{0, 32, 0, 0x01}}) {
+    DATA3.REZIM = c.rezim;
+    DATA3.PROGRAM = c.program;
+    DATA3.PARAMETR = c.parametr;
+    DATA3.TLAC = c.tlac;
+    EXPECT_FALSE(password_field().has_value()) << int{c.rezim} << " " << int{c.program};
+    const std::vector<std::uint32_t> remote = remote_picture();
+    const auto colours = palette_xrgb(PALETTE);
+    for (unsigned y = kViewBand.first_row; y < kViewBand.first_row + kViewBand.row_count; ++y)
+      for (unsigned x = 0; x < kPageWidth; ++x)
+        ASSERT_EQ(remote[std::size_t{y - kViewBand.first_row} * kPageWidth + x], colours[visible_pixel(x, y)])
+            << x << "," << y;
+  }
+}
+
+}  // namespace
+}  // namespace q47::test

@@ -1,0 +1,379 @@
+"""The remote view end to end, in headless chromium, on the X display in $DISPLAY.
+
+Two terminals fed by two simulators (a still program screen, and the password entry with a
+number dialled), each with its view on loopback. Checks: the view page shows the X window's
+picture pixel for pixel inside the band at scale 1 and 2; the password's number is covered in
+the remote picture only; the fleet page (served, and the static file) shows both terminals and
+an unreachable third; stopping a simulator changes the link state on the open pages. Then the
+token rule: a view on a non-loopback address without a token stays off (one stderr line, the
+terminal runs on), and with a token a request without it is refused.
+
+usage: view.py BUILD ROOT WORK
+"""
+import json
+import os
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import time
+import urllib.error
+import urllib.request
+
+from browser import Browser
+
+BUILD, ROOT, WORK = sys.argv[1], sys.argv[2], sys.argv[3]
+HERE = os.path.dirname(os.path.abspath(__file__))
+BAND_ROWS, PAGE_WIDTH = 272, 640
+COVER = bytes([194, 194, 194])  # the light grey the remote picture covers the number with
+TOKEN = "e2e-token-0123456789"
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+    return condition
+
+
+def wait_for(condition, timeout):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if condition():
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def http_get(url):
+    """(status, body) of a GET; status 0 when nothing answers."""
+    try:
+        with urllib.request.urlopen(url, timeout=5) as reply:
+            return reply.status, reply.read()
+    except urllib.error.HTTPError as error:
+        return error.code, error.read()
+    except (urllib.error.URLError, ConnectionError, socket.timeout):
+        return 0, b""
+
+
+def status(port):
+    code, body = http_get(f"http://127.0.0.1:{port}/status.json")
+    return json.loads(body) if code == 200 else None
+
+
+def xdo(*args):
+    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.split()
+
+
+class Machine:
+    """A simulator playing a scenario and a terminal connected to it, with its view on loopback."""
+
+    def __init__(self, name, scenario):
+        self.name, self.port = name, free_port()
+        self.link = os.path.join(WORK, name + ".line")
+        self.sim = subprocess.Popen([os.path.join(BUILD, "q47sim"), "--link", self.link, "--scenario",
+                                     os.path.join(HERE, scenario)],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: os.path.islink(self.link), 5)
+        self.terminal = start_terminal(name, {"Q47_COM1": self.link, "Q47_VIEW": f"127.0.0.1:{self.port}"})
+        self.window = find_window(self.terminal)
+        self.url = f"http://127.0.0.1:{self.port}"
+
+    def settled(self):
+        """Waits until the link is up and the picture has stopped changing."""
+        last, since = None, time.monotonic()
+        deadline = since + 10
+        while time.monotonic() < deadline:
+            now = status(self.port)
+            number = now and now["link"] == "connected" and now["picture"]
+            if number != last:
+                last, since = number, time.monotonic()
+            elif number and time.monotonic() - since > 0.6:
+                return True
+            time.sleep(0.1)
+        return False
+
+    def stop_simulator(self):
+        self.sim.terminate()
+        self.sim.wait(5)
+
+    def end(self):
+        if self.sim.poll() is None:
+            self.stop_simulator()
+        return end_terminal(self.terminal)
+
+
+def start_terminal(name, variables):
+    env = dict(os.environ, **variables)
+    env.pop("Q47_COM2", None)
+    folder = os.path.join(WORK, name)
+    os.makedirs(folder, exist_ok=True)
+    return subprocess.Popen([os.path.join(BUILD, "q47term")], cwd=folder, env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+
+def end_terminal(terminal):
+    terminal.send_signal(signal.SIGTERM)
+    try:
+        _, err = terminal.communicate(timeout=10)
+    except subprocess.TimeoutExpired:
+        terminal.kill()
+        _, err = terminal.communicate()
+    return terminal.returncode, err.decode(errors="replace")
+
+
+def find_window(terminal):
+    found = []
+    wait_for(lambda: found.extend(xdo("search", "--pid", str(terminal.pid))) or found, 10)
+    return found[0] if found else None
+
+
+def window_picture(window):
+    """(width, height, rows of RGB bytes) of the window as the X server shows it (xwd dump)."""
+    for _ in range(3):
+        run = subprocess.run(["xwd", "-silent", "-id", str(window)], capture_output=True)
+        dump = run.stdout
+        if len(dump) >= 100:
+            break
+        print(f"xwd of window {window} failed, again: {run.stderr.decode(errors='replace').strip()}", flush=True)
+        time.sleep(0.3)
+    else:
+        raise RuntimeError(f"xwd cannot read window {window}")
+    header = struct.unpack(">25I", dump[:100])
+    header_size, width, height = header[0], header[4], header[5]
+    byte_order, bits_per_pixel, bytes_per_line, ncolors = header[7], header[11], header[12], header[19]
+    assert bits_per_pixel == 32, bits_per_pixel
+    start = header_size + 12 * ncolors
+    red, green, blue = (2, 1, 0) if byte_order == 0 else (1, 2, 3)  # LSBFirst: B, G, R, pad
+    rows = []
+    for y in range(height):
+        line = dump[start + y * bytes_per_line:start + y * bytes_per_line + 4 * width]
+        rgb = bytearray(3 * width)
+        rgb[0::3], rgb[1::3], rgb[2::3] = line[red::4], line[green::4], line[blue::4]
+        rows.append(bytes(rgb))
+    return width, height, rows
+
+
+def window_band(window):
+    """The band as the window shows it: rows of 640 RGB pixels, as placed by the window's fit
+    (the largest whole scale that fits, centred). The two terminals' windows overlap, and the
+    X server shows only the one on top, and only what lies on the screen: the window is moved
+    to the corner and raised first, and given time to redraw."""
+    xdo("windowmove", str(window), "0", "0")
+    xdo("windowraise", str(window))
+    time.sleep(0.2)
+    width, height, rows = window_picture(window)
+    scale = max(1, min(width // PAGE_WIDTH, height // BAND_ROWS))
+    left, top = (width - PAGE_WIDTH * scale) // 2, (height - BAND_ROWS * scale) // 2
+    return [pixels_at(rows[top + y * scale], left, scale) for y in range(BAND_ROWS)]
+
+
+def pixels_at(row, left, step, count=PAGE_WIDTH):
+    """`count` RGB pixels of a row from pixel `left` on, every `step`th."""
+    out = bytearray(3 * count)
+    for channel in range(3):
+        out[channel::3] = row[3 * left + channel::3 * step][:count]
+    return bytes(out)
+
+
+def shot_band(page, rect):
+    """The band as the browser shows it inside `rect` (left, top, scale): every one of the
+    scale x scale copies of each page pixel, or None where the copies disagree."""
+    left, top, scale = rect
+    _, _, rows = page.screenshot()
+    band = []
+    for y in range(BAND_ROWS):
+        copies = {pixels_at(rows[top + y * scale + j], left + i, scale) for j in range(scale) for i in range(scale)}
+        band.append(copies.pop() if len(copies) == 1 else None)
+    return band
+
+
+def differing(band_a, band_b):
+    """Page pixels (x, y within the band) where the two bands differ; rows that do not scale
+    cleanly count whole."""
+    points = []
+    for y, (a, b) in enumerate(zip(band_a, band_b)):
+        if a is None or b is None:
+            points.extend((x, y) for x in range(PAGE_WIDTH))
+        elif a != b:
+            points.extend((x, y) for x in range(PAGE_WIDTH) if a[3 * x:3 * x + 3] != b[3 * x:3 * x + 3])
+    return points
+
+
+def image_rect(page, selector):
+    r = page.js(f"(() => {{ const r = document.querySelector({json.dumps(selector)}).getBoundingClientRect();"
+                " return [r.left, r.top, r.width, r.height]; })()")
+    left, top, width, height = r
+    scale = int(width) // PAGE_WIDTH
+    ok = (left, top) == (int(left), int(top)) and width == PAGE_WIDTH * scale and height == BAND_ROWS * scale
+    return (int(left), int(top), scale) if ok else None
+
+
+def matches_window(page, selector, machine):
+    """The number of page pixels where the picture in the page differs from the window,
+    taken while the window's picture stood still; the differing pixels too."""
+    rect = image_rect(page, selector)
+    if rect is None:
+        return None, [], None
+    for _ in range(4):
+        before = window_band(machine.window)
+        shown = shot_band(page, rect)
+        after = window_band(machine.window)
+        if before == after:
+            points = differing(shown, before)
+            return len(points), points, rect[2]
+        time.sleep(0.3)
+    return None, [], rect[2]
+
+
+def showing_current(page, prefix, machine):
+    """Waits until the page shows the terminal's current picture."""
+    number = status(machine.port)["picture"]
+    return page.wait_for(f"{prefix}.dataset.picture == {number} && {prefix}.complete", 10)
+
+
+def check_view_page(browser, machine):
+    for width, height, scale in ((900, 600, 1), (1500, 700, 2)):
+        page = browser.page(width, height)
+        page.go(machine.url + "/")
+        check(showing_current(page, "document.getElementById('picture')", machine),
+              f"view page {width}x{height}: shows the current picture")
+        count, _, shown_scale = matches_window(page, "#picture", machine)
+        check(shown_scale == scale, f"view page {width}x{height}: whole scale {scale} (got {shown_scale})")
+        check(count == 0, f"view page at scale {scale}: the picture equals the X window inside the band "
+                          f"({count} pixels differ)")
+        check(page.js("document.getElementById('link').textContent") == "connected", "view page: link connected")
+        check(page.js("document.getElementById('port').textContent") == machine.link, "view page: the port")
+        check(page.js("document.getElementById('mode').textContent") == "3", "view page: REZIM 3")
+        page.keep(f"view_scale{scale}")
+
+
+def check_cover(points, band_shown, band_window, what):
+    """The differing pixels form one rectangle on the information line, covered in the browser,
+    with the number's dark pixels in the window."""
+    if not check(points, what + ": the remote picture differs from the window"):
+        return
+    xs, ys = [x for x, _ in points], [y for _, y in points]
+    left, right, top, bottom = min(xs), max(xs), min(ys), max(ys)
+    cover = all(band_shown[y][3 * x:3 * x + 3] == COVER for y in range(top, bottom + 1) for x in range(left, right + 1))
+    check(cover, f"{what}: the field ({left}..{right}, {top}..{bottom}) is covered in light grey")
+    dark = sum(band_window[y][3 * x:3 * x + 3] == b"\0\0\0" for y in range(top, bottom + 1) for x in range(left, right + 1))
+    check(dark > 20, f"{what}: the window shows the number there ({dark} black pixels)")
+    check(194 <= top and bottom <= 210 and right - left > 100, f"{what}: the field lies on the information line")
+
+
+def check_password_cover(browser, machine):
+    page = browser.page(900, 600)
+    page.go(machine.url + "/")
+    check(showing_current(page, "document.getElementById('picture')", machine), "password view: shows the picture")
+    rect = image_rect(page, "#picture")
+    shown, window = shot_band(page, rect), window_band(machine.window)
+    check_cover(differing(shown, window), shown, window, "password view")
+    page.keep("view_password")
+
+
+def fleet_tiles(page, machines):
+    tiles = [f"document.getElementById('terminal{i}')" for i in range(len(machines) + 1)]
+    for tile, machine in zip(tiles, machines):
+        check(page.wait_for(f"{tile} && {tile}.dataset.state && {tile}.dataset.state.startsWith('connected')", 10),
+              f"fleet: {machine.name} is connected")
+        check(showing_current(page, tile + ".querySelector('img')", machine), f"fleet: {machine.name} shows its picture")
+    check(page.wait_for(f"{tiles[-1]} && {tiles[-1]}.dataset.state === 'unreachable'", 10),
+          "fleet: the third terminal is shown unreachable")
+
+
+def check_fleet(browser, steady, password, dead_port):
+    targets = ",".join([steady.url, password.url, f"http://127.0.0.1:{dead_port}"])
+    served = browser.page(1400, 700)
+    served.go(f"{steady.url}/fleet?t={targets}")
+    fleet_tiles(served, [steady, password])
+    count, _, _ = matches_window(served, "#terminal0 img", steady)
+    check(count == 0, f"fleet (served): the first terminal's tile equals its window ({count} pixels differ)")
+    rect = image_rect(served, "#terminal1 img")
+    shown, window = shot_band(served, rect), window_band(password.window)
+    check_cover(differing(shown, window), shown, window, "fleet (served): the second terminal")
+
+    static = browser.page(1400, 700)
+    static.go("file://" + os.path.join(ROOT, "share", "fleet.html") + "?t=" + targets)
+    fleet_tiles(static, [steady, password])
+    count, _, _ = matches_window(static, "#terminal0 img", steady)
+    check(count == 0, f"fleet (static file): the first terminal's tile equals its window ({count} pixels differ)")
+    static.keep("fleet")
+    return static
+
+
+def check_link_lost(browser, steady, password, fleet):
+    view = browser.page(900, 600)
+    view.go(steady.url + "/")
+    check(view.wait_for("document.getElementById('link').textContent === 'connected'", 5), "before: link connected")
+    steady.stop_simulator()
+    started = time.monotonic()
+    lost = view.wait_for("document.getElementById('link').className === 'bad'", 15)
+    shown = view.js("document.getElementById('link').textContent")
+    check(lost, f"after the simulator stops, the view page shows the link lost ({shown!r} after "
+                f"{time.monotonic() - started:.1f} s)")
+    check(fleet.wait_for("!document.getElementById('terminal0').dataset.state.startsWith('connected')", 5),
+          "the fleet page shows the first terminal's link lost: "
+          + fleet.js("document.getElementById('terminal0').dataset.state"))
+    check(fleet.js("document.getElementById('terminal1').dataset.state").startswith("connected"),
+          "the fleet page still shows the second terminal connected")
+    view.keep("view_link_lost")
+    fleet.keep("fleet_link_lost")
+
+
+def check_token_rule(browser):
+    port = free_port()
+    off = start_terminal("open", {"Q47_COM1": os.path.join(WORK, "absent"), "Q47_VIEW": f"0.0.0.0:{port}"})
+    check(find_window(off) is not None, "no token on 0.0.0.0: the terminal runs")
+    time.sleep(0.5)
+    check(http_get(f"http://127.0.0.1:{port}/status.json")[0] == 0, "no token on 0.0.0.0: nothing listens")
+    code, err = end_terminal(off)
+    refusals = [line for line in err.splitlines() if "needs Q47_VIEW_TOKEN" in line]
+    check(code == 0 and len(refusals) == 1, f"no token on 0.0.0.0: one stderr line, normal end ({refusals})")
+
+    port = free_port()
+    guarded = start_terminal("guarded", {"Q47_COM1": os.path.join(WORK, "absent"), "Q47_VIEW": f"0.0.0.0:{port}",
+                                         "Q47_VIEW_TOKEN": TOKEN})
+    find_window(guarded)
+    wait_for(lambda: http_get(f"http://127.0.0.1:{port}/status.json")[0] != 0, 5)
+    base = f"http://127.0.0.1:{port}"
+    check(http_get(base + "/status.json")[0] == 401, "with a token: a request without it is refused (401)")
+    check(http_get(base + "/frame.png?token=" + TOKEN[:-1] + "x")[0] == 401, "with a token: a wrong one is refused")
+    check(http_get(base + "/status.json?token=" + TOKEN)[0] == 200, "with a token: a request with it is served")
+    page = browser.page(900, 600)
+    page.go(base + "/?token=" + TOKEN)
+    check(page.wait_for("Number(document.getElementById('picture').dataset.picture) > 0", 10),
+          "with a token: the view page passes it on and shows the picture")
+    end_terminal(guarded)
+
+
+def main():
+    browser = Browser()
+    steady = Machine("steady", "view_steady.q47s")
+    password = Machine("password", "view_password.q47s")
+    try:
+        check(steady.window is not None and password.window is not None, "both terminals show their windows")
+        check(steady.settled() and password.settled(), "both views report a connected link and a still picture")
+        check_view_page(browser, steady)
+        check_password_cover(browser, password)
+        fleet = check_fleet(browser, steady, password, free_port())
+        check_link_lost(browser, steady, password, fleet)
+        check_token_rule(browser)
+    finally:
+        for machine in (steady, password):
+            code, err = machine.end()
+            check(code == 0, f"{machine.name}: the terminal ends normally")
+        browser.close()
+    print("%d failures" % len(failures))
+    return 1 if failures else 0
+
+
+sys.exit(main())

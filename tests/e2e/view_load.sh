@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The remote view under load (50 viewers, 500 connections opened and dropped, a client sending
+# one byte a second) while a panel key must still reach the line within one pass; see
+# tools/view_load.py. Argument: the build folder.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../../build}" && pwd)
+if [[ -z "${Q47_ON_XVFB:-}" ]]; then
+  exec env Q47_ON_XVFB=1 "$here/../../tools/xvfb-run.sh" "$0" "$build"
+fi
+# In sanitizer builds: the system libraries under SDL keep a few allocations until exit.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+python3 "$here/../../tools/view_load.py" "$build/q47term" --check

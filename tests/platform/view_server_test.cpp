@@ -1,0 +1,316 @@
+// The remote view's server over real loopback sockets, with short limits: what each request gets,
+// the token, malformed and slow requests, the event stream's pace, and the connection limit.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/view_picture.h"
+#include "graphics/vram.h"
+#include "link/receiver.h"
+#include "platform/view_server.h"
+
+namespace q47 {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace std::string_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kToken = "abcdefghijklmnop";
+
+// A blocking client socket with a deadline on every wait.
+class Client {
+ public:
+  explicit Client(std::uint16_t port) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~Client() { close(fd_); }
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  bool connected() const { return connected_; }
+  bool send(const std::string& bytes) {
+    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+  }
+  // Reads until the peer closes or `limit` passes; `closed` tells which.
+  std::string read_all(std::chrono::milliseconds limit = 3000ms) { return read_until("", limit); }
+  // Reads until `marker` has arrived (counted `count` times), the peer closes or `limit` passes.
+  std::string read_until(const std::string& marker, std::chrono::milliseconds limit, int count = 1) {
+    const auto deadline = Clock::now() + limit;
+    while (marker.empty() || occurrences(received_, marker) < count) {
+      const auto now = Clock::now();
+      if (now >= deadline) break;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+      char buffer[65536];
+      const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+      if (n <= 0) {
+        closed_ = true;
+        break;
+      }
+      received_.append(buffer, static_cast<std::size_t>(n));
+    }
+    return received_;
+  }
+  bool closed() const { return closed_; }
+
+  static int occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+  }
+
+ private:
+  int fd_ = -1;
+  bool connected_ = false;
+  bool closed_ = false;
+  std::string received_;
+};
+
+std::string get(const std::string& target, const std::string& headers = "") {
+  return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers + "Connection: close\r\n\r\n";
+}
+
+std::string status_line(const std::string& reply) { return reply.substr(0, reply.find("\r\n")); }
+
+class ViewServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_receiver(); }
+  void TearDown() override {
+    server_.reset();
+    reset_receiver();
+  }
+
+  void start(const std::string& token = "", ViewLimits limits = {}) {
+    std::string error;
+    server_ = ViewServer::start({"127.0.0.1", 0, true, token}, pictures_, {"1.2.3", "/dev/ttyS0"}, error, limits);
+    ASSERT_TRUE(server_) << error;
+  }
+  std::uint16_t port() const { return server_->port(); }
+  std::string fetch(const std::string& request) {
+    Client client(port());
+    EXPECT_TRUE(client.connected());
+    client.send(request);
+    const std::string reply = client.read_all();
+    EXPECT_TRUE(client.closed()) << request;
+    return reply;
+  }
+  void publish() { pictures_.publish(memory_, std::nullopt, 3); }
+  // Publishes, then waits until the view has taken the picture over (it does so once an event
+  // interval).
+  void publish_and_wait() {
+    publish();
+    const std::string number = "\"picture\":" + std::to_string(pictures_.generation()) + ",";
+    const auto deadline = Clock::now() + 2s;
+    while (fetch(get("/status.json")).find(number) == std::string::npos && Clock::now() < deadline) {
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+
+  PictureSlot pictures_;
+  VideoMemory memory_;
+  std::unique_ptr<ViewServer> server_;
+};
+
+TEST_F(ViewServerTest, ServesEachResource) {
+  start();
+  EXPECT_EQ(status_line(fetch(get("/frame.png"))), "HTTP/1.1 503 Service Unavailable");  // no picture yet
+  publish_and_wait();
+  struct Case {
+    std::string target;
+    std::string status, type;
+    bool cross_origin;
+  };
+  const Case cases[] = {
+      {"/", "HTTP/1.1 200 OK", "text/html; charset=utf-8", false},
+      {"/fleet?t=http://127.0.0.1:1", "HTTP/1.1 200 OK", "text/html; charset=utf-8", false},
+      {"/frame.png?g=1", "HTTP/1.1 200 OK", "image/png", true},
+      {"/status.json", "HTTP/1.1 200 OK", "application/json", true},
+      {"/missing", "HTTP/1.1 404 Not Found", "text/plain", false},
+  };
+  for (const Case& c : cases) {
+    const std::string reply = fetch(get(c.target));
+    EXPECT_EQ(status_line(reply), c.status) << c.target;
+    EXPECT_NE(reply.find("Content-Type: " + c.type + "\r\n"), std::string::npos) << c.target;
+    EXPECT_EQ(reply.find("Access-Control-Allow-Origin: *\r\n") != std::string::npos, c.cross_origin) << c.target;
+  }
+  const std::string png = fetch(get("/frame.png"));
+  EXPECT_EQ(png.substr(png.find("\r\n\r\n") + 4, 8), "\x89PNG\r\n\x1a\n");
+  const std::string status = fetch(get("/status.json"));
+  EXPECT_NE(status.find("\"version\":\"1.2.3\",\"port\":\"/dev/ttyS0\",\"link\":\"no data\""), std::string::npos) << status;
+  EXPECT_NE(status.find("\"REZIM\":3,\"picture\":1,"), std::string::npos) << status;
+}
+
+TEST_F(ViewServerTest, KeepsTheConnectionForTheNextRequest) {
+  start();
+  Client client(port());
+  client.send("GET /status.json HTTP/1.1\r\nHost: x\r\n\r\nGET /missing HTTP/1.1\r\nHost: x\r\n\r\n");
+  const std::string replies = client.read_until("404 Not Found", 3000ms);
+  EXPECT_EQ(Client::occurrences(replies, "HTTP/1.1 200 OK"), 1) << replies;
+  EXPECT_TRUE(client.read_all().find("404") != std::string::npos && client.closed()) << "an error ends it";
+}
+
+TEST_F(ViewServerTest, OnlyGetIsServed) {
+  start();
+  const std::string reply = fetch("POST /status.json HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
+  EXPECT_EQ(status_line(reply), "HTTP/1.1 405 Method Not Allowed");
+  EXPECT_NE(reply.find("Allow: GET\r\n"), std::string::npos);
+}
+
+TEST_F(ViewServerTest, MalformedRequestsGet400AndAClosedConnection) {
+  start("", ViewLimits{.header_bytes = 1024});
+  const std::string cases[] = {
+      "GARBAGE\r\n\r\n",
+      "GET / HTTP/1.1\r\nHost x\r\n\r\n",
+      "GET / HTTP/7.1\r\n\r\n",
+      "GET /\x01 HTTP/1.1\r\n\r\n",
+      "GET / HTTP/1.1\r\nHost: \0x\r\n\r\n"s,
+      "GET / HTTP/1.1\r\nX-Long: " + std::string(2000, 'a') + "\r\n\r\n",
+      "GET / HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello",
+      "GET / HTTP/1.1\r\nContent-Length: 99999999999999999999999\r\n\r\n",
+      "GET / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+  };
+  for (const std::string& request : cases) {
+    Client client(port());
+    client.send(request);
+    const std::string reply = client.read_all();
+    EXPECT_EQ(status_line(reply), "HTTP/1.1 400 Bad Request") << request.substr(0, 40);
+    EXPECT_TRUE(client.closed()) << request.substr(0, 40);
+  }
+}
+
+TEST_F(ViewServerTest, TheTokenIsRequiredWhereSet) {
+  publish();  // before the start: the view takes it over at once
+  start(kToken);
+  struct Case {
+    std::string request;
+    std::string status;
+  };
+  const Case cases[] = {
+      {get("/status.json"), "HTTP/1.1 401 Unauthorized"},
+      {get("/"), "HTTP/1.1 401 Unauthorized"},
+      {get("/frame.png?token=abcdefghijklmnoq"), "HTTP/1.1 401 Unauthorized"},
+      {get("/events"), "HTTP/1.1 401 Unauthorized"},
+      {get("/status.json?token=abcdefghijklmnop"), "HTTP/1.1 200 OK"},
+      {get("/frame.png", "Authorization: Bearer abcdefghijklmnop\r\n"), "HTTP/1.1 200 OK"},
+  };
+  for (const Case& c : cases) {
+    const std::string reply = fetch(c.request);
+    EXPECT_EQ(status_line(reply), c.status) << c.request;
+    if (c.status != "HTTP/1.1 200 OK") {
+      EXPECT_EQ(reply.find("Access-Control-Allow-Origin"), std::string::npos) << "no cross-origin without the token";
+    }
+  }
+}
+
+TEST_F(ViewServerTest, ARequestSentSlowlyIsCutOffAtItsTimeLimit) {
+  start("", ViewLimits{.request_time = 300ms});
+  Client slow(port());
+  const std::string request = get("/status.json");
+  const auto started = Clock::now();
+  std::size_t sent = 0;
+  while (sent < request.size() && slow.send(request.substr(sent, 1))) {
+    ++sent;
+    slow.read_until("", 100ms);
+    if (slow.closed()) break;
+  }
+  EXPECT_TRUE(slow.closed());
+  EXPECT_LT(sent, request.size());
+  EXPECT_LT(Clock::now() - started, 2s);
+  EXPECT_EQ(slow.read_all(), "") << "no reply to an unfinished request";
+}
+
+TEST_F(ViewServerTest, EventsAnnounceNewPicturesAtMostTenASecond) {
+  start();
+  publish_and_wait();
+  Client viewer(port());
+  viewer.send("GET /events HTTP/1.1\r\nHost: x\r\n\r\n");
+  const std::string first = viewer.read_until("\n\n", 2000ms);
+  EXPECT_EQ(status_line(first), "HTTP/1.1 200 OK");
+  EXPECT_NE(first.find("Content-Type: text/event-stream\r\n"), std::string::npos);
+  EXPECT_NE(first.find("retry: 2000\ndata: {\"version\":\"1.2.3\""), std::string::npos) << first;
+  EXPECT_NE(first.find("\"picture\":1,"), std::string::npos);
+  // A new picture every 5 ms for a second: events follow at the interval, the newest each time.
+  const auto started = Clock::now();
+  while (Clock::now() - started < 1s) {
+    publish();
+    std::this_thread::sleep_for(5ms);
+  }
+  const std::string stream = viewer.read_until("\"picture\":" + std::to_string(pictures_.generation()) + ",", 1000ms);
+  const int events = Client::occurrences(stream, "data: ");
+  EXPECT_GE(events, 6);
+  EXPECT_LE(events, 13);
+  EXPECT_NE(stream.find("\"picture\":" + std::to_string(pictures_.generation()) + ","), std::string::npos)
+      << "the newest picture is announced";
+  // Without new pictures, the status still comes once a status interval.
+  const std::size_t before = stream.size();
+  const std::string later = viewer.read_until("data: ", 1500ms, Client::occurrences(stream, "data: ") + 1);
+  EXPECT_GT(later.size(), before);
+}
+
+TEST_F(ViewServerTest, AViewerThatDoesNotReadHoldsUpNoOne) {
+  start("", ViewLimits{.write_time = 500ms, .event_interval = 10ms, .status_interval = 10ms});
+  Client stalled(port());
+  stalled.send("GET /events HTTP/1.1\r\nHost: x\r\n\r\n");  // and never reads
+  Client viewer(port());
+  viewer.send("GET /events HTTP/1.1\r\nHost: x\r\n\r\n");
+  const auto started = Clock::now();
+  int seen = 0;
+  while (Clock::now() - started < 1500ms) {
+    memory_.plane[0][0] ^= 1;
+    publish();
+    std::this_thread::sleep_for(5ms);
+    seen = Client::occurrences(viewer.read_until("", 1ms), "data: ");
+  }
+  EXPECT_GT(seen, 50) << "the reading viewer kept getting events";
+  EXPECT_EQ(status_line(fetch(get("/status.json"))), "HTTP/1.1 200 OK");
+}
+
+TEST_F(ViewServerTest, ConnectionsBeyondTheLimitAreClosedAtOnce) {
+  start("", ViewLimits{.connections = 4});
+  std::vector<std::unique_ptr<Client>> held;
+  for (int i = 0; i < 4; ++i) {
+    held.push_back(std::make_unique<Client>(port()));
+    held.back()->send("GET /events HTTP/1.1\r\nHost: x\r\n\r\n");
+    held.back()->read_until("\n\n", 2000ms);
+  }
+  Client extra(port());
+  extra.send(get("/status.json"));
+  EXPECT_EQ(extra.read_all(), "");
+  EXPECT_TRUE(extra.closed());
+  held.clear();  // the streams end; their places come free
+  std::string reply;
+  const auto started = Clock::now();
+  while (status_line(reply) != "HTTP/1.1 200 OK" && Clock::now() - started < 3s) reply = fetch(get("/status.json"));
+  EXPECT_EQ(status_line(reply), "HTTP/1.1 200 OK");
+}
+
+TEST(ViewServerStart, AnAddressInUseIsReported) {
+  PictureSlot pictures;
+  std::string error;
+  auto first = ViewServer::start({"127.0.0.1", 0, true, ""}, pictures, {}, error);
+  ASSERT_TRUE(first) << error;
+  auto second = ViewServer::start({"127.0.0.1", first->port(), true, ""}, pictures, {}, error);
+  EXPECT_FALSE(second);
+  EXPECT_NE(error.find("cannot listen on 127.0.0.1:" + std::to_string(first->port())), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace q47

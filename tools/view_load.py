@@ -1,0 +1,312 @@
+"""The remote view under load, against the real terminal on the X display in $DISPLAY.
+
+The harness holds the controller's end of a pseudo-terminal and sends a status frame every
+50 ms, switching between two screens every 100 ms, so the picture changes about ten times a
+second. The terminal's view listens on loopback. Viewers open /events and fetch /frame.png on
+one keep-alive connection each time a new picture is announced.
+
+--check (the end-to-end test): 50 viewers at once, 500 connections opened and dropped (closed at
+once, after half a request, after a whole request without reading), and a client that sends
+its request one byte a second, which the view must cut off at its time limit. Meanwhile F1 is
+pressed and released through XTest and the time until its message is on the line is measured:
+the median must stay within one pass (1/60 s), as tools/latency.py asks without load. Every
+viewer must have kept receiving events and valid pictures, and the view must still answer. The
+same run's key latency before the load is printed beside it.
+
+--cpu SECONDS: the CPU the terminal's threads use (from /proc/PID/task/*/stat), first with the
+view off, then with the view on and 10 viewers, in one run; prints the view thread's share of a
+core and the main thread's with and without viewers.
+
+usage: view_load.py PROGRAM (--check | --cpu SECONDS)
+"""
+import argparse
+import http.client
+import os
+import random
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import latency  # noqa: E402  (the X and line helpers of the latency tool)
+
+PASS_S = latency.DISPLAY_FRAME_S
+MODES = (0x07, 0xFF)  # "UNKNOWN MODE" and the start picture: two different screens
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Controller:
+    """Feeds status frames, switching the screen every 100 ms; collects the panel messages."""
+
+    def __init__(self):
+        self.line = latency.Line()
+        self.running = True
+        self.thread = threading.Thread(target=self._feed, daemon=True)
+        self.thread.start()
+
+    def _feed(self):
+        k = 0
+        next_at = time.monotonic()
+        while self.running:
+            try:
+                self.line.write(latency.status_frame(MODES[(k // 2) % 2]))
+            except OSError:
+                pass
+            k += 1
+            next_at += 0.05
+            time.sleep(max(0.0, next_at - time.monotonic()))
+
+    def stop(self):
+        self.running = False
+        self.thread.join()
+
+
+class Terminal:
+    def __init__(self, program, line, view_port):
+        self.work = tempfile.TemporaryDirectory()
+        env = dict(os.environ, Q47_COM1=line.path)
+        env.pop("Q47_COM2", None)
+        env.pop("Q47_VIEW", None)
+        if view_port:
+            env["Q47_VIEW"] = f"127.0.0.1:{view_port}"
+        self.process = subprocess.Popen([os.path.abspath(program)], cwd=self.work.name, env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.window = None
+        deadline = time.monotonic() + 10
+        while self.window is None and time.monotonic() < deadline:
+            found = latency.xdo("search", "--pid", str(self.process.pid))
+            self.window = found[0] if found else None
+            line.drain(0.1)
+        if self.window is None:
+            sys.exit("the terminal's window did not appear")
+        latency.xdo("windowfocus", "--sync", self.window)
+
+    def threads(self):
+        """CPU ticks (user + system) of each thread, by thread id: (name, ticks)."""
+        result = {}
+        base = f"/proc/{self.process.pid}/task"
+        for tid in os.listdir(base):
+            try:
+                with open(f"{base}/{tid}/stat") as f:
+                    text = f.read()
+            except OSError:
+                continue
+            name = text[text.index("(") + 1:text.rindex(")")]
+            fields = text[text.rindex(")") + 2:].split()
+            result[tid] = (name, int(fields[11]) + int(fields[12]))
+        return result
+
+    def end(self):
+        self.process.terminate()
+        try:
+            _, err = self.process.communicate(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            _, err = self.process.communicate()
+        self.work.cleanup()
+        return self.process.returncode, err.decode(errors="replace")
+
+
+class Viewer(threading.Thread):
+    """One browser's worth of traffic: the event stream, and the picture fetched after each
+    announcement of a new one, on a keep-alive connection."""
+
+    def __init__(self, port, stop):
+        super().__init__(daemon=True)
+        self.port, self.stop = port, stop
+        self.events = self.pictures = self.bad_pictures = 0
+        self.last_event = 0.0
+        self.error = None
+
+    def run(self):
+        try:
+            stream = socket.create_connection(("127.0.0.1", self.port), timeout=10)
+            stream.sendall(b"GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
+            frames = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
+            pending, shown = b"", None
+            while not self.stop.is_set():
+                chunk = stream.recv(65536)
+                if not chunk:
+                    raise ConnectionError("the event stream ended")
+                pending += chunk
+                while b"\n\n" in pending:
+                    event, pending = pending.split(b"\n\n", 1)
+                    if b"data: " not in event:
+                        continue
+                    self.events += 1
+                    self.last_event = time.monotonic()
+                    picture = event.split(b'"picture":', 1)[1].split(b",", 1)[0]
+                    if picture != shown and picture != b"0":
+                        shown = picture
+                        frames.request("GET", "/frame.png?g=" + picture.decode())
+                        body = frames.getresponse().read()
+                        self.pictures += 1
+                        self.bad_pictures += not body.startswith(b"\x89PNG\r\n\x1a\n")
+            stream.close()
+            frames.close()
+        except (OSError, http.client.HTTPException, IndexError) as error:
+            if not self.stop.is_set():  # the end of the run closes the streams
+                self.error = repr(error)
+
+
+def churn(port, count, results):
+    """Opens and drops `count` connections, in three ways by turns."""
+    opened = 0
+    for k in range(count):
+        try:
+            s = socket.create_connection(("127.0.0.1", port), timeout=5)
+            opened += 1
+            if k % 3 == 1:
+                s.sendall(b"GET /status.json HTTP/1.1\r\nHo")
+            elif k % 3 == 2:
+                s.sendall(b"GET /frame.png HTTP/1.1\r\nHost: x\r\n\r\n")
+            s.close()
+        except OSError:
+            pass
+    results["churn"] = opened
+
+
+def slow_client(port, results):
+    """Sends a request one byte a second until the view closes the connection."""
+    request = b"GET /status.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+    s = socket.create_connection(("127.0.0.1", port), timeout=30)
+    started, sent, reply = time.monotonic(), 0, b""
+    try:
+        while sent < len(request):
+            s.sendall(request[sent:sent + 1])
+            sent += 1
+            s.settimeout(1.0)
+            try:
+                data = s.recv(4096)
+                if not data:
+                    break
+                reply += data
+            except socket.timeout:
+                pass
+    except OSError:
+        pass
+    s.close()
+    results["slow"] = (sent, len(request), time.monotonic() - started, reply)
+
+
+def check(args):
+    x = latency.X()
+    controller = Controller()
+    port = free_port()
+    terminal = Terminal(args.program, controller.line, port)
+    stop = threading.Event()
+    results = {}
+    ok = True
+    try:
+        time.sleep(1.0)
+        quiet = latency.measure_keys(x, controller.line, 60)  # the same run's figure without load
+        viewers = [Viewer(port, stop) for _ in range(50)]
+        for viewer in viewers:
+            viewer.start()
+        loaders = [threading.Thread(target=churn, args=(port, 500, results), daemon=True),
+                   threading.Thread(target=slow_client, args=(port, results), daemon=True)]
+        for loader in loaders:
+            loader.start()
+        keys = []
+        started = time.monotonic()
+        while time.monotonic() - started < 8 or any(loader.is_alive() for loader in loaders):
+            keys += latency.measure_keys(x, controller.line, 20)
+            if time.monotonic() - started > 60:
+                break
+        time.sleep(0.5)
+        now = time.monotonic()
+        stop.set()
+        reply = http.client.HTTPConnection("127.0.0.1", port, timeout=5)
+        reply.request("GET", "/status.json")
+        answered = reply.getresponse().status == 200
+    finally:
+        stop.set()
+        code, err = terminal.end()
+        controller.stop()
+
+    def say(condition, what):
+        print(("ok   " if condition else "FAIL ") + what, flush=True)
+        return condition
+
+    errors = [v.error for v in viewers if v.error]
+    ok &= say(not errors, f"50 viewers kept their streams ({len(errors)} lost: {errors[:3]})")
+    events, pictures = [v.events for v in viewers], [v.pictures for v in viewers]
+    ok &= say(min(events) >= 20 and all(now - v.last_event < 1.5 for v in viewers),
+              f"every viewer kept receiving events (fewest {min(events)}, most {max(events)})")
+    ok &= say(min(pictures) >= 10 and sum(v.bad_pictures for v in viewers) == 0,
+              f"every viewer fetched valid pictures (fewest {min(pictures)}, most {max(pictures)})")
+    ok &= say(results.get("churn") == 500, f"500 connections opened and dropped ({results.get('churn')} opened)")
+    sent, total, seconds, slow_reply = results.get("slow", (0, 0, 0, b"?"))
+    ok &= say(sent < total and slow_reply == b"" and 4 <= seconds <= 8,
+              f"the one-byte-a-second client was cut off after {sent} of {total} bytes, {seconds:.1f} s")
+    ok &= say(answered, "the view still answers")
+    ok &= say(code == 0 and "view" not in err, f"the terminal ended normally ({err.strip()[:200]!r})")
+    latency.report("key to line before the load", quiet, PASS_S)
+    ok &= latency.report("key to line under load", keys, PASS_S)
+    return 0 if ok else 1
+
+
+def measure_cpu(program, seconds, view_on, viewer_count):
+    controller = Controller()
+    port = free_port() if view_on else None
+    terminal = Terminal(program, controller.line, port)
+    stop = threading.Event()
+    try:
+        time.sleep(1.0)
+        viewers = [Viewer(port, stop) for _ in range(viewer_count)]
+        for viewer in viewers:
+            viewer.start()
+        time.sleep(2.0)  # warm-up
+        before, t0 = terminal.threads(), time.monotonic()
+        counts0 = sum(v.events for v in viewers), sum(v.pictures for v in viewers)
+        time.sleep(seconds)
+        after, t1 = terminal.threads(), time.monotonic()
+        counts1 = sum(v.events for v in viewers), sum(v.pictures for v in viewers)
+    finally:
+        stop.set()
+        terminal.end()
+        controller.stop()
+    hz = os.sysconf("SC_CLK_TCK")
+    share = {}
+    for tid, (name, ticks) in after.items():
+        used = ticks - before.get(tid, (name, 0))[1]
+        key = name if name in ("q47term", "q47view") else "other"
+        if tid == str(terminal.process.pid):
+            key = "main"
+        share[key] = share.get(key, 0) + 100.0 * used / hz / (t1 - t0)
+    share["process"] = sum(share.values())
+    return share, (counts1[0] - counts0[0]) / (t1 - t0), (counts1[1] - counts0[1]) / (t1 - t0)
+
+
+def cpu(args):
+    off, _, _ = measure_cpu(args.program, args.cpu, False, 0)
+    on, events, pictures = measure_cpu(args.program, args.cpu, True, 10)
+    print(f"over {args.cpu:.0f} s each, pictures changing about 10 times a second, shares of one core:")
+    print(f"  view off:            main thread {off.get('main', 0):5.1f} %, whole process {off['process']:5.1f} %")
+    print(f"  view on, 10 viewers: main thread {on.get('main', 0):5.1f} %, whole process {on['process']:5.1f} %, "
+          f"view thread {on.get('q47view', 0):5.1f} %")
+    print(f"  the viewers received {events:.0f} events and {pictures:.0f} pictures a second in all")
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("program")
+    mode = parser.add_mutually_exclusive_group(required=True)
+    mode.add_argument("--check", action="store_true")
+    mode.add_argument("--cpu", type=float, metavar="SECONDS")
+    args = parser.parse_args()
+    random.seed(47)
+    return check(args) if args.check else cpu(args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# The remote view's cost: CPU per thread of the real terminal under Xvfb with the view off, then
+# on with 10 viewers (see view_load.py). Argument: seconds per measurement (default 20).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/install-deps.sh"
+"$root/tools/build.sh" "$root/build"
+exec "$root/tools/xvfb-run.sh" python3 "$root/tools/view_load.py" "$root/build/q47term" --cpu "${1:-20}"
