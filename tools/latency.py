@@ -238,7 +238,7 @@ def main():
         window = None
         deadline = time.monotonic() + 10
         while window is None and time.monotonic() < deadline:
-            found = xdo("search", "--pid", str(terminal.pid))
+            found = xdo("search", "--onlyvisible", "--pid", str(terminal.pid))
             window = found[0] if found else None
             settle(line, 0.1)
         if window is None:

@@ -63,7 +63,7 @@ env = dict(os.environ, Q47_COM1=link)
 term = subprocess.Popen([os.path.join(BUILD, "q47term")], cwd=WORK, env=env,
                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 windows = []
-check(wait_for(lambda: windows.extend(xdo("search", "--pid", str(term.pid))) or windows, 10),
+check(wait_for(lambda: windows.extend(xdo("search", "--onlyvisible", "--pid", str(term.pid))) or windows, 10),
       "the terminal's window appears")
 window = windows[0] if windows else "0"
 xdo("windowfocus", "--sync", window)

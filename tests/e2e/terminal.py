@@ -4,6 +4,8 @@ The test holds the master end of the line and feeds "U" frames every 50 ms; it d
 window with xdotool and reads back the panel-state messages, the screenshot, the window's
 picture, the window's title and the configuration file. Five runs: ended by ESC, by closing
 the window and by SIGTERM; one driven by the mouse on the drawn panel; one in full screen.
+With --scales (on a screen of at least 2000 x 1500): the window resized to scales 1, 2 and 3 on
+each way of presenting, every pixel of it checked.
 """
 import ctypes
 import os
@@ -18,12 +20,15 @@ import threading
 import time
 
 PROGRAM, WORK = sys.argv[1], sys.argv[2]
+SCALES = sys.argv[3:4] == ["--scales"]
 CONFIG = os.path.join(WORK, "Q47CLCD.CFG")
 MODE = 0x1A
 # The display palette (6-bit red, green, blue per colour index).
 PALETTE = [(0, 0, 0), (32, 32, 32), (0, 0, 40), (0, 29, 63), (0, 40, 0), (0, 63, 0),
            (0, 40, 40), (0, 63, 63), (40, 0, 0), (63, 0, 0), (40, 0, 40), (63, 0, 63),
            (40, 40, 0), (63, 63, 0), (48, 48, 48), (63, 63, 63)]
+PAGE_WIDTH = 640
+BLACK = (0, 0, 0)
 failures = []
 
 
@@ -142,18 +147,20 @@ def wait_for_title(window, condition, timeout=5.0):
 
 
 class Terminal:
-    def __init__(self, line, *args):
-        env = dict(os.environ, Q47_COM1=line.path, Q47_STATS="1")
+    def __init__(self, line, *args, **environment):
+        env = dict(os.environ, Q47_COM1=line.path, Q47_STATS="1", **environment)
         env.pop("Q47_COM2", None)
         self.process = subprocess.Popen([PROGRAM, *args], cwd=WORK, env=env, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE)
         self.window = None
         deadline = time.time() + 10
         while self.window is None and time.time() < deadline:
-            found = xdo("search", "--pid", str(self.process.pid))
+            found = xdo("search", "--onlyvisible", "--pid", str(self.process.pid))
             self.window = found[0] if found else None
             time.sleep(0.1)
         check(self.window is not None, "the window appears")
+        if self.window is None and self.process.poll() is not None:
+            print("      the terminal ended:", self.process.stderr.read().decode().strip())
         if self.window:
             xdo("windowfocus", "--sync", self.window)
             xdo("mousemove", "--window", self.window, "20", "20")
@@ -173,7 +180,11 @@ class Terminal:
 
 def window_picture(window):
     """The window's pixels as rows of (r, g, b), read from an xwd dump (ZPixmap, 32 bits)."""
-    dump = subprocess.run(["xwd", "-silent", "-id", window], capture_output=True).stdout
+    # While a window manager maps, resizes or moves the window (full screen), xwd may find it
+    # gone for a moment and write nothing: ask again until a whole dump comes.
+    dump = wait_until(lambda: (lambda d: d if len(d) >= 100 else b"")(
+        subprocess.run(["xwd", "-silent", "-id", window], capture_output=True).stdout))
+    assert len(dump) >= 100, "xwd could not read window %s" % window
     header = struct.unpack(">25I", dump[:100])
     header_size, width, height = header[0], header[4], header[5]
     byte_order, bits_per_pixel, bytes_per_line, ncolors = header[7], header[11], header[12], header[19]
@@ -337,6 +348,11 @@ def check_bmp(name, picture):
           (40790, 0, 118, 40, 328, 248, 1, 4, 0), "the BMP header")
     palette = [tuple(data[54 + 4 * i:54 + 4 * i + 4]) for i in range(16)]
     check(palette == [(b * 4, g * 4, r * 4, 0) for r, g, b in PALETTE], "the BMP palette")
+    check_bmp_pixels(data, picture)
+
+
+def check_bmp_pixels(data, picture, what=""):
+    """The screenshot's pixels against a window picture (width, height, rows)."""
     pixels = data[118:]
     mismatches = 0
     margin_black = True
@@ -349,8 +365,61 @@ def check_bmp(name, picture):
                 mismatches += shown != colour
                 if (x < 16 or x > 335 or y < 120 or y > 359) and colour != 0:
                     margin_black = False
-    check(mismatches == 0, "the BMP shows what the window shows (%d pixels differ)" % mismatches)
-    check(margin_black, "the BMP's 4-pixel margin is black")
+    check(mismatches == 0, "the BMP shows what the window shows%s (%d pixels differ)" % (what, mismatches))
+    if not what:
+        check(margin_black, "the BMP's 4-pixel margin is black")
+
+
+def expected_window(page, width, height):
+    """The window's rows for a page picture (rows of the band, PAGE_WIDTH pixels each)."""
+    scale, left, top = placement(width, height)
+    blank = [BLACK] * width
+    rows = [blank] * top
+    for page_row in page:
+        row = [BLACK] * left + [p for p in page_row for _ in range(scale)]
+        row += [BLACK] * (width - len(row))
+        rows += [row] * scale
+    return rows + [blank] * (height - len(rows))
+
+
+def run_at_scales(present):
+    """The window at scales 1, 2 and 3, with a margin round the picture: every pixel is the
+    page pixel under it, enlarged into an even square, and the margin is black."""
+    line = Line()
+    term = Terminal(line, Q47_PRESENT=present)
+    check(line.wait_for(start_up_messages(0)) is not None, present + ": the start-up messages")
+    xdo("windowmove", "--sync", term.window, "0", "0")  # the whole window on the screen
+    page = None
+    bmp = None
+    for scale in (1, 2, 3, 1):
+        width, height = PAGE_WIDTH * scale + 40, BAND_ROWS * scale + 30
+        xdo("windowsize", "--sync", term.window, str(width), str(height))
+        time.sleep(0.5)  # a pass presents the new size
+        shown_width, shown_height, picture = window_picture(term.window)
+        what = "%s, scale %d (%dx%d)" % (present, scale, width, height)
+        check((shown_width, shown_height) == (width, height), what + ": the window has its new size")
+        if (shown_width, shown_height) != (width, height):
+            continue
+        if page is None:  # the page as scale 1 shows it, checked against the screenshot
+            page = [row[20:20 + PAGE_WIDTH] for row in picture[15:15 + BAND_ROWS]]
+            term.key("key", "F5")
+            bmp_name = os.path.join(WORK, "SCR_%02X.BMP" % MODE)
+            deadline = time.time() + 5
+            while not (os.path.exists(bmp_name) and os.path.getsize(bmp_name) == 40790) \
+                    and time.time() < deadline:
+                time.sleep(0.05)
+            time.sleep(0.1)
+            with open(bmp_name, "rb") as f:
+                bmp = f.read()
+            os.remove(bmp_name)
+        check_bmp_pixels(bmp, (width, height, picture), " at " + what)
+        expected = expected_window(page, width, height)
+        wrong = sum(a != b for shown, want in zip(picture, expected) for a, b in zip(shown, want))
+        check(wrong == 0, what + ": every pixel is the page enlarged, margins black (%d differ)" % wrong)
+    term.key("key", "Escape")
+    code, _, _ = term.finish()
+    check(code == 0, present + ": ESC ends with status 0")
+    line.close()
 
 
 def run_ended_by_closing_the_window():
@@ -475,10 +544,14 @@ def run_in_full_screen():
     manager.wait()
 
 
-run_ended_by_escape()
-run_ended_by_closing_the_window()
-run_ended_by_sigterm()
-run_with_the_mouse()
-run_in_full_screen()
+if SCALES:
+    run_at_scales("surface")
+    run_at_scales("texture")
+else:
+    run_ended_by_escape()
+    run_ended_by_closing_the_window()
+    run_ended_by_sigterm()
+    run_with_the_mouse()
+    run_in_full_screen()
 print("%d failures" % len(failures))
 sys.exit(1 if failures else 0)
