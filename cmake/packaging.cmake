@@ -1,23 +1,61 @@
-# Installation and the Debian package (`cpack -G DEB` in the build folder): the programs and
-# the terminal's desktop entry.
+# Installation, for `cmake --install` and the Debian package (tools/package.sh with
+# packaging/debian): the three programs, their manual pages, the desktop entry and its icon,
+# the scenarios and the documentation.
 include(GNUInstallDirs)
-foreach(program IN ITEMS q47term q47sim)
-  if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  endif()
-endforeach()
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/q47term.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(TARGETS q47term q47sim q47render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY scenarios/ DESTINATION ${CMAKE_INSTALL_DATADIR}/q47term/scenarios
+        FILES_MATCHING PATTERN "*.q47s")
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR} FILES_MATCHING PATTERN "*.md")
+install(FILES packaging/q47term.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # The remote view's fleet page, to open from disk: fleet.html?t=http://HOST:PORT,...
-install(FILES ${CMAKE_SOURCE_DIR}/share/fleet.html DESTINATION ${CMAKE_INSTALL_DATADIR}/q47term)
+install(FILES share/fleet.html DESTINATION ${CMAKE_INSTALL_DATADIR}/q47term)
 
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME q47term)
-set(CPACK_PACKAGE_VENDOR "q47term developers")
-set(CPACK_PACKAGE_CONTACT "q47term developers <q47term@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Operator terminal of the Q47 grinding-machine controller")
-set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-include(CPack)
+# The icon at every size of the icon theme, drawn from the emblem.
+set(icon_dir ${PROJECT_BINARY_DIR}/icons)
+add_custom_command(OUTPUT ${icon_dir}/256x256/apps/q47term.png
+  COMMAND q47icons ${icon_dir}
+  DEPENDS q47icons
+  COMMENT "Drawing the icons"
+  VERBATIM)
+add_custom_target(q47term_icons ALL DEPENDS ${icon_dir}/256x256/apps/q47term.png)
+install(DIRECTORY ${icon_dir}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+
+# The manual pages, made by help2man from the programs' --help and --version (so they cannot
+# differ), with the sections of packaging/man/<program>.h2m. The programs run at build time,
+# through the emulator in a cross build.
+option(Q47_MANUALS "Make and install the manual pages (help2man runs each program)" OFF)
+if(Q47_MANUALS)
+  find_program(HELP2MAN help2man REQUIRED)
+  list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
+  set(pages)
+  foreach(page IN ITEMS
+      "q47term|operator terminal of the Q47 grinding-machine controller"
+      "q47sim|controller simulator for the Q47 operator terminal"
+      "q47render|draw a Q47 operator screen to PNG without window or serial line")
+    string(REPLACE "|" ";" page "${page}")
+    list(GET page 0 program)
+    list(GET page 1 name)
+    set(include ${PROJECT_SOURCE_DIR}/packaging/man/${program}.h2m)
+    set(output ${PROJECT_BINARY_DIR}/man/${program}.1)
+    add_custom_command(OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -DHELP2MAN=${HELP2MAN} -DPROGRAM=$<TARGET_FILE:${program}>
+              -DEMULATOR=${emulator} -DNAME=${name} -DINCLUDE=${include} -DOUTPUT=${output}
+              -P ${PROJECT_SOURCE_DIR}/cmake/man_page.cmake
+      DEPENDS ${program} ${include} ${PROJECT_SOURCE_DIR}/cmake/man_page.cmake
+      COMMENT "Making the manual page of ${program}"
+      VERBATIM)
+    list(APPEND pages ${output})
+  endforeach()
+  add_custom_target(q47term_manuals ALL DEPENDS ${pages})
+  install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+# The console service and the user it runs as (the package's postinst runs systemd-sysusers),
+# and the desktop autostart entry, for users to copy to ~/.config/autostart/.
+# The unit goes to /usr/lib/systemd/system, where systemd and lintian look for units, and is
+# neither enabled nor started by the package: it takes tty1 from the login prompt, which only
+# a machine meant for it wants (`systemctl enable --now q47term`).
+install(FILES packaging/q47term.service DESTINATION lib/systemd/system)
+install(FILES packaging/q47term-sysusers.conf DESTINATION lib/sysusers.d RENAME q47term.conf)
+install(FILES packaging/q47term-autostart.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/q47term)

@@ -1,10 +1,10 @@
 """The terminal's window on the X display in $DISPLAY, found as the harnesses need it.
 
-SDL may open a first window and replace it by another while it sets up its renderer, so the
-first window a process shows is not always the one that stays: a harness that took it would
-read, focus and type into a window that is gone a moment later. The terminal's own window is
-known by its title, which names the line ("q47term · /dev/..."): the terminal sets it only once
-its window is complete and shown.
+A window of the process is not always the terminal's own, complete window: SDL replaces a
+window that does not suit the renderer it sets up, and a harness that took the first one would
+read, focus and type into a window that is gone a moment later. The terminal's window is known
+by its title, which names the line ("q47term · /dev/..."): the terminal sets it only once its
+window is complete and shown.
 """
 import subprocess
 import time

@@ -3,8 +3,10 @@
 # with GCC and with clang (build-release/, build-release-clang/), under AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan/), the threaded link and platform tests under
 # ThreadSanitizer (build-tsan/), each fuzzer for a minute (build-fuzz/) and a one-minute soak of
-# the terminal against the simulator at the full line rate. Every build is a preset of
-# CMakePresets.json, with warnings as errors. Any failure or finding fails the run.
+# the terminal against the simulator at the full line rate; then the arm64 cross build with its unit
+# tests under qemu, and the release packages (tools/package.sh) built twice, compared and checked.
+# Every build but the packages' is a preset of CMakePresets.json, with warnings as errors (the
+# arm64 one too, with its toolchain file). Any failure or finding fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=2
@@ -42,4 +44,27 @@ stage "fuzzers, 60 s each"
 
 stage "soak, 1 minute at the full line rate"
 Q47_SOAK_NO_BUILD=1 "$root/tools/soak.sh" 1
+
+# arm64 (Raspberry Pi OS): a cross build of the unit tests, the golden images among them, run
+# under qemu. A developer may skip it, and the arm64 package, with Q47_ARM64=0; CI never does.
+arches=(amd64)
+if [[ ${Q47_ARM64:-1} != 0 || ${CI:-} == true ]]; then
+  arches+=(arm64)
+  stage "arm64 cross build, unit tests and golden images under qemu"
+  "$root/tools/install-deps.sh" arm64
+  build arm64
+  ctest --test-dir "$root/build-arm64" --output-on-failure -j$jobs -L unit
+fi
+
+stage "packages (${arches[*]}) built twice and compared, lintian, the unpacked programs and manual pages"
+first=$root/build-package/first
+rm -rf "$first"
+Q47_DIST=$first "$root/tools/package.sh" "${arches[@]}"
+"$root/tools/package.sh" "${arches[@]}"
+for deb in "$first"/*.deb; do
+  cmp "$deb" "$root/dist/$(basename "$deb")" || { echo "two builds of $(basename "$deb") differ" >&2; exit 1; }
+done
+echo "$(ls "$first" | wc -l) packages byte-identical in two builds"
+"$root/tools/check-package.sh" "$first"/q47term_*.deb
+
 stage "done"

@@ -15,6 +15,7 @@ trap cleanup EXIT
 exec 3<> >(:)
 Xvfb -displayfd 3 -screen 0 "${Q47_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
+export Q47_XVFB_PID=$xvfb_pid  # for tools that measure the server too
 read -r -t 10 display <&3 || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 exec 3<&-
 export DISPLAY=":$display"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/version.h"
 #include "render/headless.h"
 #include "render/options.h"
 #include "render/state_file.h"
@@ -114,6 +115,15 @@ int render(const RenderOptions& options) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  const std::string_view only = argc == 2 ? argv[1] : "";
+  if (only == "--help") {
+    std::printf("%s%s", std::string(q47::render::kRenderUsage).c_str(), std::string(q47::render::kRenderHelp).c_str());
+    return 0;
+  }
+  if (only == "--version") {
+    std::printf("q47render %s\n", std::string(q47::kVersion).c_str());
+    return 0;
+  }
   try {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const auto parsed = q47::render::parse_render_options(args);

@@ -2,15 +2,21 @@
 // a serial device) and runs the simulated controller, or a replay, on it with the monotonic
 // clock (sim/runner.h). SIGINT, SIGTERM and SIGHUP end it; SIGUSR1 stops its sending, and it
 // reports once the terminal has taken every byte, keeping the line open until it is ended.
+// --tour plays the tour that came with it (sim/options.h: tour_candidates).
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "common/files.h"
+#include "common/version.h"
+#include "platform/program_folder.h"
 #include "platform/signals.h"
 #include "platform/sim_line.h"
 #include "sim/options.h"
@@ -38,6 +44,19 @@ void print_line(const std::string& line) {
   std::fflush(stdout);
 }
 
+// The path of the tour that came with this program, or nothing after saying where it looked.
+std::optional<std::string> find_tour() {
+  const auto candidates = tour_candidates(program_folder());
+  const auto found = std::find_if(candidates.begin(), candidates.end(), [](const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+  });
+  if (found != candidates.end()) return *found;
+  std::fprintf(stderr, "q47sim: cannot find the tour: neither %s nor %s exists\n", candidates[0].c_str(),
+               candidates[1].c_str());
+  return std::nullopt;
+}
+
 int run_program(int argc, char* argv[]) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
   auto parsed = parse_options(args);
@@ -50,10 +69,20 @@ int run_program(int argc, char* argv[]) {
     std::printf("%s", std::string(kSimUsage).c_str());
     return 0;
   }
+  if (options.version) {
+    std::printf("q47sim %s\n", std::string(kVersion).c_str());
+    return 0;
+  }
+  std::string scenario_path = options.scenario_path;
+  if (options.tour) {
+    const auto tour = find_tour();
+    if (!tour) return 1;
+    scenario_path = *tour;
+  }
 
   std::optional<Scenario> scenario;
   std::vector<RecordedChunk> recording;
-  const std::string& input_path = options.replay_path.empty() ? options.scenario_path : options.replay_path;
+  const std::string& input_path = options.replay_path.empty() ? scenario_path : options.replay_path;
   if (!input_path.empty()) {
     auto file = read_file(input_path);
     if (const auto* error = std::get_if<ReadError>(&file)) {
@@ -87,8 +116,8 @@ int run_program(int argc, char* argv[]) {
   action.sa_handler = on_stop_sending;
   sigaction(SIGUSR1, &action, nullptr);
 
-  std::printf("q47sim: controller on %s; connect the terminal with Q47_COM1=%s build/q47term\n",
-              line->path().c_str(), line->path().c_str());
+  std::printf("q47sim: controller on %s; connect the terminal with Q47_COM1=%s %s\n", line->path().c_str(),
+              line->path().c_str(), terminal_command(argv[0]).c_str());
   if (options.wait_for_terminal) std::printf("q47sim: waiting for the terminal's first message\n");
   std::fflush(stdout);
   MonotonicClock clock;

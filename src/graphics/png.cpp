@@ -6,6 +6,19 @@
 #include "graphics/presenter.h"
 
 namespace q47 {
+namespace {
+
+// libpng's simplified writer, asked once for the size and once to write.
+std::vector<std::uint8_t> write_png(png_image& image, const void* pixels, const void* colormap) {
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, colormap)) return {};
+  std::vector<std::uint8_t> bytes(size);
+  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, 0, colormap)) return {};
+  bytes.resize(size);
+  return bytes;
+}
+
+}  // namespace
 
 std::vector<std::uint8_t> encode_png(PngRegion region, const Palette& palette) {
   const bool page = region == PngRegion::visible_page;
@@ -37,14 +50,17 @@ std::vector<std::uint8_t> encode_indexed_png(unsigned width, unsigned height,
   image.height = height;
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = 16;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, masked.data(), 0, colormap))
-    return {};
-  std::vector<std::uint8_t> bytes(size);
-  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, masked.data(), 0, colormap))
-    return {};
-  bytes.resize(size);
-  return bytes;
+  return write_png(image, masked.data(), colormap);
+}
+
+std::vector<std::uint8_t> encode_rgba_png(unsigned width, unsigned height, std::span<const std::uint8_t> rgba) {
+  if (width == 0 || height == 0 || rgba.size() != std::size_t{width} * height * 4) return {};
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = width;
+  image.height = height;
+  image.format = PNG_FORMAT_RGBA;
+  return write_png(image, rgba.data(), nullptr);
 }
 
 }  // namespace q47

@@ -15,6 +15,7 @@ namespace q47 {
 struct PageBand {
   unsigned first_row = 0;
   unsigned row_count = kPageHeight;
+  bool operator==(const PageBand&) const = default;
 };
 
 // The rows of the fixed frame that InitGraph draws: every pass draws inside them.

@@ -50,7 +50,7 @@ void wait_until(FramePacer::Time deadline) {
 
 }  // namespace
 
-TerminalApp::TerminalApp() : presenter_(PALETTE), shown_planes_(4), pixels_(kPagePixels) {
+TerminalApp::TerminalApp() : presenter_(PALETTE), pixels_(kPagePixels) {
   const char* stats = std::getenv("Q47_STATS");
   title_with_rates_ = stats != nullptr && std::strcmp(stats, "1") == 0;
 }
@@ -159,36 +159,12 @@ void TerminalApp::print_line(const char* text) {
 
 void TerminalApp::print_error_line(const char* text) { std::fprintf(stderr, "%s\n", text); }
 
-bool TerminalApp::row_changed(unsigned row) const {
-  const std::size_t offset = std::size_t{row} * kRowBytes;
-  for (std::size_t k = 0; k < 4; ++k) {
-    if (std::memcmp(shown_planes_[k].data() + offset, VMEM.plane[k].data() + offset, kRowBytes) != 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
 bool TerminalApp::present_page() {
-  unsigned first = 0, last = kPageHeight - 1;
-  if (shown_once_) {
-    while (first < kPageHeight && !row_changed(first)) ++first;
-    if (first == kPageHeight) {
-      if (redraw_pending_) window_->show_again();
-      redraw_pending_ = false;
-      return false;
-    }
-    while (!row_changed(last)) --last;
-  }
-  const unsigned rows = last - first + 1;
-  for (std::size_t k = 0; k < 4; ++k) {
-    const std::size_t offset = std::size_t{first} * kRowBytes;
-    std::memcpy(shown_planes_[k].data() + offset, VMEM.plane[k].data() + offset, rows * kRowBytes);
-  }
-  presenter_.convert(std::span<std::uint32_t, kPagePixels>(pixels_.data(), kPagePixels), first, rows);
-  window_->show(pixels_.data(), first, rows);
-  shown_once_ = true;
-  redraw_pending_ = false;
+  const std::vector<PageBand> changed = changed_rows_.since_last(VMEM);
+  if (changed.empty()) return false;
+  const std::span<std::uint32_t, kPagePixels> page(pixels_.data(), kPagePixels);
+  for (const PageBand& run : changed) presenter_.convert(page, run.first_row, run.row_count);
+  window_->show(page, changed);
   return true;
 }
 
@@ -202,7 +178,7 @@ PassStart TerminalApp::await_pass() {
   wait_until(pacer_.next_start(monotonic_now(), presented && window_->has_vsync()));
   const WindowEvents events = window_->pump_events();
   update_title(monotonic_now());
-  redraw_pending_ = redraw_pending_ || events.needs_redraw;
+  if (events.needs_redraw) changed_rows_.mark_all();
   return events.close_requested || end_signal_received() ? PassStart::kEndRequested
                                                           : PassStart::kNormal;
 }

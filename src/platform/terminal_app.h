@@ -11,7 +11,6 @@
 // that was shown is also published to it.
 #pragma once
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +21,7 @@
 #include "core/terminal.h"
 #include "core/view_picture.h"
 #include "core/window_title.h"
+#include "graphics/changed_rows.h"
 #include "graphics/presenter.h"
 #include "graphics/vram.h"
 #include "platform/link_report.h"
@@ -60,10 +60,9 @@ class TerminalApp : public TerminalPorts {
   const std::optional<LineErrorCounts>& line_errors() const { return line_errors_; }
 
  private:
-  // Shows the visible page if it changed since it was last shown (converting and uploading
-  // only the rows from the first to the last changed one); true when it presented.
+  // Shows the visible page if it changed since it was last shown, or the window needs it
+  // again; only the changed rows are converted and presented. True when it presented.
   bool present_page();
-  bool row_changed(unsigned row) const;
   // A failure goes to standard error; every notice goes in front of the title for a while.
   void report(const FileNotice& notice);
   // The link's status once a period, under the latest notice while it lasts.
@@ -81,11 +80,8 @@ class TerminalApp : public TerminalPorts {
   WindowTitle window_title_;
   std::string shown_title_;
   std::optional<LineErrorCounts> line_errors_;
-  bool redraw_pending_ = false;
-  bool shown_once_ = false;
-  static constexpr std::size_t kPageBytes = kRowBytes * kPageHeight;
-  std::vector<std::array<std::uint8_t, kPageBytes>> shown_planes_;  // page as last presented
-  std::vector<std::uint32_t> pixels_;                               // XRGB8888 of that page
+  ChangedRows changed_rows_;            // against the page as last presented
+  std::vector<std::uint32_t> pixels_;  // XRGB8888 of that page
   PictureSlot view_pictures_;
   std::unique_ptr<ViewServer> view_;
   bool view_published_ = false;

@@ -46,6 +46,8 @@ std::unique_ptr<Window> Window::open(const char* title, const DisplayOptions& di
   // Signals are the program's own business (they end it like ESC), not SDL's.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // A window surface is the video driver's own framebuffer, not a texture drawn by a renderer.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;
@@ -57,40 +59,27 @@ std::unique_ptr<Window> Window::open(const char* title, const DisplayOptions& di
     error = "no display (set DISPLAY, or SDL_VIDEODRIVER=offscreen to run without one)";
     return nullptr;
   }
+  const std::optional<PresentPath> requested = requested_present_path();
   SDL_Rect usable{0, 0, kWidth, kHeight};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kWidth, kHeight};
   const SDL_Point size = window_size_for(usable.w, usable.h);
-  const Uint32 flags = SDL_WINDOW_RESIZABLE | (display.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | window_flags_for(requested) |
+                      (display.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   self->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
                                    size.y, flags);
   if (self->window_ == nullptr) {
     error = SDL_GetError();
     return nullptr;
   }
-  self->renderer_ = SDL_CreateRenderer(self->window_, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (self->renderer_ == nullptr) self->renderer_ = SDL_CreateRenderer(self->window_, -1, 0);
-  if (self->renderer_ == nullptr) {
-    error = SDL_GetError();
-    return nullptr;
-  }
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(self->renderer_, &info) == 0) {
-    self->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  }
-  self->texture_ = SDL_CreateTexture(self->renderer_, SDL_PIXELFORMAT_XRGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
-  if (self->texture_ == nullptr) {
-    error = SDL_GetError();
-    return nullptr;
-  }
+  self->output_ = open_window_output(self->window_, requested, error);
+  if (self->output_ == nullptr) return nullptr;
   SDL_SetWindowMinimumSize(self->window_, kWidth, static_cast<int>(kDrawnBand.row_count));
   self->last_pointer_activity_ms_ = SDL_GetTicks64();
   return self;
 }
 
 Window::~Window() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  output_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_Quit();  // also ends what SDL started for video (its D-Bus connection)
 }
@@ -111,23 +100,9 @@ Viewport Window::viewport() const {
   return fit_viewport(width, height);
 }
 
-void Window::show(const std::uint32_t* pixels, unsigned first_row, unsigned row_count) {
-  const SDL_Rect rows{0, static_cast<int>(first_row), kWidth, static_cast<int>(row_count)};
-  SDL_UpdateTexture(texture_, &rows, pixels + std::size_t{first_row} * kPageWidth,
-                    kWidth * static_cast<int>(sizeof(std::uint32_t)));
-  show_again();
-}
-
-void Window::show_again() {
-  int width = 0, height = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) SDL_GetWindowSize(window_, &width, &height);
-  const Viewport fit = fit_viewport(width, height);
-  const SDL_Rect band{0, static_cast<int>(fit.band.first_row), kWidth, static_cast<int>(fit.band.row_count)};
-  const SDL_Rect place{fit.left, fit.top, fit.width(), fit.height()};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, &band, &place);
-  SDL_RenderPresent(renderer_);
+void Window::show(std::span<const std::uint32_t, kPagePixels> page_xrgb,
+                  std::span<const PageBand> changed) {
+  output_->show(page_xrgb, changed, kDrawnBand);
 }
 
 void Window::show_or_hide_pointer(bool active) {

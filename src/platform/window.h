@@ -2,9 +2,10 @@
 // (graphics/viewport.h), enlarged by the largest whole multiple that fits with nearest-neighbour
 // sampling and centred on black, in a resizable window that starts at the largest multiple
 // that fits the desktop, or in borderless full screen on the current display; F11 switches
-// between the two. Pictures arrive as XRGB8888 (from the presenter) and go through one
-// streaming texture. SDL_VIDEODRIVER chooses the video driver as usual: the dummy and
-// offscreen drivers run it without a display, kmsdrm on the Linux console without a desktop.
+// between the two. Pictures arrive as XRGB8888 (from the presenter) with the rows that
+// changed, and reach the screen through a WindowOutput (window_output.h). SDL_VIDEODRIVER
+// chooses the video driver as usual: the dummy and offscreen drivers run it without a display,
+// kmsdrm on the Linux console without a desktop.
 //
 // The event pump hands key events to the keyboard capture and the mouse's and fingers' events,
 // as page pixels through the same viewport, to the pointer capture (platform/sdl_pointer.h);
@@ -19,11 +20,13 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "core/options.h"
 #include "graphics/presenter.h"
 #include "graphics/viewport.h"
+#include "platform/window_output.h"
 
 namespace q47 {
 
@@ -44,7 +47,8 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   void set_title(const char* title);
-  bool has_vsync() const { return vsync_; }
+  bool has_vsync() const { return output_->has_vsync(); }
+  PresentPath present_path() const { return output_->path(); }
 
   bool is_fullscreen() const;
   void toggle_fullscreen();
@@ -52,11 +56,9 @@ class Window {
   // Where the picture lies in the window, in the window coordinates of pointer events.
   Viewport viewport() const;
 
-  // Uploads rows first_row .. first_row + row_count - 1 of a new picture (kPageWidth x
-  // kPageHeight XRGB8888 pixels) and shows its drawn band.
-  void show(const std::uint32_t* pixels, unsigned first_row, unsigned row_count);
-  // Shows the last uploaded picture again.
-  void show_again();
+  // Shows a new picture (kPageWidth x kPageHeight XRGB8888 pixels), given the rows that differ
+  // from the one shown before: after an expose or resize, all of them.
+  void show(std::span<const std::uint32_t, kPagePixels> page_xrgb, std::span<const PageBand> changed);
 
   WindowEvents pump_events();
 
@@ -66,9 +68,7 @@ class Window {
   void show_or_hide_pointer(bool active);
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  bool vsync_ = false;
+  std::unique_ptr<WindowOutput> output_;
   bool pointer_shown_ = true;
   Uint64 last_pointer_activity_ms_ = 0;
 };

@@ -30,7 +30,22 @@ struct RenderOptions {
 inline constexpr int kMostOptionPasses = 100;
 
 inline constexpr std::string_view kRenderUsage =
-    "usage: q47render [-o page.png] [--bmp shot.bmp] [--frames stream] [--passes N] [state]\n";
+    "Usage: q47render [-o page.png] [--bmp shot.bmp] [--frames stream] [--passes N] [state]\n";
+
+// The rest of the --help text; the manual page is made from it.
+inline constexpr std::string_view kRenderHelp =
+    "Draws the operator screen of the Q47 terminal for a controller state, without window or\n"
+    "serial line, and writes the visible page as PNG.\n"
+    "\n"
+    "  -o, --out FILE   the PNG (default: the state file's name with .png, or q47render.png)\n"
+    "  --bmp FILE       also write the terminal's screenshot (4-bit BMP)\n"
+    "  --frames FILE    controller bytes to receive after the state: raw bytes as the\n"
+    "                   controller sends them, or a recording of the serial input (q47rec 1)\n"
+    "  --passes N       passes of the main loop after the input, 1 to 100 (default 3)\n"
+    "  --help           show this help and end\n"
+    "  --version        show the version and end\n"
+    "\n"
+    "The state file (render.md in /usr/share/doc/q47term) sets the records and the panel.\n";
 
 // The options (argv without the program name), or an error text that names the option.
 std::variant<RenderOptions, std::string> parse_render_options(std::span<const std::string_view> args);

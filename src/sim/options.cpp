@@ -1,6 +1,7 @@
 #include "sim/options.h"
 
 #include <charconv>
+#include <filesystem>
 
 namespace q47::sim {
 
@@ -20,6 +21,8 @@ std::variant<SimOptions, std::string> parse_options(std::span<const std::string_
       error = value(options.device_path);
     } else if (arg == "--scenario") {
       error = value(options.scenario_path);
+    } else if (arg == "--tour") {
+      options.tour = true;
     } else if (arg == "--replay") {
       error = value(options.replay_path);
     } else if (arg == "--fault") {
@@ -44,6 +47,9 @@ std::variant<SimOptions, std::string> parse_options(std::span<const std::string_
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
       return options;
+    } else if (arg == "--version") {
+      options.version = true;
+      return options;
     } else {
       error = "unknown option " + std::string(arg);
     }
@@ -52,10 +58,22 @@ std::variant<SimOptions, std::string> parse_options(std::span<const std::string_
   if (options.link_path.empty() == options.device_path.empty()) {
     return std::string("name the line: either --link PATH or --device PATH");
   }
-  if (!options.scenario_path.empty() && !options.replay_path.empty()) {
-    return std::string("--scenario and --replay exclude each other");
+  if (int{options.tour} + int{!options.scenario_path.empty()} + int{!options.replay_path.empty()} > 1) {
+    return std::string("--tour, --scenario and --replay exclude each other");
   }
   return options;
+}
+
+std::vector<std::string> tour_candidates(std::string_view program_folder) {
+  const std::filesystem::path up = std::filesystem::path(program_folder) / "..";
+  return {(up / "scenarios/tour.q47s").lexically_normal().string(),
+          (up / "share/q47term/scenarios/tour.q47s").lexically_normal().string()};
+}
+
+std::string terminal_command(std::string_view argv0) {
+  const std::size_t slash = argv0.rfind('/');
+  if (slash == std::string_view::npos) return "q47term";
+  return std::string(argv0.substr(0, slash + 1)) + "q47term";
 }
 
 }  // namespace q47::sim

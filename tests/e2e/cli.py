@@ -98,6 +98,13 @@ cases = [
     (14, "q47term", ["x"], None, 1, "err", "Usage: q47term [--fullscreen] [1|2]", None),
     (14, "q47term", ["1", "2"], None, 0, "err",
      "q47term: more than one argument (1 2): all are ignored and port 1 is used", "more than one argument"),
+    # Row 0, outside the report: the answers the manual pages are made from, and the tour that a
+    # simulator in a build folder of the source tree finds there.
+    (0, "q47sim", ["--help"], None, 0, "out", "Usage: q47sim --link PATH [OPTION]...\n", None),
+    (0, "q47sim", ["--version"], None, 0, "out", "q47sim %s\n" % project_version(), None),
+    (0, "q47render", ["--help"], None, 0, "out", "Usage: q47render [-o page.png]", None),
+    (0, "q47render", ["--version"], None, 0, "out", "q47render %s\n" % project_version(), None),
+    (0, "q47sim", ["--link", link, "--tour", "--no-wait"], None, 0, "out", "J7: start picture", "start picture"),
 ]
 if os.geteuid() != 0:
     cases.append((10, "q47sim", ["--link", link, "--scenario", unreadable], None, 1, "err",

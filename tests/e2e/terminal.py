@@ -4,6 +4,8 @@ The test holds the master end of the line and feeds "U" frames every 50 ms; it d
 window with xdotool and reads back the panel-state messages, the screenshot, the window's
 picture, the window's title and the configuration file. Five runs: ended by ESC, by closing
 the window and by SIGTERM; one driven by the mouse on the drawn panel; one in full screen.
+With --scales (on a screen of at least 2000 x 1500): the window resized to scales 1, 2 and 3 on
+each way of presenting, every pixel of it checked.
 """
 import ctypes
 import os
@@ -21,6 +23,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from terminal_window import find_window, window_title, xdo  # noqa: E402
 
 PROGRAM, WORK = sys.argv[1], sys.argv[2]
+SCALES = sys.argv[3:4] == ["--scales"]
 # How long a wait for what the terminal does next may take before it counts as never: only a
 # guard against a hang, so ample for a loaded machine; a passing run waits for the event.
 TIMEOUT_S = 20
@@ -30,6 +33,8 @@ MODE = 0x1A
 PALETTE = [(0, 0, 0), (32, 32, 32), (0, 0, 40), (0, 29, 63), (0, 40, 0), (0, 63, 0),
            (0, 40, 40), (0, 63, 63), (40, 0, 0), (63, 0, 0), (40, 0, 40), (63, 0, 63),
            (40, 40, 0), (63, 63, 0), (48, 48, 48), (63, 63, 63)]
+PAGE_WIDTH = 640
+BLACK = (0, 0, 0)
 failures = []
 
 
@@ -145,8 +150,8 @@ def wait_for_title(window, condition, timeout=TIMEOUT_S):
 
 
 class Terminal:
-    def __init__(self, line, *args):
-        env = dict(os.environ, Q47_COM1=line.path, Q47_STATS="1")
+    def __init__(self, line, *args, **environment):
+        env = dict(os.environ, Q47_COM1=line.path, Q47_STATS="1", **environment)
         env.pop("Q47_COM2", None)
         self.process = subprocess.Popen([PROGRAM, *args], cwd=WORK, env=env, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE)
@@ -186,7 +191,11 @@ def window_size(window):
 
 def window_picture(window):
     """The window's pixels as rows of (r, g, b), read from an xwd dump (ZPixmap, 32 bits)."""
-    dump = subprocess.run(["xwd", "-silent", "-id", window], capture_output=True).stdout
+    # While a window manager maps, resizes or moves the window (full screen), xwd may find it
+    # gone for a moment and write nothing: ask again until a whole dump comes.
+    dump = wait_until(lambda: (lambda d: d if len(d) >= 100 else b"")(
+        subprocess.run(["xwd", "-silent", "-id", window], capture_output=True).stdout))
+    assert len(dump) >= 100, "xwd could not read window %s" % window
     header = struct.unpack(">25I", dump[:100])
     header_size, width, height = header[0], header[4], header[5]
     byte_order, bits_per_pixel, bytes_per_line, ncolors = header[7], header[11], header[12], header[19]
@@ -336,7 +345,7 @@ def run_ended_by_escape():
 
 def check_bmp(name, window):
     """The BMP's form, and its pixels against the window's once the window shows the page of
-    the last pass (pictures are read until they agree, or for TIMEOUT_S)."""
+    the last pass."""
     check(os.path.exists(name), "F5 writes " + os.path.basename(name))
     if not os.path.exists(name):
         return
@@ -347,24 +356,96 @@ def check_bmp(name, window):
           (40790, 0, 118, 40, 328, 248, 1, 4, 0), "the BMP header")
     palette = [tuple(data[54 + 4 * i:54 + 4 * i + 4]) for i in range(16)]
     check(palette == [(b * 4, g * 4, r * 4, 0) for r, g, b in PALETTE], "the BMP palette")
+    check_bmp_pixels(data, picture_when(window, lambda picture: bmp_differs(data, picture) == 0))
+
+
+def picture_when(window, condition):
+    """The window's picture once it meets the condition, or the last one read in TIMEOUT_S."""
+    pictures = []
+    wait_until(lambda: condition(pictures.append(window_picture(window)) or pictures[-1]))
+    return pictures[-1]
+
+
+def bmp_pixels(data):
+    """(x, y, colour) of every pixel of a screenshot, in page pixels."""
     pixels = data[118:]
-    expected = []  # (x, y, colour) of every BMP pixel
+    found = []
     for k in range(248):
         y = 363 - k
         for j in range(164):
             byte = pixels[k * 164 + j]
-            expected += [(12 + 2 * j, y, byte >> 4), (13 + 2 * j, y, byte & 0x0F)]
-    mismatches = []
+            found += [(12 + 2 * j, y, byte >> 4), (13 + 2 * j, y, byte & 0x0F)]
+    return found
 
-    def window_agrees():
-        picture = window_picture(window)
-        mismatches.append(sum(page_colour(picture, x, y) != colour for x, y, colour in expected))
-        return mismatches[-1] == 0
 
-    wait_until(window_agrees)
-    check(mismatches[-1] == 0, "the BMP shows what the window shows (%d pixels differ)" % mismatches[-1])
-    check(all(colour == 0 for x, y, colour in expected if x < 16 or x > 335 or y < 120 or y > 359),
-          "the BMP's 4-pixel margin is black")
+def bmp_differs(data, picture):
+    """How many of the screenshot's pixels a window picture (width, height, rows) shows otherwise."""
+    return sum(page_colour(picture, x, y) != colour for x, y, colour in bmp_pixels(data))
+
+
+def check_bmp_pixels(data, picture, what=""):
+    """The screenshot's pixels against a window picture (width, height, rows)."""
+    differ = bmp_differs(data, picture)
+    check(differ == 0, "the BMP shows what the window shows%s (%d pixels differ)" % (what, differ))
+    if not what:
+        check(all(colour == 0 for x, y, colour in bmp_pixels(data) if x < 16 or x > 335 or y < 120 or y > 359),
+              "the BMP's 4-pixel margin is black")
+
+
+def expected_window(page, width, height):
+    """The window's rows for a page picture (rows of the band, PAGE_WIDTH pixels each)."""
+    scale, left, top = placement(width, height)
+    blank = [BLACK] * width
+    rows = [blank] * top
+    for page_row in page:
+        row = [BLACK] * left + [p for p in page_row for _ in range(scale)]
+        row += [BLACK] * (width - len(row))
+        rows += [row] * scale
+    return rows + [blank] * (height - len(rows))
+
+
+def pixels_differ(rows, expected):
+    return sum(a != b for shown, want in zip(rows, expected) for a, b in zip(shown, want))
+
+
+def run_at_scales(present):
+    """The window at scales 1, 2 and 3, with a margin round the picture: every pixel is the
+    page pixel under it, enlarged into an even square, and the margin is black."""
+    line = Line()
+    term = Terminal(line, Q47_PRESENT=present)
+    check(line.wait_for(start_up_messages(0)) is not None, present + ": the start-up messages")
+    xdo("windowmove", "--sync", term.window, "0", "0")  # the whole window on the screen
+    # The screenshot once the frames' screen is up (the title says so a second at most after).
+    wait_for_title(term.window, lambda t: " · connected · " in t)
+    term.key("key", "F5")
+    bmp_name = os.path.join(WORK, "SCR_%02X.BMP" % MODE)
+    wait_until(lambda: os.path.exists(bmp_name))  # written under another name, then renamed
+    check(os.path.exists(bmp_name), present + ": F5 writes " + os.path.basename(bmp_name))
+    if not os.path.exists(bmp_name):
+        return
+    with open(bmp_name, "rb") as f:
+        bmp = f.read()
+    os.remove(bmp_name)
+    page = None
+    for scale in (1, 2, 3, 1):
+        width, height = PAGE_WIDTH * scale + 40, BAND_ROWS * scale + 30
+        xdo("windowsize", "--sync", term.window, str(width), str(height))
+        # Once a pass has presented the new size: the screenshot's page, enlarged as at scale 1.
+        shown_width, shown_height, picture = picture_when(term.window, lambda p: p[:2] == (width, height) and (
+            bmp_differs(bmp, p) == 0 if page is None else pixels_differ(p[2], expected_window(page, width, height)) == 0))
+        what = "%s, scale %d (%dx%d)" % (present, scale, width, height)
+        check((shown_width, shown_height) == (width, height), what + ": the window has its new size")
+        if (shown_width, shown_height) != (width, height):
+            continue
+        if page is None:  # the page as scale 1 shows it, checked against the screenshot
+            page = [row[20:20 + PAGE_WIDTH] for row in picture[15:15 + BAND_ROWS]]
+        check_bmp_pixels(bmp, (width, height, picture), " at " + what)
+        wrong = pixels_differ(picture, expected_window(page, width, height))
+        check(wrong == 0, what + ": every pixel is the page enlarged, margins black (%d differ)" % wrong)
+    term.key("key", "Escape")
+    code, _, _ = term.finish()
+    check(code == 0, present + ": ESC ends with status 0")
+    line.close()
 
 
 def run_ended_by_closing_the_window():
@@ -470,13 +551,10 @@ def run_in_full_screen():
     check(line.wait_for(start_up_messages(0)) is not None, "--fullscreen 1 opens port 1")
     screen = tuple(int(v) for v in xdo("getdisplaygeometry"))
     wait_until(lambda: window_size(term.window) == screen)
-    shown = []
 
-    def band_centred():
-        """Whether the window shows the band at its scale, centred on black (once redrawn at
-        the new size)."""
-        shown[:] = [window_picture(term.window)]
-        width, height, rows = picture = shown[0]
+    def band_centred(picture):
+        """Whether the picture fills the screen with the band at its scale, centred on black."""
+        width, height, rows = picture
         if (width, height) != screen:
             return False
         scale, left, top = placement(width, height)
@@ -485,10 +563,10 @@ def run_in_full_screen():
                 and page_colour(picture, 0, BAND_TOP) == 14
                 and page_colour(picture, 0, BAND_TOP + BAND_ROWS - 1) == 14)
 
-    centred = wait_until(band_centred)
-    width, height, _ = shown[0]
+    picture = picture_when(term.window, band_centred)  # once redrawn at the new size
+    width, height, _ = picture
     check((width, height) == screen, "--fullscreen fills the screen (%dx%d of %dx%d)" % (width, height, *screen))
-    check(centred, "full screen shows the band at scale %d, centred on black" % placement(width, height)[0])
+    check(band_centred(picture), "full screen shows the band at scale %d, centred on black" % placement(width, height)[0])
     term.key("key", "F11")
     wait_until(lambda: window_size(term.window) != screen)
     width, height = window_size(term.window)
@@ -507,8 +585,12 @@ def window_manager_runs():
     return "window id" in out
 
 
-for run in (run_ended_by_escape, run_ended_by_closing_the_window, run_ended_by_sigterm, run_with_the_mouse,
-            run_in_full_screen):
+if SCALES:
+    runs = [lambda: run_at_scales("surface"), lambda: run_at_scales("texture")]
+else:
+    runs = [run_ended_by_escape, run_ended_by_closing_the_window, run_ended_by_sigterm, run_with_the_mouse,
+            run_in_full_screen]
+for run in runs:
     try:
         run()
     except NoWindow:

@@ -92,5 +92,22 @@ TEST_F(PresenterTest, PngHoldsTheRegionsPixels) {
   }
 }
 
+TEST(RgbaPng, KeepsEveryPixelWithItsAlphaAndRefusesAWrongSize) {
+  const std::vector<std::uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0,
+                                          1, 2, 3, 4,     250, 251, 252, 253, 9, 9, 9, 255};
+  const auto bytes = encode_rgba_png(3, 2, rgba);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()));
+  EXPECT_EQ(image.width, 3u);
+  EXPECT_EQ(image.height, 2u);
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<std::uint8_t> decoded(rgba.size());
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, decoded.data(), 0, nullptr));
+  EXPECT_EQ(decoded, rgba);
+  EXPECT_TRUE(encode_rgba_png(3, 3, rgba).empty());
+  EXPECT_TRUE(encode_rgba_png(0, 0, {}).empty());
+}
+
 }  // namespace
 }  // namespace q47::test

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks the console service, its user and the autostart entry as systemd and the desktop tools
+# Checks the console service, its user, the desktop entry and the autostart entry as systemd and the desktop tools
 # read them. Arguments: the source folder and the build folder (whose q47term stands in for the
 # installed /usr/bin/q47term, since systemd-analyze verify looks for the program).
 set -euo pipefail
@@ -17,5 +17,5 @@ echo "ok    systemd-analyze verify q47term.service"
 systemd-sysusers --dry-run "$source/packaging/q47term-sysusers.conf" >/dev/null
 echo "ok    systemd-sysusers reads q47term-sysusers.conf"
 
-desktop-file-validate "$source/packaging/q47term-autostart.desktop"
-echo "ok    desktop-file-validate q47term-autostart.desktop"
+desktop-file-validate "$source/packaging/q47term.desktop" "$source/packaging/q47term-autostart.desktop"
+echo "ok    desktop-file-validate q47term.desktop q47term-autostart.desktop"

@@ -217,13 +217,32 @@ class WindowDummy : public SdlKeys {
   std::unique_ptr<Window> window;
 };
 
-TEST_F(WindowDummy, OpensAndShowsWithoutADisplay) {
-  EXPECT_GE(window->viewport().scale, 1);
+// Each way of presenting, forced or chosen (the dummy driver's renderer is SDL's software one),
+// opens and takes whole pictures and changed rows, also rows beyond the page.
+TEST_F(WindowDummy, EveryPresentPathOpensAndShowsWithoutADisplay) {
   std::vector<std::uint32_t> pixels(kPagePixels, 0x00C0C0C0);
-  window->show(pixels.data(), 0, kPageHeight);
-  window->show(pixels.data(), 100, 20);
-  window->show_again();
-  EXPECT_FALSE(window->pump_events().close_requested);
+  const std::span<const std::uint32_t, kPagePixels> page(pixels.data(), kPagePixels);
+  const PageBand whole{}, rows[] = {{100, 20}, {300, 1}, {479, 5}, {4000, 2}};
+  struct Case {
+    const char* present;
+    PresentPath path;
+  };
+  window.reset();
+  for (const Case& c : {Case{"surface", PresentPath::kSurface}, Case{"texture", PresentPath::kTexture},
+                        Case{"auto", PresentPath::kSurface}, Case{"sideways", PresentPath::kSurface}}) {
+    setenv("Q47_PRESENT", c.present, 1);
+    std::string error;
+    window = Window::open("q47term test", DisplayOptions{}, error);
+    ASSERT_TRUE(window) << c.present << ": " << error;
+    EXPECT_EQ(window->present_path(), c.path) << c.present;
+    EXPECT_GE(window->viewport().scale, 1);
+    window->show(page, std::span(&whole, 1));
+    window->show(page, rows);
+    window->show(page, {});
+    EXPECT_FALSE(window->pump_events().close_requested);
+    window.reset();
+  }
+  unsetenv("Q47_PRESENT");
 }
 
 TEST_F(WindowDummy, ShortTapIsSeenByTwoPumps) {
@@ -308,24 +327,10 @@ class WindowOffscreen : public SdlKeys {
   std::unique_ptr<Window> window;
 };
 
+// On each present path, read back from where that path draws: the window surface, or the
+// renderer's picture.
 TEST_F(WindowOffscreen, FullScreenShowsTheBandAloneCentredAtTheLargestScale) {
   [[maybe_unused]] const SystemLibrariesMayKeepAllocations allowed;  // the GL stack starts its threads on the first draw
-  std::string error;
-  window = Window::open("q47term test", DisplayOptions{true}, error);
-  ASSERT_TRUE(window) << error;
-  window->pump_events();
-  SDL_Rect display{};
-  ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
-  SDL_Window* native = sdl_window();
-  ASSERT_NE(native, nullptr);
-  int width = 0, height = 0;
-  SDL_GetWindowSize(native, &width, &height);
-  EXPECT_TRUE(window->is_fullscreen());
-  EXPECT_EQ(width, display.w);
-  EXPECT_EQ(height, display.h);
-  const Viewport v = window->viewport();
-  EXPECT_EQ(v.scale, fit_viewport(display.w, display.h).scale);
-
   // Each page row in its own colour: row r is 0x00RRRRRR with RR = r mod 256, but black above
   // and below the band would look like rows 0 and 256, so those rows are white.
   std::vector<std::uint32_t> pixels(kPagePixels);
@@ -334,21 +339,52 @@ TEST_F(WindowOffscreen, FullScreenShowsTheBandAloneCentredAtTheLargestScale) {
     const std::uint32_t grey = in_band ? (row % 256) * 0x010101u : 0xFFFFFFu;
     std::fill_n(pixels.begin() + row * kPageWidth, kPageWidth, grey);
   }
-  window->show(pixels.data(), 0, kPageHeight);
-  std::vector<std::uint32_t> shown(static_cast<std::size_t>(width) * height);
-  ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(native), nullptr, SDL_PIXELFORMAT_XRGB8888, shown.data(),
-                                 width * 4), 0) << SDL_GetError();
-  const auto at = [&](int x, int y) { return shown[static_cast<std::size_t>(y) * width + x] & 0xFFFFFF; };
-  for (int y = 0; y < height; ++y) {
-    const int band_row = (y - v.top) / v.scale;
-    const bool in_picture = y >= v.top && y < v.top + v.height();
-    const std::uint32_t expected =
-        in_picture ? ((kDrawnBand.first_row + static_cast<unsigned>(band_row)) % 256) * 0x010101u : 0;
-    ASSERT_EQ(at(v.left + v.width() / 2, y), expected) << "window row " << y;
-    if (v.left > 0) {
-      ASSERT_EQ(at(v.left - 1, y), 0u) << "left of the picture, row " << y;
+  const std::span<const std::uint32_t, kPagePixels> page(pixels.data(), kPagePixels);
+  const PageBand whole{};
+  for (const char* present : {"surface", "texture"}) {
+    setenv("Q47_PRESENT", present, 1);
+    std::string error;
+    window = Window::open("q47term test", DisplayOptions{true}, error);
+    ASSERT_TRUE(window) << present << ": " << error;
+    window->pump_events();
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+    SDL_Window* native = sdl_window();
+    ASSERT_NE(native, nullptr);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(native, &width, &height);
+    EXPECT_TRUE(window->is_fullscreen()) << present;
+    EXPECT_EQ(width, display.w) << present;
+    EXPECT_EQ(height, display.h) << present;
+    const Viewport v = window->viewport();
+    EXPECT_EQ(v.scale, fit_viewport(display.w, display.h).scale) << present;
+
+    window->show(page, std::span(&whole, 1));
+    std::vector<std::uint32_t> shown(static_cast<std::size_t>(width) * height);
+    if (window->present_path() == PresentPath::kSurface) {
+      const SDL_Surface* surface = SDL_GetWindowSurface(native);
+      ASSERT_NE(surface, nullptr) << SDL_GetError();
+      for (int y = 0; y < height; ++y)
+        std::memcpy(&shown[static_cast<std::size_t>(y) * width],
+                    static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch, width * 4u);
+    } else {
+      ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(native), nullptr, SDL_PIXELFORMAT_XRGB8888,
+                                     shown.data(), width * 4), 0) << SDL_GetError();
     }
+    const auto at = [&](int x, int y) { return shown[static_cast<std::size_t>(y) * width + x] & 0xFFFFFF; };
+    for (int y = 0; y < height; ++y) {
+      const int band_row = (y - v.top) / v.scale;
+      const bool in_picture = y >= v.top && y < v.top + v.height();
+      const std::uint32_t expected =
+          in_picture ? ((kDrawnBand.first_row + static_cast<unsigned>(band_row)) % 256) * 0x010101u : 0;
+      ASSERT_EQ(at(v.left + v.width() / 2, y), expected) << present << ", window row " << y;
+      if (v.left > 0) {
+        ASSERT_EQ(at(v.left - 1, y), 0u) << present << ", left of the picture, row " << y;
+      }
+    }
+    window.reset();
   }
+  unsetenv("Q47_PRESENT");
 }
 
 }  // namespace
