@@ -20,7 +20,8 @@ import tempfile
 import termios
 import time
 
-from latency import X, Line, find_telltale, settle, status_frame, xdo
+from latency import X, Line, find_telltale, settle, status_frame
+from terminal_window import find_window, xdo
 
 FRAME_INTERVAL_S = 0.05
 TAPS = 11
@@ -39,12 +40,7 @@ def main():
     terminal = subprocess.Popen([os.path.abspath(sys.argv[1])], cwd=work.name, env=env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
-        window = None
-        deadline = time.monotonic() + 10
-        while window is None and time.monotonic() < deadline:
-            found = xdo("search", "--pid", str(terminal.pid))
-            window = found[0] if found else None
-            settle(line, 0.1)
+        window = find_window(terminal)
         if window is None:
             sys.exit("the terminal's window did not appear")
         xdo("windowfocus", "--sync", window)

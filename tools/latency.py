@@ -30,6 +30,8 @@ import tempfile
 import time
 import tty
 
+from terminal_window import find_window, xdo
+
 DISPLAY_FRAME_S = 1 / 60
 # Modes tried in turn until two draw different screens: start picture, "UNKNOWN MODE", then
 # manual mode and the two parameter lists.
@@ -137,10 +139,6 @@ class Line:
         os.write(self.master, data)
 
 
-def xdo(*args):
-    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.split()
-
-
 def window_geometry(window):
     values = dict(line.split("=", 1) for line in
                   subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
@@ -235,12 +233,7 @@ def main():
     terminal = subprocess.Popen([os.path.abspath(args.program)], cwd=work.name, env=env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        window = None
-        deadline = time.monotonic() + 10
-        while window is None and time.monotonic() < deadline:
-            found = xdo("search", "--onlyvisible", "--pid", str(terminal.pid))
-            window = found[0] if found else None
-            settle(line, 0.1)
+        window = find_window(terminal)
         if window is None:
             sys.exit("the terminal's window did not appear")
         xdo("windowfocus", "--sync", window)

@@ -32,6 +32,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import latency  # noqa: E402  (the X and line helpers of the latency tool)
+from terminal_window import find_window  # noqa: E402
 
 PASS_S = latency.DISPLAY_FRAME_S
 MODES = (0x07, 0xFF)  # "UNKNOWN MODE" and the start picture: two different screens
@@ -79,12 +80,7 @@ class Terminal:
             env["Q47_VIEW"] = f"127.0.0.1:{view_port}"
         self.process = subprocess.Popen([os.path.abspath(program)], cwd=self.work.name, env=env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        self.window = None
-        deadline = time.monotonic() + 10
-        while self.window is None and time.monotonic() < deadline:
-            found = latency.xdo("search", "--pid", str(self.process.pid))
-            self.window = found[0] if found else None
-            line.drain(0.1)
+        self.window = find_window(self.process)
         if self.window is None:
             sys.exit("the terminal's window did not appear")
         latency.xdo("windowfocus", "--sync", self.window)

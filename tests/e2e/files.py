@@ -24,10 +24,13 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from terminal_window import find_window, window_title, xdo  # noqa: E402
+
 PROGRAM, WORK = sys.argv[1], sys.argv[2]
 SHOT = "SCR_FF.BMP"
 CONFIG = "Q47CLCD.CFG"
-WINDOW_DEADLINE_S = 10  # the usual start-up allowance of the end-to-end tests
+TIMEOUT_S = 20  # a wait for what the terminal does next: only a guard against a hang
 failures = []
 
 
@@ -35,10 +38,6 @@ def check(condition, what):
     print(("ok    " if condition else "FAIL  ") + what, flush=True)
     if not condition:
         failures.append(what)
-
-
-def xdo(*args):
-    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.strip()
 
 
 def can_mount():
@@ -93,24 +92,16 @@ class Terminal:
         self.process = subprocess.Popen([PROGRAM], cwd=folder.path, env=env, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE,
                                         preexec_fn=no_file_growth if limit_file_size else None)
-        self.window = None
-        while self.window is None and time.monotonic() - started < WINDOW_DEADLINE_S:
-            found = xdo("search", "--pid", str(self.process.pid)).split()
-            self.window = found[0] if found else None
-            time.sleep(0.05)
+        self.window = find_window(self.process)
         self.start_s = time.monotonic() - started
         check(self.window is not None, "the window appears (after %.1f s)" % self.start_s)
         if self.window:
             xdo("windowfocus", "--sync", self.window)
 
     def title(self):
-        """The window's UTF-8 title (_NET_WM_NAME), as window managers show it."""
-        if not self.window:
-            return ""
-        out = subprocess.run(["xprop", "-id", self.window, "_NET_WM_NAME"], capture_output=True).stdout.decode()
-        return out.split(" = ", 1)[1].strip().strip('"') if " = " in out else ""
+        return window_title(self.window) if self.window else ""
 
-    def wait_for_title(self, text, timeout=3.0):
+    def wait_for_title(self, text, timeout=TIMEOUT_S):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             title = self.title()
@@ -123,7 +114,7 @@ class Terminal:
         xdo("key", name)
         time.sleep(0.1)
 
-    def finish(self, timeout=10):
+    def finish(self, timeout=TIMEOUT_S):
         """ESC, then the exit status and standard error."""
         if self.window:
             self.key("Escape")
@@ -156,7 +147,7 @@ def run_saved_screenshot():
     title = term.wait_for_title("saved")
     check(title.startswith("%s saved · q47term · %s · " % (SHOT, term.slave_path)),
           "a saved screenshot is named in front of the title (%r)" % title)
-    deadline = time.monotonic() + 7
+    deadline = time.monotonic() + 4 + TIMEOUT_S  # the notice stays 4 s
     while "saved" in term.title() and time.monotonic() < deadline:
         time.sleep(0.2)
     title = term.title()

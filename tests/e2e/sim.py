@@ -6,7 +6,11 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from terminal_window import find_window, xdo  # noqa: E402
+
 BUILD, ROOT, WORK = sys.argv[1], sys.argv[2], sys.argv[3]
+TIMEOUT_S = 20  # a wait for what the terminal or the simulator does next: only a guard against a hang
 failures = []
 
 
@@ -14,10 +18,6 @@ def check(condition, what):
     print(("ok   " if condition else "FAIL ") + what)
     if not condition:
         failures.append(what)
-
-
-def xdo(*args):
-    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.split()
 
 
 def wait_for(condition, timeout):
@@ -35,9 +35,14 @@ def sim_log():
 
 
 def screenshot(name):
+    """F5, again while the file is not there: the terminal may not have taken the mode over yet
+    (the file's name tells the mode)."""
     path = os.path.join(WORK, name)
-    xdo("key", "F5")
-    written = wait_for(lambda: os.path.exists(path) and os.path.getsize(path) == 40790, 5)
+    deadline = time.time() + TIMEOUT_S
+    while not os.path.exists(path) and time.time() < deadline:
+        xdo("key", "F5")
+        wait_for(lambda: os.path.exists(path), 1)
+    written = os.path.exists(path) and os.path.getsize(path) == 40790
     check(written, f"F5 writes {name} of 40790 bytes")
     if not written:
         return bytes(40790)
@@ -58,22 +63,20 @@ link = os.path.join(WORK, "line")
 sim = subprocess.Popen([os.path.join(BUILD, "q47sim"), "--link", link, "--verbose", "--scenario",
                         os.path.join(ROOT, "scenarios", "tour.q47s")],
                        stdout=open(os.path.join(WORK, "sim.txt"), "w"), stderr=subprocess.STDOUT)
-check(wait_for(lambda: os.path.islink(link), 5), "the simulator offers its line")
+check(wait_for(lambda: os.path.islink(link), TIMEOUT_S), "the simulator offers its line")
 env = dict(os.environ, Q47_COM1=link)
 term = subprocess.Popen([os.path.join(BUILD, "q47term")], cwd=WORK, env=env,
                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-windows = []
-check(wait_for(lambda: windows.extend(xdo("search", "--onlyvisible", "--pid", str(term.pid))) or windows, 10),
-      "the terminal's window appears")
-window = windows[0] if windows else "0"
+window = find_window(term)
+check(window is not None, "the terminal's window appears")
+window = window or "0"
 xdo("windowfocus", "--sync", window)
 xdo("mousemove", "--window", window, "20", "20")
-check(wait_for(lambda: "J7: start picture" in sim_log(), 5), "the tour starts at the terminal's first message")
+check(wait_for(lambda: "J7: start picture" in sim_log(), TIMEOUT_S), "the tour starts at the terminal's first message")
 
-time.sleep(1.0)
-start_picture = screenshot("SCR_FF.BMP")
-check(wait_for(lambda: "A1: manual mode" in sim_log(), 6), "the tour reaches manual mode")
-time.sleep(1.0)
+start_picture = screenshot("SCR_FF.BMP")  # shown from the start, for the tour's first 3 s
+check(wait_for(lambda: "A1: manual mode" in sim_log(), TIMEOUT_S), "the tour reaches manual mode")
+time.sleep(1.0)  # the new screen drawn whole
 manual = screenshot("SCR_00.BMP")
 check(start_picture[:118] == manual[:118], "both files start with the same header and palette")
 check(start_picture[118:] != manual[118:], "the two screens differ")
@@ -83,12 +86,12 @@ check(colours(manual)[7] > 1000 and colours(manual)[9] < 2000, "manual mode show
 xdo("keydown", "F1")
 time.sleep(0.3)
 xdo("keyup", "F1")
-check(wait_for(lambda: "pressed F1" in sim_log() and "released F1" in sim_log(), 3),
+check(wait_for(lambda: "pressed F1" in sim_log() and "released F1" in sim_log(), TIMEOUT_S),
       "the simulator receives F1 pressed and released")
 
 xdo("key", "Escape")
 try:
-    term.wait(10)
+    term.wait(TIMEOUT_S)
 except subprocess.TimeoutExpired:
     term.kill()
 check(term.returncode == 0, "ESC ends the terminal with status 0")

@@ -19,8 +19,14 @@ import termios
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from terminal_window import find_window, window_title, xdo  # noqa: E402
+
 PROGRAM, WORK = sys.argv[1], sys.argv[2]
 SCALES = sys.argv[3:4] == ["--scales"]
+# How long a wait for what the terminal does next may take before it counts as never: only a
+# guard against a hang, so ample for a loaded machine; a passing run waits for the event.
+TIMEOUT_S = 20
 CONFIG = os.path.join(WORK, "Q47CLCD.CFG")
 MODE = 0x1A
 # The display palette (6-bit red, green, blue per colour index).
@@ -68,11 +74,18 @@ class Line:
         while self.sending and not self.received:
             time.sleep(0.01)
         while self.sending:
-            try:
-                os.write(self.master, status_frame())
-            except OSError:
-                pass
+            self._write_whole(status_frame())
             time.sleep(0.05)
+
+    def _write_whole(self, data):
+        """Writes all of `data` (the master end is non-blocking, so a full line takes a part)."""
+        while data and self.sending:
+            try:
+                data = data[os.write(self.master, data):]
+            except BlockingIOError:
+                select.select([], [self.master], [], 0.05)
+            except OSError:
+                return
 
     def read(self):
         while select.select([self.master], [], [], 0)[0]:
@@ -89,7 +102,7 @@ class Line:
         data = bytes(self.received)
         return [data[i:i + 2] for i in range(0, len(data) - 1, 2)]
 
-    def wait_for(self, expected, timeout=5.0, after=0):
+    def wait_for(self, expected, timeout=TIMEOUT_S, after=0):
         """Waits until the messages from index `after` on contain `expected` in order, with
         periodic full-status messages (0x0F, s) allowed in between; returns the index after."""
         deadline = time.time() + timeout
@@ -119,11 +132,7 @@ def find_in_order(messages, expected, after):
     return position
 
 
-def xdo(*args):
-    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.split()
-
-
-def wait_until(condition, timeout=5.0):
+def wait_until(condition, timeout=TIMEOUT_S):
     """Polls the condition until it holds or the time is up; returns its last value."""
     deadline = time.time() + timeout
     while True:
@@ -133,16 +142,10 @@ def wait_until(condition, timeout=5.0):
         time.sleep(0.05)
 
 
-def window_name(window):
-    """The window's UTF-8 title (_NET_WM_NAME), as window managers show it."""
-    out = subprocess.run(["xprop", "-id", window, "_NET_WM_NAME"], capture_output=True).stdout.decode()
-    return out.split(" = ", 1)[1].strip().strip('"') if " = " in out else ""
-
-
-def wait_for_title(window, condition, timeout=5.0):
+def wait_for_title(window, condition, timeout=TIMEOUT_S):
     """Waits until the window's title meets the condition; returns the last title seen."""
     titles = []
-    wait_until(lambda: condition(titles.append(window_name(window)) or titles[-1]), timeout)
+    wait_until(lambda: condition(titles.append(window_title(window)) or titles[-1]), timeout)
     return titles[-1]
 
 
@@ -152,30 +155,38 @@ class Terminal:
         env.pop("Q47_COM2", None)
         self.process = subprocess.Popen([PROGRAM, *args], cwd=WORK, env=env, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE)
-        self.window = None
-        deadline = time.time() + 10
-        while self.window is None and time.time() < deadline:
-            found = xdo("search", "--onlyvisible", "--pid", str(self.process.pid))
-            self.window = found[0] if found else None
-            time.sleep(0.1)
+        self.window = find_window(self.process)
         check(self.window is not None, "the window appears")
-        if self.window is None and self.process.poll() is not None:
-            print("      the terminal ended:", self.process.stderr.read().decode().strip())
-        if self.window:
-            xdo("windowfocus", "--sync", self.window)
-            xdo("mousemove", "--window", self.window, "20", "20")
+        if self.window is None:
+            code, out, err = self.finish(0)
+            print("      the terminal (status %s) said: %r" % (code, (out + err)[-2000:]))
+            raise NoWindow()
+        xdo("windowfocus", "--sync", self.window)
+        xdo("mousemove", "--window", self.window, "20", "20")
 
     def key(self, *args):
         xdo(*args)
         time.sleep(0.1)
 
-    def finish(self, timeout=10):
+    def finish(self, timeout=TIMEOUT_S):
         try:
             self.process.wait(timeout)
         except subprocess.TimeoutExpired:
             self.process.kill()
         out, err = self.process.communicate()
         return self.process.returncode, out.decode(), err.decode()
+
+
+class NoWindow(Exception):
+    """The terminal showed no window: the run it was started for cannot go on."""
+
+
+def window_size(window):
+    """The window's width and height, from the X server."""
+    shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True,
+                           text=True).stdout
+    values = dict(line.split("=", 1) for line in shell.split())
+    return int(values.get("WIDTH", 0)), int(values.get("HEIGHT", 0))
 
 
 def window_picture(window):
@@ -314,18 +325,13 @@ def run_ended_by_escape():
     at = line.wait_for([status(1)], after=at or 0)
     check(at is not None, "cursor right sends the full status 0F 02")
 
-    time.sleep(0.3)  # let the last pass be shown
-    picture = window_picture(term.window)
-    width, height = picture[0], picture[1]
+    width, height = window_size(term.window)
     check((width, height) == (1280, 544),
           "the window opens at the drawn band, twice enlarged (%dx%d)" % (width, height))
     bmp_name = os.path.join(WORK, "SCR_%02X.BMP" % MODE)
     term.key("key", "F5")
-    deadline = time.time() + 5
-    while not os.path.exists(bmp_name) and time.time() < deadline:
-        time.sleep(0.05)
-    time.sleep(0.2)
-    check_bmp(bmp_name, picture)
+    wait_until(lambda: os.path.exists(bmp_name))  # written under another name, then renamed
+    check_bmp(bmp_name, term.window)
 
     term.key("key", "Escape")
     code, out, err = term.finish()
@@ -337,7 +343,9 @@ def run_ended_by_escape():
     line.close()
 
 
-def check_bmp(name, picture):
+def check_bmp(name, window):
+    """The BMP's form, and its pixels against the window's once the window shows the page of
+    the last pass."""
     check(os.path.exists(name), "F5 writes " + os.path.basename(name))
     if not os.path.exists(name):
         return
@@ -348,26 +356,40 @@ def check_bmp(name, picture):
           (40790, 0, 118, 40, 328, 248, 1, 4, 0), "the BMP header")
     palette = [tuple(data[54 + 4 * i:54 + 4 * i + 4]) for i in range(16)]
     check(palette == [(b * 4, g * 4, r * 4, 0) for r, g, b in PALETTE], "the BMP palette")
-    check_bmp_pixels(data, picture)
+    check_bmp_pixels(data, picture_when(window, lambda picture: bmp_differs(data, picture) == 0))
 
 
-def check_bmp_pixels(data, picture, what=""):
-    """The screenshot's pixels against a window picture (width, height, rows)."""
+def picture_when(window, condition):
+    """The window's picture once it meets the condition, or the last one read in TIMEOUT_S."""
+    pictures = []
+    wait_until(lambda: condition(pictures.append(window_picture(window)) or pictures[-1]))
+    return pictures[-1]
+
+
+def bmp_pixels(data):
+    """(x, y, colour) of every pixel of a screenshot, in page pixels."""
     pixels = data[118:]
-    mismatches = 0
-    margin_black = True
+    found = []
     for k in range(248):
         y = 363 - k
         for j in range(164):
             byte = pixels[k * 164 + j]
-            for x, colour in ((12 + 2 * j, byte >> 4), (13 + 2 * j, byte & 0x0F)):
-                shown = page_colour(picture, x, y)
-                mismatches += shown != colour
-                if (x < 16 or x > 335 or y < 120 or y > 359) and colour != 0:
-                    margin_black = False
-    check(mismatches == 0, "the BMP shows what the window shows%s (%d pixels differ)" % (what, mismatches))
+            found += [(12 + 2 * j, y, byte >> 4), (13 + 2 * j, y, byte & 0x0F)]
+    return found
+
+
+def bmp_differs(data, picture):
+    """How many of the screenshot's pixels a window picture (width, height, rows) shows otherwise."""
+    return sum(page_colour(picture, x, y) != colour for x, y, colour in bmp_pixels(data))
+
+
+def check_bmp_pixels(data, picture, what=""):
+    """The screenshot's pixels against a window picture (width, height, rows)."""
+    differ = bmp_differs(data, picture)
+    check(differ == 0, "the BMP shows what the window shows%s (%d pixels differ)" % (what, differ))
     if not what:
-        check(margin_black, "the BMP's 4-pixel margin is black")
+        check(all(colour == 0 for x, y, colour in bmp_pixels(data) if x < 16 or x > 335 or y < 120 or y > 359),
+              "the BMP's 4-pixel margin is black")
 
 
 def expected_window(page, width, height):
@@ -382,6 +404,10 @@ def expected_window(page, width, height):
     return rows + [blank] * (height - len(rows))
 
 
+def pixels_differ(rows, expected):
+    return sum(a != b for shown, want in zip(rows, expected) for a, b in zip(shown, want))
+
+
 def run_at_scales(present):
     """The window at scales 1, 2 and 3, with a margin round the picture: every pixel is the
     page pixel under it, enlarged into an even square, and the margin is black."""
@@ -389,32 +415,32 @@ def run_at_scales(present):
     term = Terminal(line, Q47_PRESENT=present)
     check(line.wait_for(start_up_messages(0)) is not None, present + ": the start-up messages")
     xdo("windowmove", "--sync", term.window, "0", "0")  # the whole window on the screen
+    # The screenshot once the frames' screen is up (the title says so a second at most after).
+    wait_for_title(term.window, lambda t: " · connected · " in t)
+    term.key("key", "F5")
+    bmp_name = os.path.join(WORK, "SCR_%02X.BMP" % MODE)
+    wait_until(lambda: os.path.exists(bmp_name))  # written under another name, then renamed
+    check(os.path.exists(bmp_name), present + ": F5 writes " + os.path.basename(bmp_name))
+    if not os.path.exists(bmp_name):
+        return
+    with open(bmp_name, "rb") as f:
+        bmp = f.read()
+    os.remove(bmp_name)
     page = None
-    bmp = None
     for scale in (1, 2, 3, 1):
         width, height = PAGE_WIDTH * scale + 40, BAND_ROWS * scale + 30
         xdo("windowsize", "--sync", term.window, str(width), str(height))
-        time.sleep(0.5)  # a pass presents the new size
-        shown_width, shown_height, picture = window_picture(term.window)
+        # Once a pass has presented the new size: the screenshot's page, enlarged as at scale 1.
+        shown_width, shown_height, picture = picture_when(term.window, lambda p: p[:2] == (width, height) and (
+            bmp_differs(bmp, p) == 0 if page is None else pixels_differ(p[2], expected_window(page, width, height)) == 0))
         what = "%s, scale %d (%dx%d)" % (present, scale, width, height)
         check((shown_width, shown_height) == (width, height), what + ": the window has its new size")
         if (shown_width, shown_height) != (width, height):
             continue
         if page is None:  # the page as scale 1 shows it, checked against the screenshot
             page = [row[20:20 + PAGE_WIDTH] for row in picture[15:15 + BAND_ROWS]]
-            term.key("key", "F5")
-            bmp_name = os.path.join(WORK, "SCR_%02X.BMP" % MODE)
-            deadline = time.time() + 5
-            while not (os.path.exists(bmp_name) and os.path.getsize(bmp_name) == 40790) \
-                    and time.time() < deadline:
-                time.sleep(0.05)
-            time.sleep(0.1)
-            with open(bmp_name, "rb") as f:
-                bmp = f.read()
-            os.remove(bmp_name)
         check_bmp_pixels(bmp, (width, height, picture), " at " + what)
-        expected = expected_window(page, width, height)
-        wrong = sum(a != b for shown, want in zip(picture, expected) for a, b in zip(shown, want))
+        wrong = pixels_differ(picture, expected_window(page, width, height))
         check(wrong == 0, what + ": every pixel is the page enlarged, margins black (%d differ)" % wrong)
     term.key("key", "Escape")
     code, _, _ = term.finish()
@@ -464,7 +490,7 @@ INDICATOR_3 = (540, 248)            # on the knob's indicator disc when turned t
 def run_with_the_mouse():
     line = Line()
     term = Terminal(line)
-    title = wait_for_title(term.window, lambda t: KEYS_HINT in t, timeout=2)
+    title = wait_for_title(term.window, lambda t: KEYS_HINT in t)
     check(title.startswith("q47term · " + line.path + " · ") and title.endswith(KEYS_HINT),
           "before the first frame the title names the device and the keys (%s)" % title)
     at = line.wait_for(start_up_messages(1))
@@ -475,8 +501,7 @@ def run_with_the_mouse():
           "with frames the title says connected, with the rates (%s)" % title)
 
     def mouse_to(page_x, page_y):
-        width, height, _ = window_picture(term.window)
-        x, y = window_pixel(width, height, page_x, page_y)
+        x, y = window_pixel(*window_size(term.window), page_x, page_y)
         xdo("mousemove", "--window", term.window, str(x), str(y))
 
     mouse_to(*F1_KEY)
@@ -501,12 +526,15 @@ def run_with_the_mouse():
     at = line.wait_for([status(0)], after=at or 0)
     check(at is not None, "dragging the knob to the left turns it to position 0 (0F 01)")
 
-    mouse_to(*KNOB_LEFT)
-    time.sleep(1)
-    check(pointer_visible(), "the pointer shows while it moved less than 3 s ago")
-    check(wait_until(lambda: not pointer_visible(), timeout=4), "the pointer hides after 3 s without movement")
+    idle_s = 3
+    check(wait_until(lambda: not pointer_visible(), idle_s + TIMEOUT_S), "the pointer hides after 3 s without movement")
+    moved = time.monotonic()
     mouse_to(*F1_KEY)
     check(wait_until(pointer_visible), "and shows again when it moves")
+    hidden = wait_until(lambda: not pointer_visible(), idle_s + TIMEOUT_S)
+    shown_s = time.monotonic() - moved
+    check(hidden and shown_s >= idle_s,
+          "the pointer shows while it moved less than 3 s ago (hidden after %.1f s)" % shown_s)
 
     term.key("key", "Escape")
     code, _, _ = term.finish()
@@ -517,25 +545,32 @@ def run_with_the_mouse():
 def run_in_full_screen():
     """Under a window manager, which is what full screen on X asks for."""
     manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(0.5)
+    check(wait_until(window_manager_runs), "the window manager runs")
     line = Line()
     term = Terminal(line, "--fullscreen", "1")
     check(line.wait_for(start_up_messages(0)) is not None, "--fullscreen 1 opens port 1")
-    screen = xdo("getdisplaygeometry")
-    wait_until(lambda: [str(v) for v in window_picture(term.window)[:2]] == screen)
-    time.sleep(0.2)  # the picture at the new size
-    width, height, rows = picture = window_picture(term.window)
-    check([str(width), str(height)] == screen,
-          "--fullscreen fills the screen (%dx%d of %s)" % (width, height, "x".join(screen)))
-    scale, left, top = placement(width, height)
-    check(rows[top][left] != (0, 0, 0) and rows[top - 1][left] == (0, 0, 0)
-          and rows[top + BAND_ROWS * scale][left] == (0, 0, 0)
-          and page_colour(picture, 0, BAND_TOP) == 14 and page_colour(picture, 0, BAND_TOP + BAND_ROWS - 1) == 14,
-          "full screen shows the band at scale %d, centred on black" % scale)
+    screen = tuple(int(v) for v in xdo("getdisplaygeometry"))
+    wait_until(lambda: window_size(term.window) == screen)
+
+    def band_centred(picture):
+        """Whether the picture fills the screen with the band at its scale, centred on black."""
+        width, height, rows = picture
+        if (width, height) != screen:
+            return False
+        scale, left, top = placement(width, height)
+        return (rows[top][left] != (0, 0, 0) and rows[top - 1][left] == (0, 0, 0)
+                and rows[top + BAND_ROWS * scale][left] == (0, 0, 0)
+                and page_colour(picture, 0, BAND_TOP) == 14
+                and page_colour(picture, 0, BAND_TOP + BAND_ROWS - 1) == 14)
+
+    picture = picture_when(term.window, band_centred)  # once redrawn at the new size
+    width, height, _ = picture
+    check((width, height) == screen, "--fullscreen fills the screen (%dx%d of %dx%d)" % (width, height, *screen))
+    check(band_centred(picture), "full screen shows the band at scale %d, centred on black" % placement(width, height)[0])
     term.key("key", "F11")
-    wait_until(lambda: [str(v) for v in window_picture(term.window)[:2]] != screen)
-    width, height, _ = window_picture(term.window)
-    check((width, height) != tuple(int(v) for v in screen), "F11 leaves full screen (%dx%d)" % (width, height))
+    wait_until(lambda: window_size(term.window) != screen)
+    width, height = window_size(term.window)
+    check((width, height) != screen, "F11 leaves full screen (%dx%d)" % (width, height))
     term.key("key", "Escape")
     code, _, _ = term.finish()
     check(code == 0, "ESC ends the full-screen run")
@@ -544,14 +579,21 @@ def run_in_full_screen():
     manager.wait()
 
 
+def window_manager_runs():
+    """Whether a window manager has taken over the screen (it names itself on the root window)."""
+    out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
+    return "window id" in out
+
+
 if SCALES:
-    run_at_scales("surface")
-    run_at_scales("texture")
+    runs = [lambda: run_at_scales("surface"), lambda: run_at_scales("texture")]
 else:
-    run_ended_by_escape()
-    run_ended_by_closing_the_window()
-    run_ended_by_sigterm()
-    run_with_the_mouse()
-    run_in_full_screen()
+    runs = [run_ended_by_escape, run_ended_by_closing_the_window, run_ended_by_sigterm, run_with_the_mouse,
+            run_in_full_screen]
+for run in runs:
+    try:
+        run()
+    except NoWindow:
+        pass  # counted as a failure; the next run starts afresh
 print("%d failures" % len(failures))
 sys.exit(1 if failures else 0)

@@ -23,9 +23,17 @@ import urllib.request
 
 from browser import Browser
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from terminal_window import find_window, xdo  # noqa: E402
+
 BUILD, ROOT, WORK = sys.argv[1], sys.argv[2], sys.argv[3]
 HERE = os.path.dirname(os.path.abspath(__file__))
 BAND_ROWS, PAGE_WIDTH = 272, 640
+# The screen (view.sh) is three windows high: the terminals open theirs in the middle, and the two
+# machines' windows are moved to the top and the bottom, where none covers another and the X
+# server shows each whole.
+WINDOW_HEIGHT = 2 * BAND_ROWS
+TIMEOUT_S = 20  # a wait for what a program does next: only a guard against a hang
 COVER = bytes([194, 194, 194])  # the light grey the remote picture covers the number with
 TOKEN = "e2e-token-0123456789"
 failures = []
@@ -69,28 +77,26 @@ def status(port):
     return json.loads(body) if code == 200 else None
 
 
-def xdo(*args):
-    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.split()
-
-
 class Machine:
     """A simulator playing a scenario and a terminal connected to it, with its view on loopback."""
 
-    def __init__(self, name, scenario):
+    def __init__(self, name, scenario, top):
         self.name, self.port = name, free_port()
         self.link = os.path.join(WORK, name + ".line")
         self.sim = subprocess.Popen([os.path.join(BUILD, "q47sim"), "--link", self.link, "--scenario",
                                      os.path.join(HERE, scenario)],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for(lambda: os.path.islink(self.link), 5)
+        wait_for(lambda: os.path.islink(self.link), TIMEOUT_S)
         self.terminal = start_terminal(name, {"Q47_COM1": self.link, "Q47_VIEW": f"127.0.0.1:{self.port}"})
         self.window = find_window(self.terminal)
+        if self.window:
+            xdo("windowmove", "--sync", self.window, "0", str(top))
         self.url = f"http://127.0.0.1:{self.port}"
 
     def settled(self):
         """Waits until the link is up and the picture has stopped changing."""
         last, since = None, time.monotonic()
-        deadline = since + 10
+        deadline = since + TIMEOUT_S
         while time.monotonic() < deadline:
             now = status(self.port)
             number = now and now["link"] == "connected" and now["picture"]
@@ -130,12 +136,6 @@ def end_terminal(terminal):
     return terminal.returncode, err.decode(errors="replace")
 
 
-def find_window(terminal):
-    found = []
-    wait_for(lambda: found.extend(xdo("search", "--pid", str(terminal.pid))) or found, 10)
-    return found[0] if found else None
-
-
 def window_picture(window):
     """(width, height, rows of RGB bytes) of the window as the X server shows it (xwd dump)."""
     for _ in range(3):
@@ -164,12 +164,7 @@ def window_picture(window):
 
 def window_band(window):
     """The band as the window shows it: rows of 640 RGB pixels, as placed by the window's fit
-    (the largest whole scale that fits, centred). The two terminals' windows overlap, and the
-    X server shows only the one on top, and only what lies on the screen: the window is moved
-    to the corner and raised first, and given time to redraw."""
-    xdo("windowmove", str(window), "0", "0")
-    xdo("windowraise", str(window))
-    time.sleep(0.2)
+    (the largest whole scale that fits, centred)."""
     width, height, rows = window_picture(window)
     scale = max(1, min(width // PAGE_WIDTH, height // BAND_ROWS))
     left, top = (width - PAGE_WIDTH * scale) // 2, (height - BAND_ROWS * scale) // 2
@@ -237,7 +232,7 @@ def matches_window(page, selector, machine):
 def showing_current(page, prefix, machine):
     """Waits until the page shows the terminal's current picture."""
     number = status(machine.port)["picture"]
-    return page.wait_for(f"{prefix}.dataset.picture == {number} && {prefix}.complete", 10)
+    return page.wait_for(f"{prefix}.dataset.picture == {number} && {prefix}.complete", TIMEOUT_S)
 
 
 def check_view_page(browser, machine):
@@ -283,10 +278,10 @@ def check_password_cover(browser, machine):
 def fleet_tiles(page, machines):
     tiles = [f"document.getElementById('terminal{i}')" for i in range(len(machines) + 1)]
     for tile, machine in zip(tiles, machines):
-        check(page.wait_for(f"{tile} && {tile}.dataset.state && {tile}.dataset.state.startsWith('connected')", 10),
+        check(page.wait_for(f"{tile} && {tile}.dataset.state && {tile}.dataset.state.startsWith('connected')", TIMEOUT_S),
               f"fleet: {machine.name} is connected")
         check(showing_current(page, tile + ".querySelector('img')", machine), f"fleet: {machine.name} shows its picture")
-    check(page.wait_for(f"{tiles[-1]} && {tiles[-1]}.dataset.state === 'unreachable'", 10),
+    check(page.wait_for(f"{tiles[-1]} && {tiles[-1]}.dataset.state === 'unreachable'", TIMEOUT_S),
           "fleet: the third terminal is shown unreachable")
 
 
@@ -313,14 +308,14 @@ def check_fleet(browser, steady, password, dead_port):
 def check_link_lost(browser, steady, password, fleet):
     view = browser.page(900, 600)
     view.go(steady.url + "/")
-    check(view.wait_for("document.getElementById('link').textContent === 'connected'", 5), "before: link connected")
+    check(view.wait_for("document.getElementById('link').textContent === 'connected'", TIMEOUT_S), "before: link connected")
     steady.stop_simulator()
     started = time.monotonic()
-    lost = view.wait_for("document.getElementById('link').className === 'bad'", 15)
+    lost = view.wait_for("document.getElementById('link').className === 'bad'", TIMEOUT_S)
     shown = view.js("document.getElementById('link').textContent")
     check(lost, f"after the simulator stops, the view page shows the link lost ({shown!r} after "
                 f"{time.monotonic() - started:.1f} s)")
-    check(fleet.wait_for("!document.getElementById('terminal0').dataset.state.startsWith('connected')", 5),
+    check(fleet.wait_for("!document.getElementById('terminal0').dataset.state.startsWith('connected')", TIMEOUT_S),
           "the fleet page shows the first terminal's link lost: "
           + fleet.js("document.getElementById('terminal0').dataset.state"))
     check(fleet.js("document.getElementById('terminal1').dataset.state").startswith("connected"),
@@ -343,22 +338,22 @@ def check_token_rule(browser):
     guarded = start_terminal("guarded", {"Q47_COM1": os.path.join(WORK, "absent"), "Q47_VIEW": f"0.0.0.0:{port}",
                                          "Q47_VIEW_TOKEN": TOKEN})
     find_window(guarded)
-    wait_for(lambda: http_get(f"http://127.0.0.1:{port}/status.json")[0] != 0, 5)
+    wait_for(lambda: http_get(f"http://127.0.0.1:{port}/status.json")[0] != 0, TIMEOUT_S)
     base = f"http://127.0.0.1:{port}"
     check(http_get(base + "/status.json")[0] == 401, "with a token: a request without it is refused (401)")
     check(http_get(base + "/frame.png?token=" + TOKEN[:-1] + "x")[0] == 401, "with a token: a wrong one is refused")
     check(http_get(base + "/status.json?token=" + TOKEN)[0] == 200, "with a token: a request with it is served")
     page = browser.page(900, 600)
     page.go(base + "/?token=" + TOKEN)
-    check(page.wait_for("Number(document.getElementById('picture').dataset.picture) > 0", 10),
+    check(page.wait_for("Number(document.getElementById('picture').dataset.picture) > 0", TIMEOUT_S),
           "with a token: the view page passes it on and shows the picture")
     end_terminal(guarded)
 
 
 def main():
     browser = Browser()
-    steady = Machine("steady", "view_steady.q47s")
-    password = Machine("password", "view_password.q47s")
+    steady = Machine("steady", "view_steady.q47s", 0)
+    password = Machine("password", "view_password.q47s", 2 * WINDOW_HEIGHT)
     try:
         check(steady.window is not None and password.window is not None, "both terminals show their windows")
         check(steady.settled() and password.settled(), "both views report a connected link and a still picture")

@@ -8,7 +8,8 @@ for tool in Xvfb xdotool xwd python3 "${Q47_CHROMIUM:-chromium}"; do
   command -v "$tool" >/dev/null || { echo "missing $tool (tools/install-deps.sh installs it)"; exit 1; }
 done
 if [[ -z "${Q47_ON_XVFB:-}" ]]; then
-  exec env Q47_ON_XVFB=1 "$here/../../tools/xvfb-run.sh" "$0" "$build"
+  # Three windows high: see view.py.
+  exec env Q47_ON_XVFB=1 Q47_XVFB_SCREEN=1280x1632x24 "$here/../../tools/xvfb-run.sh" "$0" "$build"
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

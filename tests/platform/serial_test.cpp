@@ -36,7 +36,13 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+// How long a test waits for what should happen at once before it counts as never: only a
+// guard against a hang, ample for a loaded machine.
+constexpr std::chrono::milliseconds kPatience = 10s;
+// How long a test waits for bytes beyond those it expects: they would come along with them.
+constexpr std::chrono::milliseconds kAfterwards = 100ms;
+
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = kPatience) {
   const auto deadline = Clock::now() + limit;
   while (!done()) {
     if (Clock::now() > deadline) return false;
@@ -66,17 +72,21 @@ struct Pty {
     ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
 
-  // Everything the slave side sent within `limit`, stopping early at `expected` bytes.
-  std::vector<u8> read_bytes(std::size_t expected, std::chrono::milliseconds limit) const {
+  // What the slave side sent: everything until `expected` bytes are there (or `kPatience` has
+  // passed), and what follows them within `kAfterwards`, so that a byte too many shows.
+  std::vector<u8> read_bytes(std::size_t expected) const {
     std::vector<u8> got;
-    const auto deadline = Clock::now() + limit;
-    while (got.size() < expected && Clock::now() < deadline) {
-      pollfd readable{master, POLLIN, 0};
-      if (poll(&readable, 1, 10) <= 0) continue;
-      std::array<u8, 256> buffer;
-      const ssize_t n = read(master, buffer.data(), buffer.size());
-      if (n > 0) got.insert(got.end(), buffer.begin(), buffer.begin() + n);
-    }
+    const auto read_until = [&](Clock::time_point deadline, std::size_t enough) {
+      while (got.size() < enough && Clock::now() < deadline) {
+        pollfd readable{master, POLLIN, 0};
+        if (poll(&readable, 1, 10) <= 0) continue;
+        std::array<u8, 256> buffer;
+        const ssize_t n = read(master, buffer.data(), buffer.size());
+        if (n > 0) got.insert(got.end(), buffer.begin(), buffer.begin() + n);
+      }
+    };
+    read_until(Clock::now() + kPatience, expected);
+    read_until(Clock::now() + kAfterwards, expected + 1);
     return got;
   }
 };
@@ -112,7 +122,7 @@ class SerialPortTest : public ::testing::Test {
 TEST_F(SerialPortTest, FramesWrittenToTheOtherEndLandInTheRecords) {
   SerialPort port(link_.string());
   port.start();
-  ASSERT_TRUE(wait_until([&] { return port.is_open(); }, 2s));
+  ASSERT_TRUE(wait_until([&] { return port.is_open(); }));
   data1 program{};
   program.X0 = {0x00, 0x30, 0x39};
   data3 status{};
@@ -120,12 +130,12 @@ TEST_F(SerialPortTest, FramesWrittenToTheOtherEndLandInTheRecords) {
   status.LCD1[0] = 0x0D;  // bytes a cooked line would translate
   pty_.write_bytes(frame_u(program, status));
   pty_.write_bytes(frame_y(data6{1, 2, 3, 4, 1, 6, 7, 0x0A}));
-  ASSERT_TRUE(wait_until([] { return link_stats().frames_accepted == 2; }, 2s));
+  ASSERT_TRUE(wait_until([] { return link_stats().frames_accepted == 2; }));
   RecvSts(LEN);
   EXPECT_EQ(DATA6.ZPUVR, 1);
   EXPECT_EQ(DATA6.XPALCE, 0x0A);
   pty_.write_bytes(frame_u(program, status));
-  ASSERT_TRUE(wait_until([] { return link_stats().frames_accepted == 3; }, 2s));
+  ASSERT_TRUE(wait_until([] { return link_stats().frames_accepted == 3; }));
   RecvSts(LEN);
   EXPECT_EQ(DATA1.X0, program.X0);
   EXPECT_EQ(DATA3.REZIM, 0x12);
@@ -143,9 +153,9 @@ TEST_F(SerialPortTest, OpensALineAlreadySetToTheLinkSettings) {
   ASSERT_EQ(tcsetattr(pty_.slave, TCSANOW, &preset), 0) << "the first change of a cooked pty succeeds";
   SerialPort port(link_.string());
   port.start();
-  ASSERT_TRUE(wait_until([&] { return port.is_open(); }, 2s));
+  ASSERT_TRUE(wait_until([&] { return port.is_open(); }));
   pty_.write_bytes(frame_z());
-  EXPECT_TRUE(wait_until([] { return link_stats().frames_accepted == 1; }, 2s));
+  EXPECT_TRUE(wait_until([] { return link_stats().frames_accepted == 1; }));
 }
 
 TEST_F(SerialPortTest, IsOpenWhenStartReturnsSoTheFirstMessagesGoOut) {
@@ -159,11 +169,11 @@ TEST_F(SerialPortTest, IsOpenWhenStartReturnsSoTheFirstMessagesGoOut) {
 TEST_F(SerialPortTest, PanelMessagesArriveAtTheOtherEnd) {
   SerialPort port(link_.string());
   port.start();
-  ASSERT_TRUE(wait_until([&] { return port.is_open(); }, 2s));
+  ASSERT_TRUE(wait_until([&] { return port.is_open(); }));
   install_sink([&](std::span<const u8> message) { port.send(message); });
   for (int pass = 0; pass < 6; ++pass) SendSts();
   const std::vector<u8> expected{0x0F, 0x01, 'L', 0, 'L', 3, 'L', 2, 'L', 1};
-  EXPECT_EQ(pty_.read_bytes(expected.size() + 1, 300ms), expected);
+  EXPECT_EQ(pty_.read_bytes(expected.size()), expected);
 }
 
 TEST_F(SerialPortTest, LineIsRawWithoutFlowControlAndRestoredOnClose) {
@@ -173,7 +183,7 @@ TEST_F(SerialPortTest, LineIsRawWithoutFlowControlAndRestoredOnClose) {
   {
     SerialPort port(link_.string());
     port.start();
-    ASSERT_TRUE(wait_until([&] { return port.is_open(); }, 2s));
+    ASSERT_TRUE(wait_until([&] { return port.is_open(); }));
     termios t{};
     ASSERT_EQ(tcgetattr(pty_.slave, &t), 0);
     EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ECHONL | ISIG | IEXTEN), 0u);
@@ -219,17 +229,18 @@ TEST(LinkTermios, AsksFor115200EvenParityOneStopBitRaw) {
 TEST_F(SerialPortTest, LinkResumesWhenANewDeviceAppearsAtTheSamePath) {
   SerialPort port(link_.string());
   port.start();
-  ASSERT_TRUE(wait_until([&] { return port.is_open(); }, 2s));
+  ASSERT_TRUE(wait_until([&] { return port.is_open(); }));
   pty_.write_bytes(frame_z());
-  ASSERT_TRUE(wait_until([] { return link_stats().frames_accepted == 1; }, 2s));
+  ASSERT_TRUE(wait_until([] { return link_stats().frames_accepted == 1; }));
 
   pty_.close_all();  // adapter pulled
-  ASSERT_TRUE(wait_until([&] { return !port.is_open(); }, 2s));
+  ASSERT_TRUE(wait_until([&] { return !port.is_open(); }));
   Pty replugged;
   point_symlink(link_, replugged.slave_path);
-  ASSERT_TRUE(wait_until([&] { return port.is_open(); }, 3s)) << "reopened within about a second";
+  ASSERT_TRUE(wait_until([&] { return port.is_open(); }, SerialPort::kReopenInterval + 2s))
+      << "reopened within about a second";
   replugged.write_bytes(frame_y(data6{9, 9, 9, 9, 9, 9, 9, 9}));
-  ASSERT_TRUE(wait_until([] { return link_stats().frames_accepted == 2; }, 2s));
+  ASSERT_TRUE(wait_until([] { return link_stats().frames_accepted == 2; }));
   RecvSts(LEN);
   EXPECT_EQ(DATA6.KOLEC, 9);
 }
@@ -240,7 +251,7 @@ TEST_F(SerialPortTest, LinkResumesWhenANewDeviceAppearsAtTheSamePath) {
 TEST_F(SerialPortTest, SendNeverWaitsForALineThatStopsTakingBytes) {
   SerialPort port(link_.string());
   port.start();
-  ASSERT_TRUE(wait_until([&] { return port.is_open(); }, 2s));
+  ASSERT_TRUE(wait_until([&] { return port.is_open(); }));
   ASSERT_EQ(tcflow(pty_.slave, TCOOFF), 0);
   testing::internal::CaptureStderr();
   const auto start = Clock::now();
@@ -257,23 +268,23 @@ TEST_F(SerialPortTest, SendNeverWaitsForALineThatStopsTakingBytes) {
   EXPECT_NE(err.find("does not take bytes"), std::string::npos) << err;
 
   ASSERT_EQ(tcflow(pty_.slave, TCOON), 0);
-  EXPECT_EQ(pty_.read_bytes(queued.size() + 1, 2s), queued);
-  EXPECT_TRUE(wait_until([&] { return port.send_counts().sent == SerialPort::kQueueMessages; }, 1s));
+  EXPECT_EQ(pty_.read_bytes(queued.size()), queued);
+  EXPECT_TRUE(wait_until([&] { return port.send_counts().sent == SerialPort::kQueueMessages; }));
 }
 
 TEST_F(SerialPortTest, StopWritesWhatIsQueuedOrGivesUpSoon) {
   {
     SerialPort port(link_.string());
     port.start();
-    ASSERT_TRUE(wait_until([&] { return port.is_open(); }, 2s));
+    ASSERT_TRUE(wait_until([&] { return port.is_open(); }));
     ASSERT_TRUE(port.send(std::vector<u8>{'L', 0}));
     port.stop();
     EXPECT_EQ(port.send_counts().sent, 1u) << "the last message before the end goes out";
   }
-  EXPECT_EQ(pty_.read_bytes(3, 300ms), (std::vector<u8>{'L', 0}));
+  EXPECT_EQ(pty_.read_bytes(2), (std::vector<u8>{'L', 0}));
   SerialPort port(link_.string());
   port.start();
-  ASSERT_TRUE(wait_until([&] { return port.is_open(); }, 2s));
+  ASSERT_TRUE(wait_until([&] { return port.is_open(); }));
   ASSERT_EQ(tcflow(pty_.slave, TCOOFF), 0);
   ASSERT_TRUE(port.send(std::vector<u8>{'L', 1}));
   const auto start = Clock::now();
@@ -286,14 +297,14 @@ TEST_F(SerialPortTest, StopWritesWhatIsQueuedOrGivesUpSoon) {
 TEST_F(SerialPortTest, SecondUserOfTheDeviceIsKeptOut) {
   SerialPort first(link_.string());
   first.start();
-  ASSERT_TRUE(wait_until([&] { return first.is_open(); }, 2s));
+  ASSERT_TRUE(wait_until([&] { return first.is_open(); }));
   testing::internal::CaptureStderr();
   SerialPort second(link_.string());
   second.start();
   std::this_thread::sleep_for(300ms);
   EXPECT_FALSE(second.is_open());
   first.stop();
-  EXPECT_TRUE(wait_until([&] { return second.is_open(); }, 2s)) << "free again after close";
+  EXPECT_TRUE(wait_until([&] { return second.is_open(); })) << "free again after close";
   second.stop();
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("in use by another program"), std::string::npos) << err;
@@ -374,7 +385,7 @@ TEST(TickClock, TicksAndStopsPromptly) {
   std::atomic<int> count{0};
   TickThread tick([&] { ++count; });
   tick.start();
-  ASSERT_TRUE(wait_until([&] { return count >= 3; }, 1s));
+  ASSERT_TRUE(wait_until([&] { return count >= 3; }));
   const auto start = Clock::now();
   tick.stop();
   EXPECT_LT(Clock::now() - start, 50ms);

@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <termios.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,7 +43,11 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+// How long a test waits for what the simulator or the port does next before it counts as never:
+// only a guard against a hang, ample for a loaded machine.
+constexpr std::chrono::milliseconds kPatience = 10s;
+
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = kPatience) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
@@ -87,10 +92,14 @@ class SimProcess {
     return status_;
   }
   void signal(int number) const { kill(pid_, number); }
-  // Waits for the process to end by itself.
-  int wait() {
+  // Waits for the process to end by itself (or ends it after `limit`); its exit status, -1
+  // when it did not end by itself.
+  int wait(std::chrono::milliseconds limit) {
     int status = 0;
-    waitpid(pid_, &status, 0);
+    if (!wait_until([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, limit)) {
+      stop();
+      return -1;
+    }
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -122,13 +131,13 @@ TEST_F(SimProgramTest, SimulatorFeedsTheTerminalsPortAndHearsItsKeys) {
   SimProcess sim({"--link", file("line").string(), "--scenario", file("s.q47s").string(), "--verbose",
                   "--no-takeover"},
                  file("out.txt"));
-  ASSERT_TRUE(wait_until([&] { return fs::is_symlink(file("line")); }, 3s));
+  ASSERT_TRUE(wait_until([&] { return fs::is_symlink(file("line")); }));
   SerialPort port(file("line").string());
   install_sink([&](std::span<const u8> message) { port.send(message); });
   port.start();
-  ASSERT_TRUE(wait_until([&] { return port.is_open(); }, 3s));
+  ASSERT_TRUE(wait_until([&] { return port.is_open(); }));
   SendSts();  // the terminal's first message starts the simulator's clock
-  ASSERT_TRUE(wait_until([&] { return link_stats().frames_accepted >= 5; }, 3s));
+  ASSERT_TRUE(wait_until([&] { return link_stats().frames_accepted >= 5; }));
   RecvSts(LEN);
   EXPECT_EQ(DATA3.REZIM, 33);
   EXPECT_EQ(DATA3.PARAMETR, 6);
@@ -137,7 +146,7 @@ TEST_F(SimProgramTest, SimulatorFeedsTheTerminalsPortAndHearsItsKeys) {
 
   Fn1 = 1;
   for (int pass = 0; pass < 5; ++pass) SendSts();
-  ASSERT_TRUE(wait_until([&] { return read_text(file("out.txt")).find("pressed F1 (0x6C 0x00)") != std::string::npos; }, 3s))
+  ASSERT_TRUE(wait_until([&] { return read_text(file("out.txt")).find("pressed F1 (0x6C 0x00)") != std::string::npos; }))
       << read_text(file("out.txt"));
   port.stop();
   uninstall_sink();
@@ -149,7 +158,7 @@ TEST_F(SimProgramTest, SimulatorFeedsTheTerminalsPortAndHearsItsKeys) {
 // more, reports only once the reader has taken every byte, and keeps the line open until SIGTERM.
 TEST_F(SimProgramTest, StopSendingReportsOnceTheLineIsReadAndKeepsItOpen) {
   SimProcess sim({"--link", file("line").string(), "--full-rate", "--no-wait"}, file("out.txt"));
-  ASSERT_TRUE(wait_until([&] { return fs::is_symlink(file("line")); }, 3s));
+  ASSERT_TRUE(wait_until([&] { return fs::is_symlink(file("line")); }));
   const int fd = open(file("line").c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   ASSERT_GE(fd, 0);
   termios raw{};
@@ -161,7 +170,11 @@ TEST_F(SimProgramTest, StopSendingReportsOnceTheLineIsReadAndKeepsItOpen) {
     std::array<u8, 4096> buffer;
     for (ssize_t n; (n = read(fd, buffer.data(), buffer.size())) > 0;) received.insert(received.end(), buffer.begin(), buffer.begin() + n);
   };
-  std::this_thread::sleep_for(300ms);  // about 3 kB of frames wait on the line, unread
+  // About 3 kB of frames (more than 20) wait on the line, unread.
+  ASSERT_TRUE(wait_until([&] {
+    int queued = 0;
+    return ioctl(fd, FIONREAD, &queued) == 0 && queued >= 3200;
+  }));
   sim.signal(SIGUSR1);
   std::this_thread::sleep_for(1500ms);
   EXPECT_EQ(read_text(file("out.txt")).find("q47sim: sent "), std::string::npos) << "reported before the line was read";
@@ -169,7 +182,7 @@ TEST_F(SimProgramTest, StopSendingReportsOnceTheLineIsReadAndKeepsItOpen) {
   ASSERT_TRUE(wait_until([&] {
     read_all();
     return read_text(file("out.txt")).find("q47sim: sent ") != std::string::npos;
-  }, 5s)) << read_text(file("out.txt"));
+  })) << read_text(file("out.txt"));
   read_all();
   unsigned long long sent = 0;
   const std::string out = read_text(file("out.txt"));
@@ -205,16 +218,17 @@ std::vector<u8> all_bytes(const std::vector<sim::RecordedChunk>& chunks) {
   return bytes;
 }
 
-// Records `seconds` of what the port at `path` receives; `speak` sends the terminal's first message.
-sim::RecordingParse record_port(const fs::path& path, const fs::path& into, std::chrono::milliseconds length) {
+// Records what the port at `path` receives while `listen` runs, from the terminal's first message
+// on (which starts a simulator's clock).
+sim::RecordingParse record_port(const fs::path& path, const fs::path& into, const std::function<void()>& listen) {
   std::string error;
   EXPECT_TRUE(start_recording(into.string(), error)) << error;
   SerialPort port(path.string());
   install_sink([&](std::span<const u8> message) { port.send(message); });
   port.start();
-  wait_until([&] { return port.is_open(); }, 3s);
+  wait_until([&] { return port.is_open(); });
   SendSts();
-  std::this_thread::sleep_for(length);
+  listen();
   port.stop();
   uninstall_sink();
   stop_recording();
@@ -228,8 +242,8 @@ TEST_F(SimProgramTest, RecordedStreamReplaysToTheSameAcceptedFrames) {
     SimProcess sim({"--link", file("line").string(), "--scenario", file("s.q47s").string(), "--fault",
                     "badsum:5", "--fault", "cut:13", "--fault", "garbage:3"},
                    file("sim.txt"));
-    ASSERT_TRUE(wait_until([&] { return fs::is_symlink(file("line")); }, 3s));
-    live = record_port(file("line"), file("live.q47rec"), 2500ms);
+    ASSERT_TRUE(wait_until([&] { return fs::is_symlink(file("line")); }));
+    live = record_port(file("line"), file("live.q47rec"), [] { std::this_thread::sleep_for(2500ms); });
   }
   ASSERT_TRUE(live.ok()) << live.errors.front();
   EXPECT_EQ(fs::status(file("live.q47rec")).permissions() & fs::perms::all,
@@ -238,9 +252,11 @@ TEST_F(SimProgramTest, RecordedStreamReplaysToTheSameAcceptedFrames) {
   ASSERT_GT(live_frames.size(), 30u);
 
   SimProcess replay({"--link", file("line2").string(), "--replay", file("live.q47rec").string()}, file("replay.txt"));
-  ASSERT_TRUE(wait_until([&] { return fs::is_symlink(file("line2")); }, 3s));
-  const auto replayed = record_port(file("line2"), file("replayed.q47rec"), 3000ms);
-  EXPECT_EQ(replay.wait(), 0) << read_text(file("replay.txt"));
+  ASSERT_TRUE(wait_until([&] { return fs::is_symlink(file("line2")); }));
+  // The replay ends by itself once the port has taken its last byte.
+  const auto replayed = record_port(file("line2"), file("replayed.q47rec"), [&] {
+    EXPECT_EQ(replay.wait(2500ms + kPatience), 0) << read_text(file("replay.txt"));
+  });
   ASSERT_TRUE(replayed.ok()) << replayed.errors.front();
   const auto sent = all_bytes(live.chunks);
   const auto got = all_bytes(replayed.chunks);
