@@ -12,17 +12,10 @@ import subprocess
 import sys
 import time
 
+from checks import check, exit_status, wait_for
+
 BUILD, WORK = sys.argv[1], sys.argv[2]
 HEADER = "q47rec 1\n"
-failures = []
-
-
-def check(condition, what):
-    print(("ok    " if condition else "FAIL  ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-
-
 def write(name, text, mode=0o644):
     path = os.path.join(WORK, name)
     with open(path, "w") as f:
@@ -126,9 +119,7 @@ with open(state) as f:
 # Row 7: a second simulator on the same --link while the first runs.
 first = subprocess.Popen([os.path.join(BUILD, "q47sim"), "--link", link], cwd=WORK, stdout=subprocess.DEVNULL,
                          stderr=subprocess.DEVNULL)
-deadline = time.monotonic() + 5
-while not os.path.islink(link) and time.monotonic() < deadline:
-    time.sleep(0.05)
+wait_for(lambda: os.path.islink(link), 5)
 first_target = os.readlink(link) if os.path.islink(link) else None
 code, _, err = run("q47sim", ["--link", link])
 check(code == 1 and "%s is held by another running simulator" % link in err,
@@ -139,5 +130,4 @@ check(first.wait(10) == 0 and not os.path.lexists(link), "row 7: the first remov
 
 code, out, _ = run("q47term", ["x"])
 check(out == "\r\nBad parameter ...\n", "row 14: a bad parameter keeps its line on stdout (%r)" % out)
-print("%d failures" % len(failures))
-sys.exit(1 if failures else 0)
+sys.exit(exit_status())

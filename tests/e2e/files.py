@@ -25,19 +25,12 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from checks import TIMEOUT_S, check, exit_status  # noqa: E402
 from terminal_window import find_window, window_title, xdo  # noqa: E402
 
 PROGRAM, WORK = sys.argv[1], sys.argv[2]
 SHOT = "SCR_FF.BMP"
 CONFIG = "Q47CLCD.CFG"
-TIMEOUT_S = 20  # a wait for what the terminal does next: only a guard against a hang
-failures = []
-
-
-def check(condition, what):
-    print(("ok    " if condition else "FAIL  ") + what, flush=True)
-    if not condition:
-        failures.append(what)
 
 
 def can_mount():
@@ -289,5 +282,4 @@ run_full_file_system(mount)
 run_planted_links()
 run_fifo(usual)
 run_record_into_a_device()
-print("%d failures" % len(failures))
-sys.exit(1 if failures else 0)
+sys.exit(exit_status())

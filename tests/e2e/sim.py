@@ -7,26 +7,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from checks import TIMEOUT_S, check, exit_status, failures, wait_for  # noqa: E402
 from terminal_window import find_window, xdo  # noqa: E402
 
 BUILD, ROOT, WORK = sys.argv[1], sys.argv[2], sys.argv[3]
-TIMEOUT_S = 20  # a wait for what the terminal or the simulator does next: only a guard against a hang
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what)
-    if not condition:
-        failures.append(what)
-
-
-def wait_for(condition, timeout):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if condition():
-            return True
-        time.sleep(0.05)
-    return False
 
 
 def sim_log():
@@ -99,4 +83,4 @@ sim.terminate()
 sim.wait(5)
 if failures:
     print(sim_log()[-2000:])
-sys.exit(1 if failures else 0)
+sys.exit(exit_status())

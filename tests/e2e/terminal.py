@@ -20,13 +20,11 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from checks import TIMEOUT_S, check, exit_status, wait_for  # noqa: E402
 from terminal_window import find_window, window_title, xdo  # noqa: E402
 
 PROGRAM, WORK = sys.argv[1], sys.argv[2]
 SCALES = sys.argv[3:4] == ["--scales"]
-# How long a wait for what the terminal does next may take before it counts as never: only a
-# guard against a hang, so ample for a loaded machine; a passing run waits for the event.
-TIMEOUT_S = 20
 CONFIG = os.path.join(WORK, "Q47CLCD.CFG")
 MODE = 0x1A
 # The display palette (6-bit red, green, blue per colour index).
@@ -35,13 +33,6 @@ PALETTE = [(0, 0, 0), (32, 32, 32), (0, 0, 40), (0, 29, 63), (0, 40, 0), (0, 63,
            (40, 40, 0), (63, 63, 0), (48, 48, 48), (63, 63, 63)]
 PAGE_WIDTH = 640
 BLACK = (0, 0, 0)
-failures = []
-
-
-def check(condition, what):
-    print(("ok    " if condition else "FAIL  ") + what, flush=True)
-    if not condition:
-        failures.append(what)
 
 
 def frame(letter, payload):
@@ -132,20 +123,10 @@ def find_in_order(messages, expected, after):
     return position
 
 
-def wait_until(condition, timeout=TIMEOUT_S):
-    """Polls the condition until it holds or the time is up; returns its last value."""
-    deadline = time.time() + timeout
-    while True:
-        value = condition()
-        if value or time.time() > deadline:
-            return value
-        time.sleep(0.05)
-
-
 def wait_for_title(window, condition, timeout=TIMEOUT_S):
     """Waits until the window's title meets the condition; returns the last title seen."""
     titles = []
-    wait_until(lambda: condition(titles.append(window_title(window)) or titles[-1]), timeout)
+    wait_for(lambda: condition(titles.append(window_title(window)) or titles[-1]), timeout)
     return titles[-1]
 
 
@@ -193,7 +174,7 @@ def window_picture(window):
     """The window's pixels as rows of (r, g, b), read from an xwd dump (ZPixmap, 32 bits)."""
     # While a window manager maps, resizes or moves the window (full screen), xwd may find it
     # gone for a moment and write nothing: ask again until a whole dump comes.
-    dump = wait_until(lambda: (lambda d: d if len(d) >= 100 else b"")(
+    dump = wait_for(lambda: (lambda d: d if len(d) >= 100 else b"")(
         subprocess.run(["xwd", "-silent", "-id", window], capture_output=True).stdout))
     assert len(dump) >= 100, "xwd could not read window %s" % window
     header = struct.unpack(">25I", dump[:100])
@@ -330,7 +311,7 @@ def run_ended_by_escape():
           "the window opens at the drawn band, twice enlarged (%dx%d)" % (width, height))
     bmp_name = os.path.join(WORK, "SCR_%02X.BMP" % MODE)
     term.key("key", "F5")
-    wait_until(lambda: os.path.exists(bmp_name))  # written under another name, then renamed
+    wait_for(lambda: os.path.exists(bmp_name))  # written under another name, then renamed
     check_bmp(bmp_name, term.window)
 
     term.key("key", "Escape")
@@ -362,7 +343,7 @@ def check_bmp(name, window):
 def picture_when(window, condition):
     """The window's picture once it meets the condition, or the last one read in TIMEOUT_S."""
     pictures = []
-    wait_until(lambda: condition(pictures.append(window_picture(window)) or pictures[-1]))
+    wait_for(lambda: condition(pictures.append(window_picture(window)) or pictures[-1]))
     return pictures[-1]
 
 
@@ -419,7 +400,7 @@ def run_at_scales(present):
     wait_for_title(term.window, lambda t: " · connected · " in t)
     term.key("key", "F5")
     bmp_name = os.path.join(WORK, "SCR_%02X.BMP" % MODE)
-    wait_until(lambda: os.path.exists(bmp_name))  # written under another name, then renamed
+    wait_for(lambda: os.path.exists(bmp_name))  # written under another name, then renamed
     check(os.path.exists(bmp_name), present + ": F5 writes " + os.path.basename(bmp_name))
     if not os.path.exists(bmp_name):
         return
@@ -516,7 +497,7 @@ def run_with_the_mouse():
     term.key("click", "1")
     at = line.wait_for([status(3)], after=at or 0)
     check(at is not None, "a click on the mark of position 3 sends the full status 0F 04")
-    check(wait_until(lambda: page_colour(window_picture(term.window), *INDICATOR_3) == 0),
+    check(wait_for(lambda: page_colour(window_picture(term.window), *INDICATOR_3) == 0),
           "the knob is drawn turned to position 3")
 
     mouse_to(*KNOB)
@@ -527,11 +508,11 @@ def run_with_the_mouse():
     check(at is not None, "dragging the knob to the left turns it to position 0 (0F 01)")
 
     idle_s = 3
-    check(wait_until(lambda: not pointer_visible(), idle_s + TIMEOUT_S), "the pointer hides after 3 s without movement")
+    check(wait_for(lambda: not pointer_visible(), idle_s + TIMEOUT_S), "the pointer hides after 3 s without movement")
     moved = time.monotonic()
     mouse_to(*F1_KEY)
-    check(wait_until(pointer_visible), "and shows again when it moves")
-    hidden = wait_until(lambda: not pointer_visible(), idle_s + TIMEOUT_S)
+    check(wait_for(pointer_visible), "and shows again when it moves")
+    hidden = wait_for(lambda: not pointer_visible(), idle_s + TIMEOUT_S)
     shown_s = time.monotonic() - moved
     check(hidden and shown_s >= idle_s,
           "the pointer shows while it moved less than 3 s ago (hidden after %.1f s)" % shown_s)
@@ -545,12 +526,12 @@ def run_with_the_mouse():
 def run_in_full_screen():
     """Under a window manager, which is what full screen on X asks for."""
     manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    check(wait_until(window_manager_runs), "the window manager runs")
+    check(wait_for(window_manager_runs), "the window manager runs")
     line = Line()
     term = Terminal(line, "--fullscreen", "1")
     check(line.wait_for(start_up_messages(0)) is not None, "--fullscreen 1 opens port 1")
     screen = tuple(int(v) for v in xdo("getdisplaygeometry"))
-    wait_until(lambda: window_size(term.window) == screen)
+    wait_for(lambda: window_size(term.window) == screen)
 
     def band_centred(picture):
         """Whether the picture fills the screen with the band at its scale, centred on black."""
@@ -568,7 +549,7 @@ def run_in_full_screen():
     check((width, height) == screen, "--fullscreen fills the screen (%dx%d of %dx%d)" % (width, height, *screen))
     check(band_centred(picture), "full screen shows the band at scale %d, centred on black" % placement(width, height)[0])
     term.key("key", "F11")
-    wait_until(lambda: window_size(term.window) != screen)
+    wait_for(lambda: window_size(term.window) != screen)
     width, height = window_size(term.window)
     check((width, height) != screen, "F11 leaves full screen (%dx%d)" % (width, height))
     term.key("key", "Escape")
@@ -595,5 +576,4 @@ for run in runs:
         run()
     except NoWindow:
         pass  # counted as a failure; the next run starts afresh
-print("%d failures" % len(failures))
-sys.exit(1 if failures else 0)
+sys.exit(exit_status())

@@ -22,6 +22,7 @@ import urllib.error
 import urllib.request
 
 from browser import Browser
+from checks import TIMEOUT_S, check, exit_status, wait_for
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 from terminal_window import find_window, xdo  # noqa: E402
@@ -33,26 +34,8 @@ BAND_ROWS, PAGE_WIDTH = 272, 640
 # machines' windows are moved to the top and the bottom, where none covers another and the X
 # server shows each whole.
 WINDOW_HEIGHT = 2 * BAND_ROWS
-TIMEOUT_S = 20  # a wait for what a program does next: only a guard against a hang
 COVER = bytes([194, 194, 194])  # the light grey the remote picture covers the number with
 TOKEN = "e2e-token-0123456789"
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-    return condition
-
-
-def wait_for(condition, timeout):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if condition():
-            return True
-        time.sleep(0.05)
-    return False
 
 
 def free_port():
@@ -367,8 +350,7 @@ def main():
             code, err = machine.end()
             check(code == 0, f"{machine.name}: the terminal ends normally")
         browser.close()
-    print("%d failures" % len(failures))
-    return 1 if failures else 0
+    return exit_status()
 
 
 sys.exit(main())
