@@ -13,15 +13,12 @@ program.
 
 usage: frozen_line.py PROGRAM
 """
-import os
 import subprocess
 import sys
-import tempfile
 import termios
 import time
 
-from latency import X, Line, find_telltale, settle, status_frame
-from terminal_window import find_window, xdo
+from latency import X, Line, start_terminal, status_frame, watch_window
 
 FRAME_INTERVAL_S = 0.05
 TAPS = 11
@@ -34,22 +31,10 @@ def main():
         sys.exit(__doc__)
     x = X()
     line = Line()
-    work = tempfile.TemporaryDirectory()
-    env = dict(os.environ, Q47_COM1=line.path, Q47_STATS="1")
-    env.pop("Q47_COM2", None)
-    terminal = subprocess.Popen([os.path.abspath(sys.argv[1])], cwd=work.name, env=env,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    terminal, work = start_terminal(sys.argv[1], line, stderr=subprocess.PIPE, Q47_STATS="1")
     try:
-        window = find_window(terminal)
-        if window is None:
-            sys.exit("the terminal's window did not appear")
-        xdo("windowfocus", "--sync", window)
-        settle(line, 0.5)
-        telltale = find_telltale(x, line, int(window))
-        if telltale is None:
-            sys.exit("all test screens look the same; nothing to measure")
+        window, telltale = watch_window(x, line, terminal)
         mode_a, mode_b, px, py, _, _ = telltale
-        window = int(window)
 
         # The schedule: key events at their times after the start of the stopped line.
         events = []

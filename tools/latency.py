@@ -218,6 +218,31 @@ def report(name, latencies, limit_s):
     return median <= limit_s * 1000
 
 
+def start_terminal(program, line, stderr=subprocess.DEVNULL, **env_extra):
+    """Starts the terminal on the line, in a folder of its own for its configuration file;
+    returns the process and the folder."""
+    work = tempfile.TemporaryDirectory()
+    env = dict(os.environ, Q47_COM1=line.path, **env_extra)
+    env.pop("Q47_COM2", None)
+    terminal = subprocess.Popen([os.path.abspath(program)], cwd=work.name, env=env,
+                                stdout=subprocess.DEVNULL, stderr=stderr)
+    return terminal, work
+
+
+def watch_window(x, line, terminal):
+    """The terminal's window, focused and settled, and a telltale pixel on it; ends the tool
+    when either can't be had."""
+    window = find_window(terminal)
+    if window is None:
+        sys.exit("the terminal's window did not appear")
+    xdo("windowfocus", "--sync", window)
+    settle(line, 0.5)
+    telltale = find_telltale(x, line, int(window))
+    if telltale is None:
+        sys.exit("all test screens look the same; nothing to measure")
+    return int(window), telltale
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("program")
@@ -227,23 +252,12 @@ def main():
 
     x = X()
     line = Line()
-    work = tempfile.TemporaryDirectory()  # the terminal's configuration file goes here
-    env = dict(os.environ, Q47_COM1=line.path)
-    env.pop("Q47_COM2", None)
-    terminal = subprocess.Popen([os.path.abspath(args.program)], cwd=work.name, env=env,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    terminal, work = start_terminal(args.program, line)
     try:
-        window = find_window(terminal)
-        if window is None:
-            sys.exit("the terminal's window did not appear")
-        xdo("windowfocus", "--sync", window)
-        settle(line, 0.5)
-        telltale = find_telltale(x, line, int(window))
-        if telltale is None:
-            sys.exit("all test screens look the same; nothing to measure")
+        window, telltale = watch_window(x, line, terminal)
         print(f"modes {telltale[0]:#04x} and {telltale[1]:#04x}, telltale pixel "
               f"({telltale[2]}, {telltale[3]}) of the window")
-        frames = measure_frames(x, line, int(window), telltale, args.samples)
+        frames = measure_frames(x, line, window, telltale, args.samples)
         keys = measure_keys(x, line, args.samples)
     finally:
         terminal.terminate()
