@@ -62,7 +62,13 @@ std::unique_ptr<Window> Window::open(const char* title, const DisplayOptions& di
   const std::optional<PresentPath> requested = requested_present_path();
   SDL_Rect usable{0, 0, kWidth, kHeight};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kWidth, kHeight};
-  const SDL_Point size = window_size_for(usable.w, usable.h);
+  self->windowed_size_ = window_size_for(usable.w, usable.h);
+  // Full screen on X is the window manager's work: where none runs (an X server started for the
+  // terminal alone), the window keeps the size it was made with. Made at the display's size, it
+  // covers the screen either way.
+  SDL_Point size = self->windowed_size_;
+  SDL_Rect bounds{};
+  if (display.fullscreen && SDL_GetDisplayBounds(0, &bounds) == 0) size = {bounds.w, bounds.h};
   const Uint32 flags = SDL_WINDOW_RESIZABLE | window_flags_for(requested) |
                       (display.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   self->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
@@ -90,8 +96,22 @@ bool Window::is_fullscreen() const {
   return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
+// The window is given the display's place and size itself, and its windowed size again after,
+// so that full screen covers the screen also without a window manager (see open).
 void Window::toggle_fullscreen() {
-  SDL_SetWindowFullscreen(window_, is_fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (is_fullscreen()) {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowSize(window_, windowed_size_.x, windowed_size_.y);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    return;
+  }
+  SDL_GetWindowSize(window_, &windowed_size_.x, &windowed_size_.y);
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &bounds) == 0) {
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+  }
+  SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 Viewport Window::viewport() const {

@@ -68,6 +68,7 @@ class Window {
   void show_or_hide_pointer(bool active);
 
   SDL_Window* window_ = nullptr;
+  SDL_Point windowed_size_{};  // the size to take again when full screen ends
   std::unique_ptr<WindowOutput> output_;
   bool pointer_shown_ = true;
   Uint64 last_pointer_activity_ms_ = 0;

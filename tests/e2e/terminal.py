@@ -523,10 +523,14 @@ def run_with_the_mouse():
     line.close()
 
 
-def run_in_full_screen():
-    """Under a window manager, which is what full screen on X asks for."""
-    manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    check(wait_for(window_manager_runs), "the window manager runs")
+def run_in_full_screen(with_manager):
+    """Full screen on X is a window manager's work; without one (an X server started for the
+    terminal alone) the terminal still covers the screen."""
+    where = "with a window manager" if with_manager else "without a window manager"
+    manager = None
+    if with_manager:
+        manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        check(wait_for(window_manager_runs), "the window manager runs")
     line = Line()
     term = Terminal(line, "--fullscreen", "1")
     check(line.wait_for(start_up_messages(0)) is not None, "--fullscreen 1 opens port 1")
@@ -544,20 +548,27 @@ def run_in_full_screen():
                 and page_colour(picture, 0, BAND_TOP) == 14
                 and page_colour(picture, 0, BAND_TOP + BAND_ROWS - 1) == 14)
 
-    picture = picture_when(term.window, band_centred)  # once redrawn at the new size
-    width, height, _ = picture
-    check((width, height) == screen, "--fullscreen fills the screen (%dx%d of %dx%d)" % (width, height, *screen))
-    check(band_centred(picture), "full screen shows the band at scale %d, centred on black" % placement(width, height)[0])
+    def check_full_screen(how):
+        picture = picture_when(term.window, band_centred)  # once redrawn at the new size
+        width, height, _ = picture
+        check((width, height) == screen, "%s fills the screen %s (%dx%d of %dx%d)" % (how, where, width, height, *screen))
+        check(band_centred(picture), "%s: the band at scale %d, centred on black" % (how, placement(width, height)[0]))
+
+    check_full_screen("--fullscreen")
     term.key("key", "F11")
-    wait_for(lambda: window_size(term.window) != screen)
+    wait_for(lambda: window_size(term.window) == (1280, 544))
     width, height = window_size(term.window)
-    check((width, height) != screen, "F11 leaves full screen (%dx%d)" % (width, height))
+    check((width, height) == (1280, 544), "F11 leaves full screen for the band's window (%dx%d)" % (width, height))
+    term.key("key", "F11")
+    wait_for(lambda: window_size(term.window) == screen)
+    check_full_screen("F11 again")
     term.key("key", "Escape")
     code, _, _ = term.finish()
     check(code == 0, "ESC ends the full-screen run")
     line.close()
-    manager.terminate()
-    manager.wait()
+    if manager is not None:
+        manager.terminate()
+        manager.wait()
 
 
 def window_manager_runs():
@@ -570,7 +581,7 @@ if SCALES:
     runs = [lambda: run_at_scales("surface"), lambda: run_at_scales("texture")]
 else:
     runs = [run_ended_by_escape, run_ended_by_closing_the_window, run_ended_by_sigterm, run_with_the_mouse,
-            run_in_full_screen]
+            lambda: run_in_full_screen(with_manager=False), lambda: run_in_full_screen(with_manager=True)]
 for run in runs:
     try:
         run()
