@@ -16,6 +16,8 @@ from checks import check, exit_status, wait_for
 
 BUILD, WORK = sys.argv[1], sys.argv[2]
 HEADER = "q47rec 1\n"
+
+
 def write(name, text, mode=0o644):
     path = os.path.join(WORK, name)
     with open(path, "w") as f:

@@ -192,6 +192,7 @@ def window_picture(window):
 
 
 BAND_TOP, BAND_ROWS = 104, 272  # the rows of the page the window shows
+BAND_WINDOW = (2 * PAGE_WIDTH, 2 * BAND_ROWS)  # the window on a 1280 x 1024 screen: the band at scale 2
 
 
 def placement(width, height):
@@ -307,7 +308,7 @@ def run_ended_by_escape():
     check(at is not None, "cursor right sends the full status 0F 02")
 
     width, height = window_size(term.window)
-    check((width, height) == (1280, 544),
+    check((width, height) == BAND_WINDOW,
           "the window opens at the drawn band, twice enlarged (%dx%d)" % (width, height))
     bmp_name = os.path.join(WORK, "SCR_%02X.BMP" % MODE)
     term.key("key", "F5")
@@ -556,9 +557,9 @@ def run_in_full_screen(with_manager):
 
     check_full_screen("--fullscreen")
     term.key("key", "F11")
-    wait_for(lambda: window_size(term.window) == (1280, 544))
+    wait_for(lambda: window_size(term.window) == BAND_WINDOW)
     width, height = window_size(term.window)
-    check((width, height) == (1280, 544), "F11 leaves full screen for the band's window (%dx%d)" % (width, height))
+    check((width, height) == BAND_WINDOW, "F11 leaves full screen for the band's window (%dx%d)" % (width, height))
     term.key("key", "F11")
     wait_for(lambda: window_size(term.window) == screen)
     check_full_screen("F11 again")
