@@ -61,7 +61,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       for (const auto& [name, measured] : measured_) {
         if (prefix ? name.rfind(subject, 0) != 0 : name != subject) continue;
         print(check, name, measured);
-        if (!heaviest || measured.seconds_per_iteration > measured_.at(*heaviest).seconds_per_iteration) {
+        if (!heaviest ||
+            measured.seconds_per_iteration > measured_.at(*heaviest).seconds_per_iteration) {
           heaviest = &name;
         }
       }

@@ -28,7 +28,8 @@ enum class Event : std::uint8_t {
 };
 inline constexpr std::uint8_t kEventKinds = 6;
 
-inline void append_bytes(std::vector<std::uint8_t>& script, const std::vector<std::uint8_t>& bytes) {
+inline void append_bytes(std::vector<std::uint8_t>& script,
+                         const std::vector<std::uint8_t>& bytes) {
   for (const std::uint8_t b : bytes) {
     script.push_back(b);
     if (b == kEscape) script.push_back(kEscape);

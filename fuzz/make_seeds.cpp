@@ -1,13 +1,13 @@
-// Writes the seed corpora of the fuzzers under the folder given as argument. receiver/: one file per
-// frame letter (the frame the encoder builds, then a delivery) and a few scripts of the
-// line's usual troubles (a bad checksum, a doubled start byte, a frame cut by the gap rule, a
-// watchdog running out, frames faster than the passes, deliveries with lengths past the stored
-// frame). screen/: one pass of every screen with busy records, with and without the character
-// display (the latter with a screenshot), and runs of passes that switch screens with the lists
-// scrolled. scenario/: the scenarios of scenarios/, the golden state files and a few lines at
-// the edges of the format (long durations, ramps, signs, quotes, faults). recording/: what the
-// simulator sends for a while from a few scenarios with faults, one line per transmission, and
-// recordings at the edges (comments, the longest gap).
+// Writes the seed corpora of the fuzzers under the folder given as argument. receiver/: one file
+// per frame letter (the frame the encoder builds, then a delivery) and a few scripts of the line's
+// usual troubles (a bad checksum, a doubled start byte, a frame cut by the gap rule, a watchdog
+// running out, frames faster than the passes, deliveries with lengths past the stored frame).
+// screen/: one pass of every screen with busy records, with and without the character display (the
+// latter with a screenshot), and runs of passes that switch screens with the lists scrolled.
+// scenario/: the scenarios of scenarios/, the golden state files and a few lines at the edges of
+// the format (long durations, ramps, signs, quotes, faults). recording/: what the simulator sends
+// for a while from a few scenarios with faults, one line per transmission, and recordings at the
+// edges (comments, the longest gap).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -52,24 +52,28 @@ Script frame_then_delivery(const std::vector<u8>& frame) {
 void ticks(Script& script, int count) {
   constexpr int kMostPerEvent = 30;
   for (; count > 0; count -= kMostPerEvent) {
-    append_event(script, Event::ticks, static_cast<u8>((count > kMostPerEvent ? kMostPerEvent : count) - 1));
+    append_event(script, Event::ticks,
+                 static_cast<u8>((count > kMostPerEvent ? kMostPerEvent : count) - 1));
   }
 }
 
 void write(const std::string& folder, const std::string& name, const Script& script) {
   std::ofstream out(folder + "/" + name, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(script.data()), static_cast<std::streamsize>(script.size()));
+  out.write(reinterpret_cast<const char*>(script.data()),
+            static_cast<std::streamsize>(script.size()));
 }
 
 // Every screen's mode, the fallback's (7) included.
-constexpr u8 kModes[] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 14, 16, 21, 22,
-                         26, 27, 28, 29, 31, 32, 33, 34, 35, 38, 255, 7};
+constexpr u8 kModes[] = {0,  1,  2,  3,  4,  5,  6,  8,  9,  10, 11, 12, 14,  16,
+                         21, 22, 26, 27, 28, 29, 31, 32, 33, 34, 35, 38, 255, 7};
 
 // One state block: records filled with a pattern, the mode and the selected parameter set.
 Script state_block(u8 mode, u8 lcd_on, u8 parameter, u8 position) {
-  StateHead head{lcd_on, 0, 0xFF, static_cast<u8>(mode % 5), {1, 0, 1, 0},
-                 {position, position, position, position, position, position, position},
-                 lcd_on};
+  StateHead head{
+      lcd_on,       0,
+      0xFF,         static_cast<u8>(mode % 5),
+      {1, 0, 1, 0}, {position, position, position, position, position, position, position},
+      lcd_on};
   data3 status = filled<data3>(mode);
   status.REZIM = mode;
   status.PARAMETR = parameter;
@@ -140,12 +144,14 @@ void write_scenario_seeds(const std::string& folder) {
 }
 
 void write_recording_seeds(const std::string& folder) {
-  const char* scenarios[] = {"0 REZIM=0 ZOSA=-20~20/1s XOSA=10->50/3s\n",
-                             "0 REZIM=33 PARAMETR=6 FV=12.345\n100ms LINK=off\n200ms LINK=on REZIM=26\n"};
+  const char* scenarios[] = {
+      "0 REZIM=0 ZOSA=-20~20/1s XOSA=10->50/3s\n",
+      "0 REZIM=33 PARAMETR=6 FV=12.345\n100ms LINK=off\n200ms LINK=on REZIM=26\n"};
   int number = 0;
   for (const char* text : scenarios) {
     sim::SimConfig config;
-    for (const char* fault : {"badsum:6", "cut:9", "garbage:4"}) sim::add_fault(config.faults, fault);
+    for (const char* fault : {"badsum:6", "cut:9", "garbage:4"})
+      sim::add_fault(config.faults, fault);
     sim::Simulator simulator(config, sim::parse_scenario(text, "seed.q47s").scenario);
     std::string recording = std::string(sim::kRecordingHeader) + "\n# what the simulator sent\n";
     for (const auto& transmission : simulator.run_until(1'200'000)) {
@@ -153,7 +159,9 @@ void write_recording_seeds(const std::string& folder) {
     }
     write_text(folder, "simulator_" + std::to_string(++number), recording);
   }
-  write_text(folder, "edge_gap", std::string(sim::kRecordingHeader) + "\n\n# a day apart\n5 AA5A00FC\n86400000005 AA5A00FC\n");
+  write_text(
+      folder, "edge_gap",
+      std::string(sim::kRecordingHeader) + "\n\n# a day apart\n5 AA5A00FC\n86400000005 AA5A00FC\n");
 }
 
 }  // namespace
@@ -171,7 +179,8 @@ int main(int argc, char** argv) {
   const std::string screen_folder = std::string(argv[1]) + "/screen";
   std::filesystem::create_directories(screen_folder);
   write_screen_seeds(screen_folder);
-  for (const char* name : {"scenario", "recording"}) std::filesystem::create_directories(std::string(argv[1]) + "/" + name);
+  for (const char* name : {"scenario", "recording"})
+    std::filesystem::create_directories(std::string(argv[1]) + "/" + name);
   write_scenario_seeds(std::string(argv[1]) + "/scenario");
   write_recording_seeds(std::string(argv[1]) + "/recording");
   const auto u = frame_u(filled<data1>(1), status(26));

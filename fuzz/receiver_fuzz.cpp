@@ -37,7 +37,8 @@ struct Model {
   // The records as the terminal starts with them (InitScr has marked the mode as none yet).
   void take_start_records() {
     const auto start = record_bytes();
-    for (std::size_t i = 0; i < records.size(); ++i) std::memcpy(records[i].data(), start[i], LEN[i]);
+    for (std::size_t i = 0; i < records.size(); ++i)
+      std::memcpy(records[i].data(), start[i], LEN[i]);
   }
 
   void byte(u8 d) {
@@ -54,9 +55,7 @@ struct Model {
           ++bad_letter, state = 0;
         }
         break;
-      case 2:
-        length = d, received = 0, sum += d, state = 3;
-        break;
+      case 2: length = d, received = 0, sum += d, state = 3; break;
       default:
         sum += d;
         if (received < length) {
@@ -89,7 +88,8 @@ struct Model {
   // Copies from the stored payload: `count` bytes at `offset`, of which the record keeps at
   // most its own length; nothing is read past the 256 stored bytes.
   int copy(const std::array<u8, 258>& frame, int record, int offset, int count) {
-    for (int i = 0; i < count && i < LEN[static_cast<std::size_t>(record)] && offset + i < 256; ++i) {
+    for (int i = 0; i < count && i < LEN[static_cast<std::size_t>(record)] && offset + i < 256;
+         ++i) {
       records[static_cast<std::size_t>(record)][static_cast<std::size_t>(i)] =
           frame[static_cast<std::size_t>(2 + offset + i)];
     }
@@ -97,8 +97,12 @@ struct Model {
   }
 
   void deliver_one(const std::array<u8, 258>& frame, const std::array<u8, 6>& lengths) {
-    const int first = frame[0] == 'U' ? 0 : frame[0] == 'V' ? 1 : frame[0] == 'W' ? 3
-                    : frame[0] == 'X' ? 4 : frame[0] == 'Y' ? 5 : -1;
+    const int first = frame[0] == 'U'   ? 0
+                      : frame[0] == 'V' ? 1
+                      : frame[0] == 'W' ? 3
+                      : frame[0] == 'X' ? 4
+                      : frame[0] == 'Y' ? 5
+                                        : -1;
     if (first >= 0) {
       const int next = copy(frame, first, 0, lengths[static_cast<std::size_t>(first)]);
       if (first != 5) copy(frame, 2, next, lengths[2]);

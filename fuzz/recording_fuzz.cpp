@@ -29,12 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const RecordingParse parsed = parse_recording(text, "f.q47rec");
   for (const std::string& error : parsed.errors) {
     const int line = std::atoi(error.c_str() + 9);
-    if (error.rfind("f.q47rec:", 0) != 0 || line < 1 || line > lines) fail("error without its line", error);
+    if (error.rfind("f.q47rec:", 0) != 0 || line < 1 || line > lines)
+      fail("error without its line", error);
   }
   std::string written = std::string(kRecordingHeader) + "\n";
   for (std::size_t i = 0; i < parsed.chunks.size(); ++i) {
     const RecordedChunk& chunk = parsed.chunks[i];
-    if (chunk.bytes.empty() || chunk.time_us < 0) fail("an empty or negative read", std::to_string(chunk.time_us));
+    if (chunk.bytes.empty() || chunk.time_us < 0)
+      fail("an empty or negative read", std::to_string(chunk.time_us));
     if (i > 0) {
       const std::int64_t gap = chunk.time_us - parsed.chunks[i - 1].time_us;
       if (gap < 0 || gap > kLongestDuration_us) fail("a gap out of range", std::to_string(gap));
@@ -45,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!again.ok()) fail("the reads written out do not parse", again.errors.front());
   if (again.chunks.size() != parsed.chunks.size()) fail("the reads written out differ", "count");
   for (std::size_t i = 0; i < again.chunks.size(); ++i) {
-    if (again.chunks[i].time_us != parsed.chunks[i].time_us || again.chunks[i].bytes != parsed.chunks[i].bytes) {
+    if (again.chunks[i].time_us != parsed.chunks[i].time_us ||
+        again.chunks[i].bytes != parsed.chunks[i].bytes) {
       fail("the reads written out differ", std::to_string(i));
     }
   }

@@ -37,13 +37,16 @@ void check_errors(const std::vector<std::string>& errors, std::string_view name,
     if (error.rfind(std::string(name) + ":", 0) != 0) fail("error without the file name", error);
     const std::size_t colon = error.find(':', name.size() + 1);
     const int line = std::atoi(error.c_str() + name.size() + 1);
-    if (colon == std::string::npos || line < 1 || line > lines) fail("error without its line", error);
+    if (colon == std::string::npos || line < 1 || line > lines)
+      fail("error without its line", error);
   }
 }
 
 void check_write(const sim::SetBytes& set) {
-  if (set.record >= sim::kRecordCount || set.bytes.empty() || set.offset + set.bytes.size() > LEN[set.record]) {
-    fail("write outside its record", std::to_string(set.record) + " at " + std::to_string(set.offset));
+  if (set.record >= sim::kRecordCount || set.bytes.empty() ||
+      set.offset + set.bytes.size() > LEN[set.record]) {
+    fail("write outside its record",
+         std::to_string(set.record) + " at " + std::to_string(set.offset));
   }
 }
 
@@ -62,7 +65,8 @@ void check_ramp(const sim::Ramp& ramp) {
 void check_scenario(const sim::Scenario& scenario) {
   int last_line = 0;
   for (const sim::Step& step : scenario.steps) {
-    if (step.delay_us < 0 || step.delay_us > sim::kLongestDuration_us) fail("delay out of range", std::to_string(step.delay_us));
+    if (step.delay_us < 0 || step.delay_us > sim::kLongestDuration_us)
+      fail("delay out of range", std::to_string(step.delay_us));
     if (step.line <= last_line) fail("steps out of line order", std::to_string(step.line));
     last_line = step.line;
     for (const sim::Action& action : step.actions) {

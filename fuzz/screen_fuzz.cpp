@@ -39,7 +39,9 @@ constexpr int kMostPasses = 4;
 
 struct PassCount {
   std::uint64_t passes = 0;
-  ~PassCount() { std::printf("screen fuzzer: %llu passes drawn\n", static_cast<unsigned long long>(passes)); }
+  ~PassCount() {
+    std::printf("screen fuzzer: %llu passes drawn\n", static_cast<unsigned long long>(passes));
+  }
 } pass_count;
 
 constexpr unsigned kPageRows = 480;
@@ -70,9 +72,12 @@ void expect_page_kept_outside_window(const Page& before) {
     for (unsigned row = 0; row < kPageRows; ++row) {
       for (const Stretch& stretch : outside_window(row)) {
         const unsigned at = row * kRowBytes + stretch.first;
-        if (std::memcmp(now + at, before[k].data() + at, stretch.end - stretch.first) == 0) continue;
-        std::fprintf(stderr, "screen REZIM %u drew on the visible page outside its window: "
-                     "plane %zu, row %u\n", DATA3.REZIM, k, row);
+        if (std::memcmp(now + at, before[k].data() + at, stretch.end - stretch.first) == 0)
+          continue;
+        std::fprintf(stderr,
+                     "screen REZIM %u drew on the visible page outside its window: "
+                     "plane %zu, row %u\n",
+                     DATA3.REZIM, k, row);
         std::abort();
       }
     }
@@ -83,7 +88,8 @@ void expect_rows_kept_outside_band(const Page& before) {
   for (std::size_t k = 0; k < before.size(); ++k) {
     const std::uint8_t* now = VMEM.plane[k].data() + kVisibleBase;
     for (unsigned row = 0; row < kPageRows; ++row) {
-      if (row >= kDrawnBand.first_row && row < kDrawnBand.first_row + kDrawnBand.row_count) continue;
+      if (row >= kDrawnBand.first_row && row < kDrawnBand.first_row + kDrawnBand.row_count)
+        continue;
       const unsigned at = row * kRowBytes;
       if (std::memcmp(now + at, before[k].data() + at, kRowBytes) == 0) continue;
       std::fprintf(stderr, "a pass with REZIM %u drew outside the drawn band: plane %zu, row %u\n",
@@ -120,9 +126,13 @@ void read_head(const StateHead& head) {
 // screenshot.
 bool apply_block(const std::uint8_t* block, std::size_t size) {
   std::uint8_t full[kBlockBytes];
-  StateHead head{LCDOn, ComErr.load(), bflag.load(), Prep,
+  StateHead head{LCDOn,
+                 ComErr.load(),
+                 bflag.load(),
+                 Prep,
                  {Fn1.load(), Fn2.load(), Fn3.load(), Fn4.load()},
-                 {PgmListCPos, PPos, B10APos, B10BPos, B1Pos, D1Pos, B5Pos}, 0};
+                 {PgmListCPos, PPos, B10APos, B10BPos, B1Pos, D1Pos, B5Pos},
+                 0};
   std::memcpy(full, &head, kHeadBytes);
   const auto records = record_bytes();
   std::size_t at = kHeadBytes;

@@ -16,7 +16,7 @@ struct StateHead {
   std::uint8_t com_err;
   std::uint8_t blink;  // bflag
   std::uint8_t prep;
-  std::int16_t fn[4];  // Fn1..Fn4
+  std::int16_t fn[4];         // Fn1..Fn4
   std::uint8_t positions[7];  // PgmListCPos, PPos, B10APos, B10BPos, B1Pos, D1Pos, B5Pos
   std::uint8_t screenshot;    // 1: the screenshot file is built after this block's pass
 };

@@ -27,8 +27,8 @@ void check_reply(const q47::ViewRequest& request) {
   const q47::ViewReply open = q47::reply_to(request, "");
   const q47::ViewReply guarded = q47::reply_to(request, kToken);
   for (const q47::ViewReply& reply : {open, guarded}) {
-    require(reply.status == 200 || reply.status == 400 || reply.status == 401 || reply.status == 404 ||
-            reply.status == 405);
+    require(reply.status == 200 || reply.status == 400 || reply.status == 401 ||
+            reply.status == 404 || reply.status == 405);
     require(reply.resource.has_value() == (reply.status == 200));
     require(!reply.cross_origin || reply.status == 200);
   }
@@ -40,7 +40,8 @@ void settings(std::string_view input) {
   const std::size_t nul = input.find('\0');
   const std::string view(input.substr(0, nul));
   const std::string token(nul == std::string_view::npos ? "" : input.substr(nul + 1));
-  const auto result = q47::view_settings(view.c_str(), nul == std::string_view::npos ? nullptr : token.c_str());
+  const auto result =
+      q47::view_settings(view.c_str(), nul == std::string_view::npos ? nullptr : token.c_str());
   if (const auto* on = std::get_if<q47::ViewSettings>(&result)) {
     require(on->port != 0);
     require(on->loopback || on->token.size() >= q47::kMinTokenLength);

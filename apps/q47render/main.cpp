@@ -53,8 +53,8 @@ std::optional<std::string> output_clash(const RenderOptions& options) {
     if (output.path.empty()) continue;
     for (const Named& input : inputs) {
       if (!input.path.empty() && q47::same_file(output.path, input.path)) {
-        return std::string(output.option) + " " + output.path + " would overwrite " + input.option + " " +
-               input.path;
+        return std::string(output.option) + " " + output.path + " would overwrite " + input.option +
+               " " + input.path;
       }
     }
   }
@@ -117,7 +117,8 @@ int render(const RenderOptions& options) {
 int main(int argc, char* argv[]) {
   const std::string_view only = argc == 2 ? argv[1] : "";
   if (only == "--help") {
-    std::printf("%s%s", std::string(q47::render::kRenderUsage).c_str(), std::string(q47::render::kRenderHelp).c_str());
+    std::printf("%s%s", std::string(q47::render::kRenderUsage).c_str(),
+                std::string(q47::render::kRenderHelp).c_str());
     return 0;
   }
   if (only == "--version") {
@@ -128,7 +129,8 @@ int main(int argc, char* argv[]) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const auto parsed = q47::render::parse_render_options(args);
     if (const auto* error = std::get_if<std::string>(&parsed)) {
-      std::fprintf(stderr, "q47render: %s\n%s", error->c_str(), std::string(q47::render::kRenderUsage).c_str());
+      std::fprintf(stderr, "q47render: %s\n%s", error->c_str(),
+                   std::string(q47::render::kRenderUsage).c_str());
       return 2;
     }
     return render(std::get<RenderOptions>(parsed));

@@ -47,13 +47,14 @@ void print_line(const std::string& line) {
 // The path of the tour that came with this program, or nothing after saying where it looked.
 std::optional<std::string> find_tour() {
   const auto candidates = tour_candidates(program_folder());
-  const auto found = std::find_if(candidates.begin(), candidates.end(), [](const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-  });
+  const auto found =
+      std::find_if(candidates.begin(), candidates.end(), [](const std::string& path) {
+        std::error_code error;
+        return std::filesystem::is_regular_file(path, error);
+      });
   if (found != candidates.end()) return *found;
-  std::fprintf(stderr, "q47sim: cannot find the tour: neither %s nor %s exists\n", candidates[0].c_str(),
-               candidates[1].c_str());
+  std::fprintf(stderr, "q47sim: cannot find the tour: neither %s nor %s exists\n",
+               candidates[0].c_str(), candidates[1].c_str());
   return std::nullopt;
 }
 
@@ -86,7 +87,8 @@ int run_program(int argc, char* argv[]) {
   if (!input_path.empty()) {
     auto file = read_file(input_path);
     if (const auto* error = std::get_if<ReadError>(&file)) {
-      std::fprintf(stderr, "q47sim: cannot read %s: %s\n", input_path.c_str(), error->reason.c_str());
+      std::fprintf(stderr, "q47sim: cannot read %s: %s\n", input_path.c_str(),
+                   error->reason.c_str());
       return 1;
     }
     const std::string& text = std::get<std::string>(file);
@@ -112,16 +114,17 @@ int run_program(int argc, char* argv[]) {
     return 1;
   }
   install_end_signals();
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = on_stop_sending;
   sigaction(SIGUSR1, &action, nullptr);
 
-  std::printf("q47sim: controller on %s; connect the terminal with Q47_COM1=%s %s\n", line->path().c_str(),
-              line->path().c_str(), terminal_command(argv[0]).c_str());
+  std::printf("q47sim: controller on %s; connect the terminal with Q47_COM1=%s %s\n",
+              line->path().c_str(), line->path().c_str(), terminal_command(argv[0]).c_str());
   if (options.wait_for_terminal) std::printf("q47sim: waiting for the terminal's first message\n");
   std::fflush(stdout);
   MonotonicClock clock;
-  const RunnerPorts ports{*line, clock, print_line, end_signal_received, [] { return stop_sending != 0; }};
+  const RunnerPorts ports{*line, clock, print_line, end_signal_received,
+                          [] { return stop_sending != 0; }};
   return options.replay_path.empty() ? run_simulation(options, ports, std::move(scenario))
                                      : run_replay(options, ports, recording);
 }

@@ -23,11 +23,13 @@ struct Pass {
 // The grinding-cycle screens on a parameter far down their lists in a running phase; the
 // program screen with either list, and the setup and information screens.
 constexpr Pass kPasses[] = {
-    {"B1", 26, 0, 22, 3},        {"D1", 27, 0, 22, 3}, {"B5", 35, 0, 22, 3},
-    {"D5", 34, 0, 22, 3},        {"B3", 4, 0, 22, 3},  {"D3", 2, 0, 22, 3},
-    {"C_programs", 3, 3, 0, 4},  {"C_parameters", 3, 32, 48, 4},
-    {"A1", 0, 0, 0, 4},          {"B2", 33, 3, 6, 4},  {"B10", 14, 0, 4, 4},
-    {"D7", 6, 0, 0, 4},          {"J7", 255, 0, 0, 4}, {"X", 7, 0, 0, 4},
+    {"B1", 26, 0, 22, 3},       {"D1", 27, 0, 22, 3},
+    {"B5", 35, 0, 22, 3},       {"D5", 34, 0, 22, 3},
+    {"B3", 4, 0, 22, 3},        {"D3", 2, 0, 22, 3},
+    {"C_programs", 3, 3, 0, 4}, {"C_parameters", 3, 32, 48, 4},
+    {"A1", 0, 0, 0, 4},         {"B2", 33, 3, 6, 4},
+    {"B10", 14, 0, 4, 4},       {"D7", 6, 0, 0, 4},
+    {"J7", 255, 0, 0, 4},       {"X", 7, 0, 0, 4},
 };
 
 void BM_ScreenPass(benchmark::State& state, const Pass& p) {

@@ -54,8 +54,10 @@ int create_beside(const std::string& path, mode_t mode, std::string& temporary) 
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = folder + "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    temporary = folder + "." + name + "." + std::to_string(::getpid()) + "." +
+                std::to_string(attempt) + ".tmp";
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -100,7 +102,8 @@ std::variant<std::string, ReadError> read_regular_file(const std::string& path, 
   return read_and_close(fd, limit);
 }
 
-std::optional<std::string> replace_file(const std::string& path, std::span<const std::uint8_t> bytes) {
+std::optional<std::string> replace_file(const std::string& path,
+                                        std::span<const std::uint8_t> bytes) {
   struct stat old {};
   mode_t mode = 0666;
   bool keep_mode = false;
@@ -125,12 +128,14 @@ std::optional<std::string> replace_file(const std::string& path, std::span<const
 }
 
 bool same_file(const std::string& a, const std::string& b) {
-  struct stat first {}, second {};
+  struct stat first {
+  }, second{};
   if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0) {
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
   }
   std::error_code ignored;
-  return std::filesystem::weakly_canonical(a, ignored) == std::filesystem::weakly_canonical(b, ignored);
+  return std::filesystem::weakly_canonical(a, ignored) ==
+         std::filesystem::weakly_canonical(b, ignored);
 }
 
 }  // namespace q47

@@ -38,7 +38,8 @@ std::optional<std::string> refusal_for(mode_t mode);
 // refusal_for). The new file keeps the old one's permission bits; a new name gets 0666 less the
 // umask. Nothing when the file was written; otherwise the reason, as the system words it
 // ("Read-only file system", "No space left on device").
-std::optional<std::string> replace_file(const std::string& path, std::span<const std::uint8_t> bytes);
+std::optional<std::string> replace_file(const std::string& path,
+                                        std::span<const std::uint8_t> bytes);
 
 // True when the two paths name the same file: the same inode when both exist, otherwise the same
 // path once made absolute and normal.

@@ -21,7 +21,8 @@ bool parse_integer(std::string_view text, std::int64_t& value) {
   }
   // An unsigned reading takes digits only, so a second sign ("--5", "0x-5") is refused.
   std::uint64_t magnitude = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
   if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
       magnitude > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
     return false;
@@ -51,7 +52,8 @@ bool parse_thousandths(std::string_view text, std::int64_t& value) {
   if (whole.size() > 9) return false;
   for (const char c : whole) units = units * 10 + (c - '0');
   std::int64_t milli = 0;
-  for (std::size_t i = 0; i < 3; ++i) milli = milli * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+  for (std::size_t i = 0; i < 3; ++i)
+    milli = milli * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
   value = units * 1000 + milli;
   if (negative) value = -value;
   return true;

@@ -39,8 +39,8 @@ CommandLine read_command_line(int argc, const char* const argv[]) {
       if (i > 1) command.ignored += ' ';
       command.ignored += words[i];
     }
-  } else if (words.size() == 2 &&
-             (std::sscanf(words[1], "%d", &command.port) != 1 || (command.port != 1 && command.port != 2))) {
+  } else if (words.size() == 2 && (std::sscanf(words[1], "%d", &command.port) != 1 ||
+                                   (command.port != 1 && command.port != 2))) {
     command.action = CommandLine::Action::kBadParameter;
   }
   return command;

@@ -40,8 +40,8 @@ class KeyQueue {
   void push(Keystroke keystroke);
 
   std::array<Keystroke, kCapacity> entries_{};
-  std::size_t head_ = 0;   // index of the oldest keystroke
-  std::size_t count_ = 0;  // keystrokes waiting
+  std::size_t head_ = 0;              // index of the oldest keystroke
+  std::size_t count_ = 0;             // keystrokes waiting
   bool second_code_pending_ = false;  // the oldest keystroke's 0 has been read
 };
 

@@ -5,7 +5,8 @@
 
 namespace q47 {
 
-LinkMonitor::LinkMonitor(std::string device, Time start) : device_(std::move(device)), last_frame_(start) {}
+LinkMonitor::LinkMonitor(std::string device, Time start)
+    : device_(std::move(device)), last_frame_(start) {}
 
 bool LinkMonitor::due(Time now) const { return !last_update_ || now - *last_update_ >= kPeriod; }
 
@@ -29,7 +30,8 @@ LinkStatus LinkMonitor::update(Time now, const LinkStats& stats, const std::stri
     status.state = LinkState::kConnected;
   } else {
     status.state = LinkState::kNoData;
-    status.silent_s = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(now - last_frame_).count());
+    status.silent_s = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(now - last_frame_).count());
   }
   return status;
 }

@@ -12,13 +12,9 @@ LoopState handle_key(std::uint8_t code, PassPorts& ports) {
     case kKeyLeft:
       if (Prep > 0) --Prep;
       break;
-    case kKeyF5:
-      ports.save_bmp();
-      break;
-    case kKeyEsc:
-      return LoopState::kEnded;
-    default:
-      break;
+    case kKeyF5: ports.save_bmp(); break;
+    case kKeyEsc: return LoopState::kEnded;
+    default: break;
   }
   return LoopState::kRunning;
 }

@@ -15,11 +15,11 @@ namespace q47 {
 class PassPorts {
  public:
   virtual ~PassPorts() = default;
-  virtual void disp_pnl() = 0;   // DispPnl(Fn1, Fn2, Fn3, Fn4, Prep)
-  virtual void send_sts() = 0;   // SendSts()
-  virtual void recv_sts() = 0;   // RecvSts(LEN), for every frame since the last pass
-  virtual void screen() = 0;     // Screen()
-  virtual void save_bmp() = 0;   // SaveBMP()
+  virtual void disp_pnl() = 0;  // DispPnl(Fn1, Fn2, Fn3, Fn4, Prep)
+  virtual void send_sts() = 0;  // SendSts()
+  virtual void recv_sts() = 0;  // RecvSts(LEN), for every frame since the last pass
+  virtual void screen() = 0;    // Screen()
+  virtual void save_bmp() = 0;  // SaveBMP()
 };
 
 enum class LoopState : std::uint8_t { kRunning, kEnded };

@@ -22,7 +22,8 @@ void PanelKeyHolds::pointer(PointerId id, std::optional<PanelKey> key) {
 
 std::bitset<4> PanelKeyHolds::held() const {
   std::bitset<4> keys = keyboard_;
-  for (std::size_t i = 0; i < pointer_count_; ++i) keys.set(static_cast<std::size_t>(pointers_[i].key));
+  for (std::size_t i = 0; i < pointer_count_; ++i)
+    keys.set(static_cast<std::size_t>(pointers_[i].key));
   return keys;
 }
 
@@ -49,11 +50,8 @@ std::optional<std::uint8_t> PanelPointers::down(PointerId id, std::optional<Page
       *pointer = {id, Grip::kKey, static_cast<PanelKey>(target->index)};
       holds.pointer(id, pointer->key);
       return std::nullopt;
-    case PanelTarget::Kind::kKnob:
-      pointer->grip = Grip::kKnob;
-      return std::nullopt;
-    case PanelTarget::Kind::kSwitchPosition:
-      return target->index;
+    case PanelTarget::Kind::kKnob: pointer->grip = Grip::kKnob; return std::nullopt;
+    case PanelTarget::Kind::kSwitchPosition: return target->index;
   }
   return std::nullopt;
 }
@@ -69,10 +67,8 @@ std::optional<std::uint8_t> PanelPointers::moved(PointerId id, std::optional<Pag
       holds.pointer(id, target == own ? std::optional(pointer->key) : std::nullopt);
       return std::nullopt;
     }
-    case Grip::kKnob:
-      return at ? switch_position_towards(*at) : std::nullopt;
-    case Grip::kNothing:
-      return std::nullopt;
+    case Grip::kKnob: return at ? switch_position_towards(*at) : std::nullopt;
+    case Grip::kNothing: return std::nullopt;
   }
   return std::nullopt;
 }

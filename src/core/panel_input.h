@@ -52,7 +52,8 @@ class PanelPointers {
   // Each returns the switch position the gesture turns to, if it turns the switch. A point is
   // nothing when the pointer is outside the picture.
   std::optional<std::uint8_t> down(PointerId id, std::optional<PagePoint> at, PanelKeyHolds& holds);
-  std::optional<std::uint8_t> moved(PointerId id, std::optional<PagePoint> at, PanelKeyHolds& holds);
+  std::optional<std::uint8_t> moved(PointerId id, std::optional<PagePoint> at,
+                                    PanelKeyHolds& holds);
   void up(PointerId id, PanelKeyHolds& holds);
 
  private:

@@ -60,7 +60,8 @@ BmpFile bmp_file(const Palette48& palette, const PixelReader& get_pixel) {
     for (std::uint16_t j = 0; j < kBmpRowBytes; ++j) {
       const auto x = static_cast<std::uint16_t>(kFirstColumn + 2 * j);
       const auto left = static_cast<std::uint8_t>(get_pixel(x, y) & 0x0F);
-      const auto right = static_cast<std::uint8_t>(get_pixel(static_cast<std::uint16_t>(x + 1), y) & 0x0F);
+      const auto right =
+          static_cast<std::uint8_t>(get_pixel(static_cast<std::uint16_t>(x + 1), y) & 0x0F);
       *out++ = static_cast<std::uint8_t>(left << 4 | right);
     }
   }

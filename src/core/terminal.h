@@ -22,16 +22,16 @@ enum class GraphStart : std::uint8_t { kReady, kNoMemory, kNoDisplay };
 
 class TerminalPorts : public PassPorts {
  public:
-  virtual void load_cfg() = 0;     // LoadCfg()
+  virtual void load_cfg() = 0;  // LoadCfg()
   // InitGraph() and the window, shown as the options ask.
   virtual GraphStart init_graph(const DisplayOptions& display) = 0;
   virtual void init_com(int port) = 0;  // InitCOM(com)
-  virtual void init_kbd() = 0;     // InitKbd()
-  virtual void init_scr() = 0;     // InitScr()
-  virtual void close_kbd() = 0;    // CloseKbd()
-  virtual void close_com() = 0;    // CloseCOM()
-  virtual void close_graph() = 0;  // CloseGraph()
-  virtual void save_cfg() = 0;     // SaveCfg()
+  virtual void init_kbd() = 0;          // InitKbd()
+  virtual void init_scr() = 0;          // InitScr()
+  virtual void close_kbd() = 0;         // CloseKbd()
+  virtual void close_com() = 0;         // CloseCOM()
+  virtual void close_graph() = 0;       // CloseGraph()
+  virtual void save_cfg() = 0;          // SaveCfg()
   // One line (or several) on the console, standard output, used only before graphics start.
   virtual void print_line(const char* text) = 0;
   // One line on standard error.

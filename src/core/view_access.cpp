@@ -47,7 +47,8 @@ std::optional<ParsedAddress> parse_address(std::string_view text) {
   if (!text.starts_with('[') && inet_pton(AF_INET, address.c_str(), bytes.data()) == 1) {
     parsed.loopback = bytes[0] == 127;
   } else if (text.starts_with('[') && inet_pton(AF_INET6, address.c_str(), bytes.data()) == 1) {
-    constexpr std::array<unsigned char, 16> kLoopback6{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    constexpr std::array<unsigned char, 16> kLoopback6{0, 0, 0, 0, 0, 0, 0, 0,
+                                                       0, 0, 0, 0, 0, 0, 0, 1};
     parsed.loopback = bytes == kLoopback6;
   } else {
     return std::nullopt;
@@ -67,16 +68,21 @@ std::variant<ViewSettings, ViewOff> view_settings(const char* view, const char* 
   const std::optional<ParsedAddress> parsed = parse_address(view);
   if (!parsed) {
     return ViewOff{std::string("Q47_VIEW=") + view +
-                   " is not ADDR:PORT with a numeric address (127.0.0.1:8047, [::1]:8047); the view stays off"};
+                   " is not ADDR:PORT with a numeric address (127.0.0.1:8047, [::1]:8047); the "
+                   "view stays off"};
   }
   const std::string_view given = token != nullptr ? token : "";
   if (!given.empty()) {
-    if (given.size() < kMinTokenLength || !std::all_of(given.begin(), given.end(), token_character)) {
-      return ViewOff{"Q47_VIEW_TOKEN must have at least 16 characters from A-Z a-z 0-9 - . _ ~; the view stays off"};
+    if (given.size() < kMinTokenLength ||
+        !std::all_of(given.begin(), given.end(), token_character)) {
+      return ViewOff{
+          "Q47_VIEW_TOKEN must have at least 16 characters from A-Z a-z 0-9 - . _ ~; the view "
+          "stays off"};
     }
   } else if (!parsed->loopback) {
     return ViewOff{"the view on " + std::string(view) +
-                   " needs Q47_VIEW_TOKEN (at least 16 characters) as it is not a loopback address; the view stays off"};
+                   " needs Q47_VIEW_TOKEN (at least 16 characters) as it is not a loopback "
+                   "address; the view stays off"};
   }
   return ViewSettings{parsed->address, parsed->port, parsed->loopback, std::string(given)};
 }

@@ -11,7 +11,8 @@ namespace q47 {
 
 void PictureSlot::publish(const VideoMemory& memory, std::optional<PageArea> cover,
                           std::uint8_t REZIM) {
-  constexpr std::size_t kFirstByte = std::size_t{kVisibleBase} + std::size_t{kRowBytes} * kViewBand.first_row;
+  constexpr std::size_t kFirstByte =
+      std::size_t{kVisibleBase} + std::size_t{kRowBytes} * kViewBand.first_row;
   const std::lock_guard<std::mutex> hold(mutex_);
   for (std::size_t k = 0; k < 4; ++k) {
     std::memcpy(picture_.planes[k].data(), memory.plane[k].data() + kFirstByte, kViewBandBytes);
@@ -40,7 +41,8 @@ std::vector<std::uint8_t> view_indexes(const ViewPicture& picture) {
   for (std::size_t byte = 0; byte < kViewBandBytes; ++byte) {
     PlaneCell cell = 0;
     for (unsigned k = 0; k < 4; ++k) cell |= PlaneCell{picture.planes[k][byte]} << (8 * k);
-    for (unsigned i = 0; i < 8; ++i) indexes[byte * 8 + i] = static_cast<std::uint8_t>(cell_pixel(cell, i));
+    for (unsigned i = 0; i < 8; ++i)
+      indexes[byte * 8 + i] = static_cast<std::uint8_t>(cell_pixel(cell, i));
   }
   if (picture.cover) {
     const PageArea& area = *picture.cover;

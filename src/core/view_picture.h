@@ -25,7 +25,8 @@ inline constexpr std::size_t kViewBandBytes = std::size_t{kRowBytes} * kViewBand
 inline constexpr std::uint8_t kCoverColour = widget::kLightGrey;
 
 struct ViewPicture {
-  std::array<std::array<std::uint8_t, kViewBandBytes>, 4> planes{};  // the band's rows of each plane
+  std::array<std::array<std::uint8_t, kViewBandBytes>, 4>
+      planes{};                   // the band's rows of each plane
   std::optional<PageArea> cover;  // page pixels the remote picture paints over
   std::uint8_t REZIM = 0;
   std::uint64_t generation = 0;  // 1 for the first picture published, 0 before it

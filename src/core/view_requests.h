@@ -20,9 +20,9 @@ enum class ViewResource {
 };
 
 struct ViewReply {
-  unsigned status = 200;                  // 200, 400, 401, 404 or 405
-  std::optional<ViewResource> resource;   // with status 200
-  bool cross_origin = false;              // other origins may read it (the fleet page does)
+  unsigned status = 200;                 // 200, 400, 401, 404 or 405
+  std::optional<ViewResource> resource;  // with status 200
+  bool cross_origin = false;             // other origins may read it (the fleet page does)
 };
 
 // The reply to a request; `target` as sent ("/frame.png?token=..."), `authorization` the
@@ -31,13 +31,13 @@ ViewReply route_request(std::string_view method, std::string_view target,
                         std::string_view authorization, std::string_view token);
 
 struct ViewLimits {
-  std::size_t header_bytes = 8192;                    // request line and headers together
-  std::chrono::milliseconds request_time{5000};       // from a request's first byte to its end
-  std::chrono::milliseconds idle_time{15000};         // between requests on one connection
-  std::chrono::milliseconds write_time{10000};        // for one reply or one event to leave
-  std::size_t connections = 256;                      // more are closed as they arrive
-  std::chrono::milliseconds event_interval{100};      // at most 10 events a second
-  std::chrono::milliseconds status_interval{1000};    // an event at least this often
+  std::size_t header_bytes = 8192;                  // request line and headers together
+  std::chrono::milliseconds request_time{5000};     // from a request's first byte to its end
+  std::chrono::milliseconds idle_time{15000};       // between requests on one connection
+  std::chrono::milliseconds write_time{10000};      // for one reply or one event to leave
+  std::size_t connections = 256;                    // more are closed as they arrive
+  std::chrono::milliseconds event_interval{100};    // at most 10 events a second
+  std::chrono::milliseconds status_interval{1000};  // an event at least this often
 };
 
 }  // namespace q47

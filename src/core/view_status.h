@@ -30,7 +30,7 @@ class RateMeter {
 
 struct ViewStatus {
   std::string_view version;
-  LinkStatus link;                    // its device is the port
+  LinkStatus link;  // its device is the port
   LinkStats counters;
   std::optional<std::uint8_t> REZIM;  // of the current picture; nothing before the first
   std::uint64_t picture = 0;          // the current picture's number, 0 before the first

@@ -22,8 +22,8 @@ struct BankAllocator {
 BankAllocator default_bank_allocator();
 extern BankAllocator bank_allocator;
 
-extern std::array<std::uint8_t*, 4> vbuf;  // the blocks, bank 0 to 3; null when not reserved
-extern std::array<std::uint32_t*, 4> VRAM; // the banks' first cells inside their blocks
+extern std::array<std::uint8_t*, 4> vbuf;   // the blocks, bank 0 to 3; null when not reserved
+extern std::array<std::uint32_t*, 4> VRAM;  // the banks' first cells inside their blocks
 
 // 0: all four banks reserved; 1: not enough memory, nothing left reserved.
 std::uint16_t InitGC();

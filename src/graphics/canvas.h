@@ -43,7 +43,8 @@ constexpr Half towards(Half centre, Direction d, int distance_half) {
     const int v = milli * length;
     return (v >= 0 ? v + 500 : v - 500) / 1000;
   };
-  return {centre.x2 + scale(d.dx_milli, distance_half), centre.y2 + scale(d.dy_milli, distance_half)};
+  return {centre.x2 + scale(d.dx_milli, distance_half),
+          centre.y2 + scale(d.dy_milli, distance_half)};
 }
 
 template <int W, int H>

@@ -161,8 +161,7 @@ void Line_(std::uint16_t xs, std::uint16_t ys, std::uint16_t xe, std::uint16_t y
     run_slice(static_cast<std::uint32_t>(dx), static_cast<std::uint32_t>(rise),
               [&](std::uint32_t along, std::uint32_t across, std::uint32_t length) {
                 const std::int32_t row = ys + y_step * static_cast<std::int32_t>(across);
-                byte_run(xs + along, static_cast<std::uint32_t>(row), length, kAllColumns,
-                         colour);
+                byte_run(xs + along, static_cast<std::uint32_t>(row), length, kAllColumns, colour);
               });
   } else {  // LINEE (downwards), LINEH (upwards): runs along y
     run_slice(static_cast<std::uint32_t>(rise), static_cast<std::uint32_t>(dx),

@@ -14,9 +14,10 @@ AreaRect enlarge_rows(std::span<const std::uint32_t, kPagePixels> page_xrgb,
   const int scale = viewport.scale;
   const unsigned band_end = viewport.band.first_row + viewport.band.row_count;
   const unsigned first = std::max(rows.first_row, viewport.band.first_row);
-  const unsigned rows_end = rows.first_row >= kPageHeight
-                                ? kPageHeight
-                                : rows.first_row + std::min(rows.row_count, kPageHeight - rows.first_row);
+  const unsigned rows_end =
+      rows.first_row >= kPageHeight
+          ? kPageHeight
+          : rows.first_row + std::min(rows.row_count, kPageHeight - rows.first_row);
   const unsigned end = std::min({rows_end, band_end, kPageHeight});
   if (first >= end || scale < 1) return {};
   // The window rows and columns the page rows cover, clipped to the area.
@@ -36,7 +37,8 @@ AreaRect enlarge_rows(std::span<const std::uint32_t, kPagePixels> page_xrgb,
       continue;
     }
     const std::uint32_t* source =
-        page_xrgb.data() + std::size_t{first + static_cast<unsigned>((y - top) / scale)} * kPageWidth;
+        page_xrgb.data() +
+        std::size_t{first + static_cast<unsigned>((y - top) / scale)} * kPageWidth;
     for (int x = x0; x < x1;) {
       const int page_x = (x - viewport.left) / scale;
       const std::uint32_t pixel = source[page_x] | kOpaque;

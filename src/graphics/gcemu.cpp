@@ -34,8 +34,10 @@ NibbleCell load(std::uint16_t address) {
 }
 
 void store(std::uint16_t address, NibbleCell cell) {
-  if (address < kDisplayCells) Write_(display_byte(address), X2(cell));
-  else bank_cell(address) = cell;
+  if (address < kDisplayCells)
+    Write_(display_byte(address), X2(cell));
+  else
+    bank_cell(address) = cell;
 }
 
 enum class Masks { rectangle, whole_cells };
@@ -49,9 +51,12 @@ void walk(std::uint16_t left, std::uint16_t top, std::uint16_t right, std::uint1
   for (unsigned column = first; column <= last; ++column) {
     std::uint8_t mask = 0xFF;
     if (masks == Masks::rectangle) {
-      if (first == last) mask = semask[left & 7u][right & 7u];
-      else if (column == first) mask = smask[left & 7u];
-      else if (column == last) mask = emask[right & 7u];
+      if (first == last)
+        mask = semask[left & 7u][right & 7u];
+      else if (column == first)
+        mask = smask[left & 7u];
+      else if (column == last)
+        mask = emask[right & 7u];
     }
     for (unsigned row = top; row <= bottom; ++row)
       visit(static_cast<std::uint16_t>(row * kDisplayRowCells + column), mask);
@@ -94,9 +99,7 @@ void Write(std::uint8_t d) {
       cell = (PxReg & m) | (old & ~m);
       break;
     }
-    case kModeXor:
-      cell = old ^ (fore & BitMask[MaskReg]);
-      break;
+    case kModeXor: cell = old ^ (fore & BitMask[MaskReg]); break;
     default: {  // pattern modes
       const std::uint8_t pattern =
           (ModeReg & kModeMask) == kModePattern ? Rotator(d) : M3Mask[d & 7u];

@@ -25,13 +25,13 @@ inline constexpr unsigned kSaveAreas = 5;
 inline constexpr std::uint16_t kSaveAreaCells = 10240;  // area k starts at (k + 1) * 10240
 
 // Registers; all 0 at start.
-extern NibbleCell PxReg;      // pixel latch, loaded by Read
-extern std::uint16_t DPTR1;   // read address
-extern std::uint16_t DPTR;    // write address
-extern std::uint8_t ModeReg;  // bits 4-5: write mode 0 to 3; bits 0-2: rotate count of mode 2
-extern std::uint8_t MaskReg;  // pixels that may change, bit 7 the leftmost
-extern std::uint8_t ColorReg; // foreground colour (low 4 bits)
-extern std::uint8_t BkgrReg;  // background colour (low 4 bits); bit 7: transparent background
+extern NibbleCell PxReg;       // pixel latch, loaded by Read
+extern std::uint16_t DPTR1;    // read address
+extern std::uint16_t DPTR;     // write address
+extern std::uint8_t ModeReg;   // bits 4-5: write mode 0 to 3; bits 0-2: rotate count of mode 2
+extern std::uint8_t MaskReg;   // pixels that may change, bit 7 the leftmost
+extern std::uint8_t ColorReg;  // foreground colour (low 4 bits)
+extern std::uint8_t BkgrReg;   // background colour (low 4 bits); bit 7: transparent background
 
 inline constexpr std::uint8_t kModeMask = 0x30, kModeCopy = 0x00, kModeXor = 0x10,
                               kModePattern = 0x20, kModePixel = 0x30;
@@ -68,10 +68,10 @@ inline constexpr auto BitMask = gcemu_tables::table<NibbleCell, 256>(
 // Colour col in all eight pixels.
 inline constexpr auto ColorMask =
     gcemu_tables::table<NibbleCell, 16>([](unsigned col) { return col * 0x11111111u; });
-inline constexpr auto X1Mask =
-    gcemu_tables::table<std::uint32_t, 256>([](unsigned b) { return gcemu_tables::spread(b, 8, 4); });
-inline constexpr auto X2Mask =
-    gcemu_tables::table<std::uint32_t, 16>([](unsigned n) { return gcemu_tables::spread(n, 4, 8); });
+inline constexpr auto X1Mask = gcemu_tables::table<std::uint32_t, 256>(
+    [](unsigned b) { return gcemu_tables::spread(b, 8, 4); });
+inline constexpr auto X2Mask = gcemu_tables::table<std::uint32_t, 16>(
+    [](unsigned n) { return gcemu_tables::spread(n, 4, 8); });
 // The pixel i from the left.
 inline constexpr auto M3Mask = gcemu_tables::table<std::uint8_t, 8>(
     [](unsigned i) { return static_cast<std::uint8_t>(0x80u >> i); });

@@ -90,8 +90,7 @@ void DotHLine(std::uint16_t xs, std::uint16_t xe, std::uint8_t y, std::int8_t co
   DHLine_(xs, xe, y, mask, widen(color));
 }
 
-void Line(std::uint16_t xs, std::uint8_t ys, std::uint16_t xe, std::uint8_t ye,
-          std::int8_t color) {
+void Line(std::uint16_t xs, std::uint8_t ys, std::uint16_t xe, std::uint8_t ye, std::int8_t color) {
   Line_(xs, ys, xe, ye, widen(color));
 }
 

@@ -33,8 +33,7 @@ void DotVLine(std::uint16_t x, std::uint8_t ys, std::uint8_t ye, std::int8_t col
 // mask != 0: odd columns.
 void DotHLine(std::uint16_t xs, std::uint16_t xe, std::uint8_t y, std::int8_t color,
               std::uint8_t mask);
-void Line(std::uint16_t xs, std::uint8_t ys, std::uint16_t xe, std::uint8_t ye,
-          std::int8_t color);
+void Line(std::uint16_t xs, std::uint8_t ys, std::uint16_t xe, std::uint8_t ye, std::int8_t color);
 void FillWin(std::uint16_t left, std::uint8_t top, std::uint16_t right, std::uint8_t bottom,
              std::int8_t color);
 

@@ -26,11 +26,12 @@ constexpr std::uint8_t kBlack = 0, kDarkGrey = 1, kLightGrey = 14, kWhite = 15;
 // ---- Function keys ----------------------------------------------------------------------------
 
 constexpr int kKeyWidth = 8 * kKeyCells, kKeyHeight = kKeyRows;
-constexpr int kCornerCut = 4;       // outline runs diagonally across this many pixels per corner
+constexpr int kCornerCut = 4;  // outline runs diagonally across this many pixels per corner
 constexpr int kBevelWidth = 2;
 constexpr int kLegendLeft = 16, kLegendTop = 20;
 constexpr int kDigitLeft = kLegendLeft + 9;  // 'F' is 7 wide, then two blank columns
 
+// clang-format off
 constexpr Art9 kLetterF{
     "#######",
     "#######",
@@ -89,6 +90,7 @@ constexpr std::array<Art9, 4> kDigits{{
         "....##.",
     },
 }};
+// clang-format on
 
 enum class KeyState { released, pressed };
 
@@ -103,15 +105,16 @@ constexpr Canvas<kKeyWidth, kKeyHeight> key_picture(int number, KeyState state) 
   for (int y = 0; y < kKeyHeight; ++y)
     for (int x = 0; x < kKeyWidth; ++x) {
       const int left = x, top = y, right = kKeyWidth - 1 - x, bottom = kKeyHeight - 1 - y;
-      const int depth = std::min({left, top, right, bottom, left + top - kCornerCut,
-                                  right + top - kCornerCut, left + bottom - kCornerCut,
-                                  right + bottom - kCornerCut});
+      const int depth =
+          std::min({left, top, right, bottom, left + top - kCornerCut, right + top - kCornerCut,
+                    left + bottom - kCornerCut, right + bottom - kCornerCut});
       if (depth < 0) continue;
       if (depth == 0) {
         c.set(x, y, kBlack);
       } else if (depth <= kBevelWidth) {
         const int near_lit = std::min(left, top), near_shaded = std::min(right, bottom);
-        const bool on_lit_side = near_lit < near_shaded || (near_lit == near_shaded && top <= right);
+        const bool on_lit_side =
+            near_lit < near_shaded || (near_lit == near_shaded && top <= right);
         c.set(x, y, on_lit_side ? lit : shaded);
       }
     }
@@ -130,6 +133,7 @@ constexpr KeyImage key_image(int number, KeyState state) {
 using namespace switch_face;
 
 // Manual mode: a hand.
+// clang-format off
 constexpr Art13 kHand{
     "......#......",
     "....#.#.#....",
@@ -213,6 +217,7 @@ constexpr Art13 kDresser{
     ".....###.....",
     "......#......",
 };
+// clang-format on
 
 // The pictogram of each function the switch selects (link/switch_functions.h).
 constexpr const Art13& pictogram(SwitchFunction function) {

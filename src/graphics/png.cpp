@@ -53,7 +53,8 @@ std::vector<std::uint8_t> encode_indexed_png(unsigned width, unsigned height,
   return write_png(image, masked.data(), colormap);
 }
 
-std::vector<std::uint8_t> encode_rgba_png(unsigned width, unsigned height, std::span<const std::uint8_t> rgba) {
+std::vector<std::uint8_t> encode_rgba_png(unsigned width, unsigned height,
+                                          std::span<const std::uint8_t> rgba) {
   if (width == 0 || height == 0 || rgba.size() != std::size_t{width} * height * 4) return {};
   png_image image{};
   image.version = PNG_IMAGE_VERSION;

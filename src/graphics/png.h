@@ -1,6 +1,7 @@
 // PNG pictures encoded in memory with libpng: the visible page (640 x 480) or the shown window
 // of the virtual display (320 x 240) of video memory, as a 4-bit palette image whose 16 entries
-// are the palette's colours; or any RGBA picture. Writing the bytes to a file is left to the caller.
+// are the palette's colours; or any RGBA picture. Writing the bytes to a file is left to the
+// caller.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,7 @@ std::vector<std::uint8_t> encode_indexed_png(unsigned width, unsigned height,
 
 // An RGBA picture (4 bytes a pixel, row by row from the top, alpha not premultiplied) as PNG;
 // empty if libpng fails or `rgba` does not hold width x height pixels.
-std::vector<std::uint8_t> encode_rgba_png(unsigned width, unsigned height, std::span<const std::uint8_t> rgba);
+std::vector<std::uint8_t> encode_rgba_png(unsigned width, unsigned height,
+                                          std::span<const std::uint8_t> rgba);
 
 }  // namespace q47

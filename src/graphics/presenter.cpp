@@ -50,9 +50,8 @@ void PagePresenter::convert(std::span<std::uint32_t, kPagePixels> page_xrgb, uns
   const auto& p3 = VMEM.plane[3];
   for (unsigned offset = kVisibleBase + first_row * kRowBytes; offset < end_row * kRowBytes;
        ++offset) {
-    const std::uint32_t pairs =
-        SPREAD[p0[offset]] | SPREAD[p1[offset]] << 1 | SPREAD[p2[offset]] << 2 |
-        SPREAD[p3[offset]] << 3;
+    const std::uint32_t pairs = SPREAD[p0[offset]] | SPREAD[p1[offset]] << 1 |
+                                SPREAD[p2[offset]] << 2 | SPREAD[p3[offset]] << 3;
     const std::uint64_t pixels[4] = {pair_xrgb_[pairs & 0xFF], pair_xrgb_[(pairs >> 8) & 0xFF],
                                      pair_xrgb_[(pairs >> 16) & 0xFF], pair_xrgb_[pairs >> 24]};
     std::memcpy(&page_xrgb[offset * 8], pixels, sizeof pixels);

@@ -27,7 +27,7 @@ inline constexpr int kPictogramDistance = 124;
 inline constexpr int kPictogramSize = 13;  // pixels, square
 
 // Positions 0 to 4 from the left over the top to the right, 30 degrees apart.
-inline constexpr std::array<canvas::Direction, 5> kPositions{{
-    {-866, -500}, {-500, -866}, {0, -1000}, {500, -866}, {866, -500}}};
+inline constexpr std::array<canvas::Direction, 5> kPositions{
+    {{-866, -500}, {-500, -866}, {0, -1000}, {500, -866}, {866, -500}}};
 
 }  // namespace q47::switch_face

@@ -51,9 +51,8 @@ std::uint16_t Char_(std::uint16_t x, std::uint16_t y, std::uint8_t code, const F
   const unsigned mask_width = width < kGlyphMaxWidth ? width : kGlyphMaxWidth;
   const unsigned rows = height < kGlyphRows ? height : kGlyphRows;
   const unsigned start = x % 8;
-  const std::array<std::uint8_t, 3> masks{MASK1[mask_width - 1][start],
-                                          MASK2[mask_width - 1][start],
-                                          MASK3[mask_width - 1][start]};
+  const std::array<std::uint8_t, 3> masks{
+      MASK1[mask_width - 1][start], MASK2[mask_width - 1][start], MASK3[mask_width - 1][start]};
   const auto fg = static_cast<unsigned>(foreground) & 15u;
   const auto bg = static_cast<unsigned>(background) & 15u;
   for (unsigned row = 0; row < rows; ++row) {
@@ -87,9 +86,8 @@ std::uint16_t GetTextHeight_(const char* text, const FontBlock& font) {
 
 std::uint16_t Text_(std::uint16_t x, std::uint16_t y, const char* text, const FontBlock& font,
                     std::int16_t foreground, std::int16_t background) {
-  for_each_code(text, [&](std::uint8_t code) {
-    x = Char_(x, y, code, font, foreground, background);
-  });
+  for_each_code(text,
+                [&](std::uint8_t code) { x = Char_(x, y, code, font, foreground, background); });
   return x;
 }
 

@@ -13,9 +13,9 @@ namespace q47 {
 
 inline constexpr unsigned kPlaneBytes = 65536;
 inline constexpr unsigned kRowBytes = 80;
-inline constexpr std::uint16_t kVisibleBase = 0;       // the 640 x 480 page the monitor shows
-inline constexpr std::uint16_t kVirtualBase = 40000;   // the 320 x 240 drawing window
-inline constexpr std::uint16_t kScratchOffset = 65535; // work byte of block writes
+inline constexpr std::uint16_t kVisibleBase = 0;        // the 640 x 480 page the monitor shows
+inline constexpr std::uint16_t kVirtualBase = 40000;    // the 320 x 240 drawing window
+inline constexpr std::uint16_t kScratchOffset = 65535;  // work byte of block writes
 
 struct VideoMemory {
   std::array<std::array<std::uint8_t, kPlaneBytes>, 4> plane{};

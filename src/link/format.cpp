@@ -74,8 +74,7 @@ u8 strccpy(char* d, const char* s, char c) {
 }
 
 void strcpy_(char* d, const char* s) {
-  while ((*d++ = *s++) != '\0') {
-  }
+  while ((*d++ = *s++) != '\0') {}
 }
 
 void strcat_(char* d, const char* s) {

@@ -20,11 +20,11 @@ inline std::uint16_t ldd(const u16be& d) { return ldd(d.data()); }
 std::int32_t ldt(const u8* t);
 inline std::int32_t ldt(const s24be& t) { return ldt(t.data()); }
 
-void b2s(char* s, const u8* b, u8 coffs);  // u8 field, whole number
-void c2s(char* s, const u8* c, u8 coffs);  // s8 field, whole number
-void d2s(char* s, const u8* d, u8 coffs);  // u16be field, whole number
-void t2s(char* s, const u8* t, u8 coffs);  // s24be field, whole number
-void f2s(char* s, const u8* f, u8 coffs);  // s24be field in thousandths: three decimals
+void b2s(char* s, const u8* b, u8 coffs);     // u8 field, whole number
+void c2s(char* s, const u8* c, u8 coffs);     // s8 field, whole number
+void d2s(char* s, const u8* d, u8 coffs);     // u16be field, whole number
+void t2s(char* s, const u8* t, u8 coffs);     // s24be field, whole number
+void f2s(char* s, const u8* f, u8 coffs);     // s24be field in thousandths: three decimals
 void l2s(char* s, std::int32_t l, u8 coffs);  // 32-bit value in thousandths: three decimals
 
 // Copies `s` into `d` up to its terminator or the stop character `c` (not copied), terminates

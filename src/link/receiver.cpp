@@ -46,7 +46,8 @@ void accept_frame() {
   std::copy(dbuf1.begin(), dbuf1.end(), dbuf2.begin() + 2);
   ComErr.store(0);
   ++stats.frames_accepted;
-  NewestFrame& newest = newest_by_letter[static_cast<std::size_t>(msg - 'U') % newest_by_letter.size()];
+  NewestFrame& newest =
+      newest_by_letter[static_cast<std::size_t>(msg - 'U') % newest_by_letter.size()];
   newest.number = stats.frames_accepted;
   newest.frame = dbuf2;
 }

@@ -10,7 +10,13 @@
 
 namespace q47 {
 
-enum class SwitchFunction : std::uint8_t { kManual, kProgramSelection, kParameters, kCycle, kDressing };
+enum class SwitchFunction : std::uint8_t {
+  kManual,
+  kProgramSelection,
+  kParameters,
+  kCycle,
+  kDressing
+};
 
 // By position, 0 (left) over 2 (top) to 4 (right).
 inline constexpr std::array<SwitchFunction, 5> kSwitchFunctions{

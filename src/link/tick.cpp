@@ -19,8 +19,7 @@ constexpr u8 kGapReload = 2;
 template <typename T>
 void count_down(std::atomic<T>& counter) {
   T value = counter.load();
-  while (value > 0 && !counter.compare_exchange_weak(value, static_cast<T>(value - 1))) {
-  }
+  while (value > 0 && !counter.compare_exchange_weak(value, static_cast<T>(value - 1))) {}
 }
 
 }  // namespace

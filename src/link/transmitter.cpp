@@ -37,7 +37,9 @@ void send_message(u8 first, u8 second) {
   send(message);
 }
 
-void send_key(std::int16_t state, u8 index) { send_message(state != 0 ? kKeyPressed : kKeyReleased, index); }
+void send_key(std::int16_t state, u8 index) {
+  send_message(state != 0 ? kKeyPressed : kKeyReleased, index);
+}
 
 }  // namespace
 
@@ -60,8 +62,8 @@ void SendSts() {
   if (prep != _Prep || tmr.load() == 0) {
     tmr.store(kRefreshTicks);
     _Prep = prep;
-    send_message(kFullStatus,
-                 status_byte(prep, Fn1.load() != 0, Fn2.load() != 0, Fn3.load() != 0, Fn4.load() != 0));
+    send_message(kFullStatus, status_byte(prep, Fn1.load() != 0, Fn2.load() != 0, Fn3.load() != 0,
+                                          Fn4.load() != 0));
     return;
   }
   const std::array<KeyRule, 3> reported_keys{{{Fn1, _Fn1, 0}, {Fn2, _Fn2, 3}, {Fn3, _Fn3, 2}}};

@@ -16,11 +16,11 @@ constexpr std::uint8_t kClear = 0, kInk = 1;
 // Lengths in half pixels.
 constexpr Half kWheelCentre{136, 146};  // at the corner of pixels (67, 72) and (68, 73)
 constexpr int kWheelRadius = 124;
-constexpr int kAbrasiveInner = 66;       // the abrasive ring runs from here to the rim
+constexpr int kAbrasiveInner = 66;  // the abrasive ring runs from here to the rim
 constexpr int kFlangeRadius = 54;
 constexpr int kFlangeGroove = 44, kFlangeGrooveWidth = 4;
 constexpr int kArborRadius = 18;
-constexpr int kSlitHalfWidth = 2;        // the gaps between the wheel's twelve segments
+constexpr int kSlitHalfWidth = 2;  // the gaps between the wheel's twelve segments
 constexpr int kBoltDistance = 31, kBoltRadius = 6;
 
 constexpr int kBarTop = 136, kBarBottom = 149;  // rows of the workpiece, just below the wheel
@@ -75,11 +75,13 @@ constexpr bool on_wheel(int x, int y) {
   }
   if (!canvas::inside_disc(x, y, kWheelCentre, kFlangeRadius)) return false;
   if (canvas::inside_disc(x, y, kWheelCentre, kArborRadius)) return false;
-  const bool in_groove = canvas::inside_disc(x, y, kWheelCentre, kFlangeGroove + kFlangeGrooveWidth) &&
-                         !canvas::inside_disc(x, y, kWheelCentre, kFlangeGroove);
+  const bool in_groove =
+      canvas::inside_disc(x, y, kWheelCentre, kFlangeGroove + kFlangeGrooveWidth) &&
+      !canvas::inside_disc(x, y, kWheelCentre, kFlangeGroove);
   if (in_groove) return false;
   for (int turns = 0; turns < 4; ++turns) {
-    const Half bolt = canvas::towards(kWheelCentre, quarter_turns({707, 707}, turns), kBoltDistance);
+    const Half bolt =
+        canvas::towards(kWheelCentre, quarter_turns({707, 707}, turns), kBoltDistance);
     if (canvas::inside_disc(x, y, bolt, kBoltRadius)) return false;
   }
   return true;

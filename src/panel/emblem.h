@@ -9,7 +9,7 @@
 namespace q47 {
 
 inline constexpr unsigned kLogoRowBytes = 20, kLogoRows = 160;  // 160 x 160 pixels
-inline constexpr std::uint8_t kLogoColour = 9;                   // red
+inline constexpr std::uint8_t kLogoColour = 9;                  // red
 
 using LogoPicture = std::array<std::uint8_t, 3 + kLogoRowBytes * kLogoRows>;
 

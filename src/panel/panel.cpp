@@ -16,7 +16,8 @@ namespace {
 constexpr std::array<std::int16_t*, 4> kKeyLastDrawn{&Fn1F, &Fn2F, &Fn3F, &Fn4F};
 
 template <std::size_t N>
-void write_image(std::uint16_t offset, const std::array<PlaneCell, N>& image, unsigned cells_per_row) {
+void write_image(std::uint16_t offset, const std::array<PlaneCell, N>& image,
+                 unsigned cells_per_row) {
   for (std::size_t i = 0; i < N; ++i) {
     const unsigned row = static_cast<unsigned>(i) / cells_per_row;
     const unsigned column = static_cast<unsigned>(i) % cells_per_row;
@@ -52,7 +53,8 @@ void Logo(std::uint8_t x, std::uint8_t y, std::span<const std::uint8_t> logo) {
       if (index >= bitmap.size()) return;
       for (unsigned bit = 0; bit < 8; ++bit)
         if (bitmap[index] & (0x80u >> bit))
-          Pixel(static_cast<std::uint16_t>(8 * (x + j) + bit), static_cast<std::uint8_t>(y + i), colour);
+          Pixel(static_cast<std::uint16_t>(8 * (x + j) + bit), static_cast<std::uint8_t>(y + i),
+                colour);
     }
 }
 

@@ -31,14 +31,17 @@ struct Polar {
 
 // The page pixel's centre seen from the knob's centre.
 Polar from_knob_centre(PagePoint point) {
-  const double dx = 2.0 * (static_cast<double>(point.x) - face::kPageLeft) + 1 - face::kKnobCentre.x2;
-  const double dy = 2.0 * (static_cast<double>(point.y) - face::kPageTop) + 1 - face::kKnobCentre.y2;
+  const double dx =
+      2.0 * (static_cast<double>(point.x) - face::kPageLeft) + 1 - face::kKnobCentre.x2;
+  const double dy =
+      2.0 * (static_cast<double>(point.y) - face::kPageTop) + 1 - face::kKnobCentre.y2;
   return {std::hypot(dx, dy), std::atan2(-dy, dx) * 180 / std::numbers::pi};
 }
 
 // The position whose direction is nearest, and how many degrees off it the point lies.
 std::pair<int, double> nearest_position(double degrees) {
-  const int position = static_cast<int>(std::lround((kFirstPositionDegrees - degrees) / kSectorDegrees));
+  const int position =
+      static_cast<int>(std::lround((kFirstPositionDegrees - degrees) / kSectorDegrees));
   const int clamped = std::clamp(position, 0, kSwitchPositions - 1);
   return {clamped, std::abs(kFirstPositionDegrees - kSectorDegrees * clamped - degrees)};
 }
@@ -46,7 +49,8 @@ std::pair<int, double> nearest_position(double degrees) {
 std::optional<std::uint8_t> key_at(PagePoint point) {
   for (std::size_t k = 0; k < kKeyOffsets.size(); ++k) {
     const unsigned left = 8 * (kKeyOffsets[k] % kRowBytes), top = kKeyOffsets[k] / kRowBytes;
-    if (point.x >= left && point.x < left + 8 * kKeyCells && point.y >= top && point.y < top + kKeyRows) {
+    if (point.x >= left && point.x < left + 8 * kKeyCells && point.y >= top &&
+        point.y < top + kKeyRows) {
       return static_cast<std::uint8_t>(k);
     }
   }

@@ -47,7 +47,8 @@ int open_private(const std::string& path, std::string& error) {
       return -1;
     }
   }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) {
     error = errno == ELOOP ? "Is a symbolic link" : std::strerror(errno);
     return -1;
@@ -72,7 +73,8 @@ void write_line(std::span<const u8> bytes, std::chrono::steady_clock::time_point
   if (file < 0) return;
   // Straight to the file, unbuffered: a recording must survive the terminal's crash.
   if (const auto error = write_text(file, line)) {
-    (void)::ftruncate(file, file_length);  // no half line at the end: what was recorded stays readable
+    (void)::ftruncate(file,
+                      file_length);  // no half line at the end: what was recorded stays readable
     ::close(file);
     file = -1;
     failure = "recording " + file_path + " stopped: " + *error;

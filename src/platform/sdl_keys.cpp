@@ -83,7 +83,8 @@ KeyTranslation translate_key_down(const SDL_KeyboardEvent& event) {
     return {KeyTranslation::Kind::kPanelKey, *key, 0};
   }
   for (const auto& key : kCharacterKeys) {
-    if (key.scancode == scancode) return {KeyTranslation::Kind::kCharacter, PanelKey::kF1, key.code};
+    if (key.scancode == scancode)
+      return {KeyTranslation::Kind::kCharacter, PanelKey::kF1, key.code};
   }
   for (const auto& key : kExtendedKeys) {
     if (key.scancode != scancode) continue;
@@ -102,9 +103,11 @@ std::optional<PanelKey> panel_key_released(const SDL_KeyboardEvent& event) {
 std::bitset<4> panel_keys_changed_by(const SDL_Event& event) {
   if (event.type == SDL_KEYDOWN) {
     const KeyTranslation key = translate_key_down(event.key);
-    if (key.kind == KeyTranslation::Kind::kPanelKey) return keys_changed_by(key.panel_key, KeyMotion::kPressed);
+    if (key.kind == KeyTranslation::Kind::kPanelKey)
+      return keys_changed_by(key.panel_key, KeyMotion::kPressed);
   } else if (event.type == SDL_KEYUP) {
-    if (const auto key = panel_key_released(event.key)) return keys_changed_by(*key, KeyMotion::kReleased);
+    if (const auto key = panel_key_released(event.key))
+      return keys_changed_by(*key, KeyMotion::kReleased);
   }
   return {};
 }
@@ -117,19 +120,15 @@ bool deliver_key_event(const SDL_Event& event) {
         case KeyTranslation::Kind::kPanelKey:
           panel_key_event(key.panel_key, KeyMotion::kPressed);
           break;
-        case KeyTranslation::Kind::kCharacter:
-          character_typed(key.code);
-          break;
-        case KeyTranslation::Kind::kExtended:
-          extended_key_typed(key.code);
-          break;
-        case KeyTranslation::Kind::kNone:
-          break;
+        case KeyTranslation::Kind::kCharacter: character_typed(key.code); break;
+        case KeyTranslation::Kind::kExtended: extended_key_typed(key.code); break;
+        case KeyTranslation::Kind::kNone: break;
       }
       return true;
     }
     case SDL_KEYUP:
-      if (const auto key = panel_key_released(event.key)) panel_key_event(*key, KeyMotion::kReleased);
+      if (const auto key = panel_key_released(event.key))
+        panel_key_event(*key, KeyMotion::kReleased);
       return true;
     case SDL_TEXTINPUT:
       // Characters beyond ASCII would be code-page bytes on the PC; no key of the loop uses one.
@@ -138,8 +137,7 @@ bool deliver_key_event(const SDL_Event& event) {
         if (code < 0x80) character_typed(code);
       }
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

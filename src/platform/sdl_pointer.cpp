@@ -6,8 +6,8 @@ namespace q47 {
 
 namespace {
 
-PointerEvent at_window_pixel(PointerEvent::Kind kind, PointerId id, const Viewport& viewport,
-                             int x, int y) {
+PointerEvent at_window_pixel(PointerEvent::Kind kind, PointerId id, const Viewport& viewport, int x,
+                             int y) {
   return {kind, id, page_point(viewport, x, y)};
 }
 
@@ -25,10 +25,11 @@ std::optional<PointerEvent> pointer_event_of(const SDL_Event& event, const Viewp
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-      return at_window_pixel(event.type == SDL_MOUSEBUTTONDOWN ? Kind::kDown : Kind::kUp, kMousePointer,
-                             viewport, event.button.x, event.button.y);
+      return at_window_pixel(event.type == SDL_MOUSEBUTTONDOWN ? Kind::kDown : Kind::kUp,
+                             kMousePointer, viewport, event.button.x, event.button.y);
     case SDL_MOUSEMOTION:
-      if (event.motion.which == SDL_TOUCH_MOUSEID || (event.motion.state & SDL_BUTTON_LMASK) == 0) break;
+      if (event.motion.which == SDL_TOUCH_MOUSEID || (event.motion.state & SDL_BUTTON_LMASK) == 0)
+        break;
       return at_window_pixel(Kind::kMoved, kMousePointer, viewport, event.motion.x, event.motion.y);
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
@@ -37,11 +38,11 @@ std::optional<PointerEvent> pointer_event_of(const SDL_Event& event, const Viewp
       const Kind kind = event.type == SDL_FINGERDOWN ? Kind::kDown
                         : event.type == SDL_FINGERUP ? Kind::kUp
                                                      : Kind::kMoved;
-      return at_window_pixel(kind, event.tfinger.fingerId, viewport, finger_pixel(event.tfinger.x, window_width),
+      return at_window_pixel(kind, event.tfinger.fingerId, viewport,
+                             finger_pixel(event.tfinger.x, window_width),
                              finger_pixel(event.tfinger.y, window_height));
     }
-    default:
-      break;
+    default: break;
   }
   return std::nullopt;
 }
@@ -53,10 +54,8 @@ bool is_pointer_activity(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEWHEEL:
     case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-      return true;
-    default:
-      return false;
+    case SDL_FINGERMOTION: return true;
+    default: return false;
   }
 }
 

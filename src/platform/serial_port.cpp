@@ -150,7 +150,8 @@ bool SerialPort::send(std::span<const u8> message) {
     if (queue_.size() >= kQueueMessages) {
       ++counts_.dropped;
       if (!send_stalled_) {
-        std::fprintf(stderr, "q47: serial device %s does not take bytes; panel messages are dropped\n",
+        std::fprintf(stderr,
+                     "q47: serial device %s does not take bytes; panel messages are dropped\n",
                      path_.c_str());
         send_stalled_ = true;
       }
@@ -217,7 +218,8 @@ void SerialPort::drain_queue() {
   }
   std::lock_guard hold(fd_mutex_);
   if (!queue_.empty() && !send_stalled_) {
-    std::fprintf(stderr, "q47: serial device %s does not take bytes; %zu panel messages are not sent\n",
+    std::fprintf(stderr,
+                 "q47: serial device %s does not take bytes; %zu panel messages are not sent\n",
                  path_.c_str(), queue_.size());
   }
   drop_queued();
@@ -225,13 +227,13 @@ void SerialPort::drain_queue() {
 
 void SerialPort::take_wakes() const {
   char wakes[64];
-  while (read(wake_read_, wakes, sizeof wakes) > 0) {
-  }
+  while (read(wake_read_, wakes, sizeof wakes) > 0) {}
 }
 
 void SerialPort::report(const std::string& state, const std::string& line) {
   if (state == reported_state_) return;
-  if (!line.empty()) std::fprintf(stderr, "q47: serial device %s: %s\n", path_.c_str(), line.c_str());
+  if (!line.empty())
+    std::fprintf(stderr, "q47: serial device %s: %s\n", path_.c_str(), line.c_str());
   reported_state_ = state;
   std::lock_guard hold(problem_mutex_);
   problem_ = state == "open" ? "" : line;
@@ -246,7 +248,8 @@ SerialPort::Result SerialPort::open_device() {
   const int fd = open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
-    const DeviceKind kind = is_character_device(path_) ? DeviceKind::kCharacterDevice : DeviceKind::kOther;
+    const DeviceKind kind =
+        is_character_device(path_) ? DeviceKind::kCharacterDevice : DeviceKind::kOther;
     report("open:" + std::to_string(error),
            std::string("cannot open: ") + std::strerror(error) + open_failure_hint(error, kind));
     return Result::retry_later;
@@ -256,8 +259,8 @@ SerialPort::Result SerialPort::open_device() {
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno == EWOULDBLOCK ? EBUSY : errno;
     close(fd);
-    report("open:" + std::to_string(error),
-           std::string("cannot open: ") + std::strerror(error) + open_failure_hint(error, DeviceKind::kOther));
+    report("open:" + std::to_string(error), std::string("cannot open: ") + std::strerror(error) +
+                                                open_failure_hint(error, DeviceKind::kOther));
     return Result::retry_later;
   }
   termios previous{};

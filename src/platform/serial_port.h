@@ -37,7 +37,8 @@ termios link_termios(const termios& previous);
 
 // Sees every read from the serial device, on the reader thread, before its bytes reach `Com`:
 // the bytes and the monotonic time the read returned. Used by the recorder (recorder.h).
-using ReceiveObserver = std::function<void(std::span<const u8>, std::chrono::steady_clock::time_point)>;
+using ReceiveObserver =
+    std::function<void(std::span<const u8>, std::chrono::steady_clock::time_point)>;
 
 // Installs the observer (an empty one removes it); safe while the reader runs.
 void set_receive_observer(ReceiveObserver observer);
@@ -125,7 +126,8 @@ class SerialPort {
   std::deque<std::vector<u8>> queue_;  // messages not yet written whole, oldest first
   std::size_t front_written_ = 0;      // bytes of the oldest already written
   SendCounts counts_;
-  bool send_stalled_ = false;  // a message was dropped for a full queue since the queue last drained
+  bool send_stalled_ =
+      false;  // a message was dropped for a full queue since the queue last drained
 
   std::string reported_state_;  // last state written to standard error, reader thread only
   mutable std::mutex problem_mutex_;

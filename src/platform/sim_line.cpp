@@ -71,11 +71,14 @@ std::unique_ptr<SimLine> SimLine::open_pty(const std::string& link_path, std::st
   std::unique_ptr<SimLine> line(new SimLine);
   line->claim_ = claim_link(link_path);
   if (line->claim_ < 0) {
-    error = errno == EADDRINUSE ? link_path + " is held by another running simulator; end it or name another path for --link"
-                                : errno_text("cannot hold " + link_path);
+    error =
+        errno == EADDRINUSE
+            ? link_path +
+                  " is held by another running simulator; end it or name another path for --link"
+            : errno_text("cannot hold " + link_path);
     return nullptr;
   }
-  struct stat existing{};
+  struct stat existing {};
   if (lstat(link_path.c_str(), &existing) == 0 && !S_ISLNK(existing.st_mode)) {
     error = link_path + " exists and is no symlink; name another path for --link";
     return nullptr;
@@ -176,7 +179,8 @@ void SimLine::reset_for_next_terminal() {
 
 std::size_t SimLine::bytes_in_flight() {
   int count = 0;
-  const bool known = pty_slave_ >= 0 ? ioctl(pty_slave_, TIOCINQ, &count) == 0 : ioctl(fd_, TIOCOUTQ, &count) == 0;
+  const bool known =
+      pty_slave_ >= 0 ? ioctl(pty_slave_, TIOCINQ, &count) == 0 : ioctl(fd_, TIOCOUTQ, &count) == 0;
   return known && count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 

@@ -54,8 +54,8 @@ class SimLine : public sim::LinePort {
  private:
   SimLine() = default;
 
-  int fd_ = -1;          // pty master or the device
-  int pty_slave_ = -1;   // held open so the pty and its settings outlive the terminal's opens
+  int fd_ = -1;         // pty master or the device
+  int pty_slave_ = -1;  // held open so the pty and its settings outlive the terminal's opens
   std::string path_;
   int claim_ = -1;        // holds the link path (an abstract socket), -1 for a device
   std::string pty_name_;  // the slave's name the link points at; empty for a device

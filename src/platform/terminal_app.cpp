@@ -180,7 +180,7 @@ PassStart TerminalApp::await_pass() {
   update_title(monotonic_now());
   if (events.needs_redraw) changed_rows_.mark_all();
   return events.close_requested || end_signal_received() ? PassStart::kEndRequested
-                                                          : PassStart::kNormal;
+                                                         : PassStart::kNormal;
 }
 
 }  // namespace q47

@@ -80,7 +80,7 @@ class TerminalApp : public TerminalPorts {
   WindowTitle window_title_;
   std::string shown_title_;
   std::optional<LineErrorCounts> line_errors_;
-  ChangedRows changed_rows_;            // against the page as last presented
+  ChangedRows changed_rows_;           // against the page as last presented
   std::vector<std::uint32_t> pixels_;  // XRGB8888 of that page
   PictureSlot view_pictures_;
   std::unique_ptr<ViewServer> view_;

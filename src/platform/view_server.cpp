@@ -69,7 +69,9 @@ class ViewServer::Impl {
   const ViewLimits& limits() const { return limits_; }
   std::shared_ptr<const std::string> current_png();
   std::string status_now();
-  void add_stream(const std::shared_ptr<ViewConnection>& connection) { streams_.push_back(connection); }
+  void add_stream(const std::shared_ptr<ViewConnection>& connection) {
+    streams_.push_back(connection);
+  }
   void connection_closed() { --connections_; }
   std::uint64_t picture_generation() const { return picture_.generation; }
 
@@ -129,7 +131,8 @@ class ViewConnection : public std::enable_shared_from_this<ViewConnection> {
   void start_stream();
   void watch_stream_end();
   void send_event(std::string text, std::uint64_t picture, ViewClock::time_point now);
-  Response response(http::status status, const char* type, std::string body, bool cross_origin) const;
+  Response response(http::status status, const char* type, std::string body,
+                    bool cross_origin) const;
 
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
@@ -152,8 +155,9 @@ void ViewConnection::read_request() {
   parser_.emplace();
   prepare_request_parser(*parser_, server_.limits());
   stream_.expires_after(server_.limits().request_time);
-  http::async_read(stream_, buffer_, *parser_,
-                   [self = shared_from_this()](error_code error, std::size_t) { self->on_request(error); });
+  http::async_read(
+      stream_, buffer_, *parser_,
+      [self = shared_from_this()](error_code error, std::size_t) { self->on_request(error); });
 }
 
 void ViewConnection::on_request(error_code error) {
@@ -168,7 +172,10 @@ void ViewConnection::on_request(error_code error) {
     static constexpr struct {
       unsigned status;
       const char* text;
-    } kTexts[] = {{400, "Bad Request\n"}, {401, "Unauthorized\n"}, {404, "Not Found\n"}, {405, "Method Not Allowed\n"}};
+    } kTexts[] = {{400, "Bad Request\n"},
+                  {401, "Unauthorized\n"},
+                  {404, "Not Found\n"},
+                  {405, "Method Not Allowed\n"}};
     std::string text = "Error\n";
     for (const auto& entry : kTexts)
       if (entry.status == reply.status) text = entry.text;
@@ -180,26 +187,28 @@ void ViewConnection::on_request(error_code error) {
   }
   switch (*reply.resource) {
     case ViewResource::kPage:
-      send(response(http::status::ok, "text/html; charset=utf-8", std::string(kViewPage), false), keep_alive);
+      send(response(http::status::ok, "text/html; charset=utf-8", std::string(kViewPage), false),
+           keep_alive);
       return;
     case ViewResource::kFleet:
-      send(response(http::status::ok, "text/html; charset=utf-8", std::string(kFleetPage), false), keep_alive);
+      send(response(http::status::ok, "text/html; charset=utf-8", std::string(kFleetPage), false),
+           keep_alive);
       return;
     case ViewResource::kStatus:
-      send(response(http::status::ok, "application/json", server_.status_now() + "\n", true), keep_alive);
+      send(response(http::status::ok, "application/json", server_.status_now() + "\n", true),
+           keep_alive);
       return;
     case ViewResource::kFrame:
       if (const auto png = server_.current_png()) {
         send(response(http::status::ok, "image/png", *png, true), keep_alive);
       } else {
-        Response res = response(http::status::service_unavailable, "text/plain", "No picture yet\n", true);
+        Response res =
+            response(http::status::service_unavailable, "text/plain", "No picture yet\n", true);
         res.set(http::field::retry_after, "1");
         send(std::move(res), false);
       }
       return;
-    case ViewResource::kEvents:
-      start_stream();
-      return;
+    case ViewResource::kEvents: start_stream(); return;
   }
 }
 
@@ -220,14 +229,15 @@ void ViewConnection::send(Response res, bool keep_alive) {
   res.prepare_payload();
   response_ = std::move(res);
   stream_.expires_after(server_.limits().write_time);
-  http::async_write(stream_, response_, [self = shared_from_this(), keep_alive](error_code error, std::size_t) {
-    if (error) return;
-    if (keep_alive) {
-      self->read_request();
-    } else {
-      self->close_after_reply();
-    }
-  });
+  http::async_write(stream_, response_,
+                    [self = shared_from_this(), keep_alive](error_code error, std::size_t) {
+                      if (error) return;
+                      if (keep_alive) {
+                        self->read_request();
+                      } else {
+                        self->close_after_reply();
+                      }
+                    });
 }
 
 // Ends the sending side and takes in what the client still sends, for a short while: closing
@@ -240,9 +250,10 @@ void ViewConnection::close_after_reply() {
 }
 
 void ViewConnection::drain() {
-  stream_.async_read_some(net::buffer(discard_), [self = shared_from_this()](error_code error, std::size_t) {
-    if (!error) self->drain();
-  });
+  stream_.async_read_some(net::buffer(discard_),
+                          [self = shared_from_this()](error_code error, std::size_t) {
+                            if (!error) self->drain();
+                          });
 }
 
 void ViewConnection::refuse_malformed() {
@@ -258,52 +269,59 @@ void ViewConnection::start_stream() {
   stream_header_.keep_alive(false);  // the stream ends with the connection
   writing_ = true;
   stream_.expires_after(server_.limits().write_time);
-  http::async_write(stream_, stream_header_, [self = shared_from_this()](error_code error, std::size_t) {
-    self->writing_ = false;
-    if (error) return;
-    self->server_.add_stream(self);
-    self->watch_stream_end();
-    self->send_event("retry: 2000\ndata: " + self->server_.status_now() + "\n\n",
-                     self->server_.picture_generation(), ViewClock::now());
-  });
+  http::async_write(stream_, stream_header_,
+                    [self = shared_from_this()](error_code error, std::size_t) {
+                      self->writing_ = false;
+                      if (error) return;
+                      self->server_.add_stream(self);
+                      self->watch_stream_end();
+                      self->send_event("retry: 2000\ndata: " + self->server_.status_now() + "\n\n",
+                                       self->server_.picture_generation(), ViewClock::now());
+                    });
 }
 
 // A stream's client sends nothing more; whatever arrives, or its leaving, ends the stream.
 void ViewConnection::watch_stream_end() {
-  stream_.socket().async_read_some(net::buffer(discard_), [self = shared_from_this()](error_code, std::size_t) {
-    self->ended_ = true;
-    error_code ignored;
-    self->stream_.socket().close(ignored);
-  });
+  stream_.socket().async_read_some(net::buffer(discard_),
+                                   [self = shared_from_this()](error_code, std::size_t) {
+                                     self->ended_ = true;
+                                     error_code ignored;
+                                     self->stream_.socket().close(ignored);
+                                   });
 }
 
-void ViewConnection::offer_event(std::uint64_t picture, const std::string& status, ViewClock::time_point now) {
+void ViewConnection::offer_event(std::uint64_t picture, const std::string& status,
+                                 ViewClock::time_point now) {
   if (writing_ || ended_) return;
   if (picture == sent_picture_ && now - last_event_ < server_.limits().status_interval) return;
   send_event("data: " + status + "\n\n", picture, now);
 }
 
-void ViewConnection::send_event(std::string text, std::uint64_t picture, ViewClock::time_point now) {
+void ViewConnection::send_event(std::string text, std::uint64_t picture,
+                                ViewClock::time_point now) {
   event_ = std::move(text);
   sent_picture_ = picture;
   last_event_ = now;
   writing_ = true;
   stream_.expires_after(server_.limits().write_time);
-  net::async_write(stream_, net::buffer(event_), [self = shared_from_this()](error_code error, std::size_t) {
-    self->writing_ = false;
-    if (error) {
-      self->ended_ = true;
-      error_code ignored;
-      self->stream_.socket().close(ignored);
-    }
-  });
+  net::async_write(stream_, net::buffer(event_),
+                   [self = shared_from_this()](error_code error, std::size_t) {
+                     self->writing_ = false;
+                     if (error) {
+                       self->ended_ = true;
+                       error_code ignored;
+                       self->stream_.socket().close(ignored);
+                     }
+                   });
 }
 
 // ---- the server
 
 bool ViewServer::Impl::listen(std::string& error) {
-  const std::string where = (settings_.address.find(':') != std::string::npos ? "[" + settings_.address + "]" : settings_.address) +
-                            ":" + std::to_string(settings_.port);
+  const std::string where =
+      (settings_.address.find(':') != std::string::npos ? "[" + settings_.address + "]"
+                                                        : settings_.address) +
+      ":" + std::to_string(settings_.port);
   error_code ec;
   const net::ip::address address = net::ip::make_address(settings_.address, ec);
   const tcp::endpoint endpoint(address, settings_.port);
@@ -339,7 +357,8 @@ void ViewServer::Impl::accept() {
     if (error == net::error::operation_aborted) return;
     if (error) {
       // Out of descriptors, say: try again shortly rather than spin.
-      if (!accept_failure_reported_) std::fprintf(stderr, "q47: the view cannot accept: %s\n", error.message().c_str());
+      if (!accept_failure_reported_)
+        std::fprintf(stderr, "q47: the view cannot accept: %s\n", error.message().c_str());
       accept_failure_reported_ = true;
       accept_retry_.expires_after(std::chrono::milliseconds(100));
       accept_retry_.async_wait([this](error_code wait_error) {
@@ -360,14 +379,16 @@ void ViewServer::Impl::accept() {
 }
 
 void ViewServer::Impl::refresh_picture() {
-  if (pictures_.generation() != picture_.generation) pictures_.copy_newer(picture_.generation, picture_);
+  if (pictures_.generation() != picture_.generation)
+    pictures_.copy_newer(picture_.generation, picture_);
 }
 
 std::shared_ptr<const std::string> ViewServer::Impl::current_png() {
   if (picture_.generation == 0) return nullptr;
   if (png_generation_ != picture_.generation) {
     const std::vector<std::uint8_t> bytes = view_png(picture_);
-    png_ = bytes.empty() ? nullptr : std::make_shared<const std::string>(bytes.begin(), bytes.end());
+    png_ =
+        bytes.empty() ? nullptr : std::make_shared<const std::string>(bytes.begin(), bytes.end());
     png_generation_ = picture_.generation;
   }
   return png_;
@@ -394,11 +415,13 @@ void ViewServer::Impl::tick() {
   if (link_monitor_.due(monitor_time(now))) {
     link_ = link_monitor_.update(monitor_time(now), link_stats(), link_device_problem());
   }
-  std::erase_if(streams_, [](const std::weak_ptr<ViewConnection>& stream) { return stream.expired(); });
+  std::erase_if(streams_,
+                [](const std::weak_ptr<ViewConnection>& stream) { return stream.expired(); });
   if (!streams_.empty()) {
     const std::string status = status_now();
     for (const auto& stream : streams_) {
-      if (const auto connection = stream.lock()) connection->offer_event(picture_.generation, status, now);
+      if (const auto connection = stream.lock())
+        connection->offer_event(picture_.generation, status, now);
     }
   }
   next_tick_ += limits_.event_interval;
@@ -414,9 +437,9 @@ void ViewServer::Impl::tick() {
 ViewServer::ViewServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 ViewServer::~ViewServer() = default;
 
-std::unique_ptr<ViewServer> ViewServer::start(const ViewSettings& settings, const PictureSlot& pictures,
-                                              ViewIdentity identity, std::string& error,
-                                              const ViewLimits& limits) {
+std::unique_ptr<ViewServer> ViewServer::start(const ViewSettings& settings,
+                                              const PictureSlot& pictures, ViewIdentity identity,
+                                              std::string& error, const ViewLimits& limits) {
   auto impl = std::make_unique<Impl>(settings, pictures, std::move(identity), limits);
   if (!impl->listen(error)) return nullptr;
   impl->start_thread();

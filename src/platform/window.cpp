@@ -19,7 +19,8 @@ constexpr int kWidth = static_cast<int>(kPageWidth);
 constexpr int kHeight = static_cast<int>(kPageHeight);
 
 bool is_headless(const char* driver) {
-  return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  return driver != nullptr &&
+         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
 // True when the user asked for a driver without a screen.
@@ -70,7 +71,7 @@ std::unique_ptr<Window> Window::open(const char* title, const DisplayOptions& di
   SDL_Rect bounds{};
   if (display.fullscreen && SDL_GetDisplayBounds(0, &bounds) == 0) size = {bounds.w, bounds.h};
   const Uint32 flags = SDL_WINDOW_RESIZABLE | window_flags_for(requested) |
-                      (display.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                       (display.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   self->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
                                    size.y, flags);
   if (self->window_ == nullptr) {
@@ -93,7 +94,8 @@ Window::~Window() {
 void Window::set_title(const char* title) { SDL_SetWindowTitle(window_, title); }
 
 bool Window::is_fullscreen() const {
-  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+         SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 // The window is given the display's place and size itself, and its windowed size again after,
@@ -136,19 +138,12 @@ void Window::show_or_hide_pointer(bool active) {
 
 void Window::handle_window_event(const SDL_WindowEvent& event, WindowEvents& result) {
   switch (event.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-      result.close_requested = true;
-      break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-      release_panel_keys();
-      break;
+    case SDL_WINDOWEVENT_CLOSE: result.close_requested = true; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: release_panel_keys(); break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_RESTORED:
-      result.needs_redraw = true;
-      break;
-    default:
-      break;
+    case SDL_WINDOWEVENT_RESTORED: result.needs_redraw = true; break;
+    default: break;
   }
 }
 
@@ -163,7 +158,8 @@ WindowEvents Window::pump_events() {
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
     const auto pointer = pointer_event_of(event, fit, width, height);
-    const std::bitset<4> changes = pointer ? keys_changed_by(*pointer) : panel_keys_changed_by(event);
+    const std::bitset<4> changes =
+        pointer ? keys_changed_by(*pointer) : panel_keys_changed_by(event);
     if ((changes & changed_keys).any()) break;  // the next pass sees this one
     changed_keys |= changes;
     SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);

@@ -58,7 +58,8 @@ class Window {
 
   // Shows a new picture (kPageWidth x kPageHeight XRGB8888 pixels), given the rows that differ
   // from the one shown before: after an expose or resize, all of them.
-  void show(std::span<const std::uint32_t, kPagePixels> page_xrgb, std::span<const PageBand> changed);
+  void show(std::span<const std::uint32_t, kPagePixels> page_xrgb,
+            std::span<const PageBand> changed);
 
   WindowEvents pump_events();
 

@@ -57,14 +57,15 @@ class SurfaceOutput final : public WindowOutput {
             std::span<const PageBand> changed, PageBand band) override {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) {
-      if (!failure_said_) std::fprintf(stderr, "q47term: cannot draw into the window: %s\n", SDL_GetError());
+      if (!failure_said_)
+        std::fprintf(stderr, "q47term: cannot draw into the window: %s\n", SDL_GetError());
       failure_said_ = true;
       surface_ = nullptr;
       return;
     }
     // A new surface (after a resize) holds nothing yet.
-    const bool whole = covers_any(changed, band) || surface != surface_ ||
-                       surface->w != width_ || surface->h != height_;
+    const bool whole = covers_any(changed, band) || surface != surface_ || surface->w != width_ ||
+                       surface->h != height_;
     surface_ = surface;
     width_ = surface->w;
     height_ = surface->h;
@@ -138,7 +139,8 @@ class TextureOutput final : public WindowOutput {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     const Viewport viewport = fit_viewport(width, height, band);
-    const SDL_Rect from{0, static_cast<int>(band.first_row), kWidth, static_cast<int>(band.row_count)};
+    const SDL_Rect from{0, static_cast<int>(band.first_row), kWidth,
+                        static_cast<int>(band.row_count)};
     const SDL_Rect to{viewport.left, viewport.top, viewport.width(), viewport.height()};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -183,7 +185,8 @@ std::optional<PresentPath> requested_present_path() {
   if (value == nullptr || *value == '\0' || std::strcmp(value, "auto") == 0) return std::nullopt;
   if (std::strcmp(value, "surface") == 0) return PresentPath::kSurface;
   if (std::strcmp(value, "texture") == 0) return PresentPath::kTexture;
-  std::fprintf(stderr, "q47term: Q47_PRESENT=%s is not surface, texture or auto; choosing as for auto\n",
+  std::fprintf(stderr,
+               "q47term: Q47_PRESENT=%s is not surface, texture or auto; choosing as for auto\n",
                value);
   return std::nullopt;
 }

@@ -7,7 +7,8 @@
 
 namespace q47::render {
 
-std::variant<RenderOptions, std::string> parse_render_options(std::span<const std::string_view> args) {
+std::variant<RenderOptions, std::string> parse_render_options(
+    std::span<const std::string_view> args) {
   RenderOptions options;
   bool png_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -28,9 +29,11 @@ std::variant<RenderOptions, std::string> parse_render_options(std::span<const st
       png_given = png_given || file == &options.png;
     } else if (arg == "--passes") {
       const auto number = value();
-      if (!number) return std::string("--passes needs a number, 1 to ") + std::to_string(kMostOptionPasses);
+      if (!number)
+        return std::string("--passes needs a number, 1 to ") + std::to_string(kMostOptionPasses);
       int passes = 0;
-      const auto [end, error] = std::from_chars(number->data(), number->data() + number->size(), passes);
+      const auto [end, error] =
+          std::from_chars(number->data(), number->data() + number->size(), passes);
       if (error != std::errc{} || end != number->data() + number->size() || passes < 1 ||
           passes > kMostOptionPasses) {
         return "--passes takes a number from 1 to " + std::to_string(kMostOptionPasses) + ", not " +
@@ -50,9 +53,11 @@ std::variant<RenderOptions, std::string> parse_render_options(std::span<const st
   if (!png_given) {
     const std::size_t dot = options.state.rfind('.');
     const std::size_t slash = options.state.rfind('/');
-    const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    options.png = options.state.empty() ? "q47render.png"
-                                        : (has_extension ? options.state.substr(0, dot) : options.state) + ".png";
+    const bool has_extension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    options.png = options.state.empty()
+                      ? "q47render.png"
+                      : (has_extension ? options.state.substr(0, dot) : options.state) + ".png";
   }
   return options;
 }
@@ -63,7 +68,8 @@ FramesParse parse_frames(std::string_view text, std::string_view file_name) {
   FramesParse frames;
   frames.errors = std::move(recording.errors);
   if (!frames.ok()) return frames;
-  for (const auto& chunk : recording.chunks) frames.bytes.insert(frames.bytes.end(), chunk.bytes.begin(), chunk.bytes.end());
+  for (const auto& chunk : recording.chunks)
+    frames.bytes.insert(frames.bytes.end(), chunk.bytes.begin(), chunk.bytes.end());
   return frames;
 }
 

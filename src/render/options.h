@@ -20,10 +20,10 @@
 namespace q47::render {
 
 struct RenderOptions {
-  std::string state;   // the state file, or empty
-  std::string png;     // -o, --out
-  std::string bmp;     // --bmp, or empty
-  std::string frames;  // --frames, or empty
+  std::string state;           // the state file, or empty
+  std::string png;             // -o, --out
+  std::string bmp;             // --bmp, or empty
+  std::string frames;          // --frames, or empty
   int passes = kSettlePasses;  // --passes, 1 to kMostOptionPasses
 };
 
@@ -48,7 +48,8 @@ inline constexpr std::string_view kRenderHelp =
     "The state file (render.md in /usr/share/doc/q47term) sets the records and the panel.\n";
 
 // The options (argv without the program name), or an error text that names the option.
-std::variant<RenderOptions, std::string> parse_render_options(std::span<const std::string_view> args);
+std::variant<RenderOptions, std::string> parse_render_options(
+    std::span<const std::string_view> args);
 
 struct FramesParse {
   std::vector<std::uint8_t> bytes;

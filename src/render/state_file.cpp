@@ -44,8 +44,9 @@ class Parser {
   bool take(const std::string& token, int line, LineOwn& own) {
     const std::size_t equals = token.find('=');
     const std::string_view name = std::string_view(token).substr(0, equals);
-    const std::string_view value =
-        equals == std::string::npos ? std::string_view{} : std::string_view(token).substr(equals + 1);
+    const std::string_view value = equals == std::string::npos
+                                       ? std::string_view{}
+                                       : std::string_view(token).substr(equals + 1);
     if (name == "pass") {
       int count = 1;
       if (equals != std::string::npos) {
@@ -65,7 +66,8 @@ class Parser {
       if (!number || *number > terminal.largest) {
         report(line, std::string(name) + " is 0 to " + std::to_string(terminal.largest));
       } else {
-        own.settings.emplace_back(SetTerminal{terminal.setting, static_cast<std::uint8_t>(*number)});
+        own.settings.emplace_back(
+            SetTerminal{terminal.setting, static_cast<std::uint8_t>(*number)});
       }
       return true;
     }

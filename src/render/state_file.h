@@ -39,8 +39,8 @@ using StateAction = std::variant<sim::SetBytes, sim::LinkSwitch, SetTerminal, Ru
 
 struct StateParse {
   std::vector<StateAction> actions;  // in file order; within a line writes before passes
-  std::vector<std::string> errors;   // "file:line: message": the terminal's names, then the records'
-                                     // (a ramp is an error: a state has fixed values)
+  std::vector<std::string> errors;  // "file:line: message": the terminal's names, then the records'
+                                    // (a ramp is an error: a state has fixed values)
   bool ok() const { return errors.empty(); }
 };
 

@@ -77,8 +77,7 @@ void touch_setting(TouchSetting which, const char* icon) {
     case 0: set_key(2, "Start", "tch"); break;
     case 1: set_key(2, "Wait", "tch"); break;
     case 3:
-      set_key(2, "RES",
-          which == TouchSetting::kB3 && (DATA3.TLAC & tlac::kZAxis) != 0 ? "Z" : "X");
+      set_key(2, "RES", which == TouchSetting::kB3 && (DATA3.TLAC & tlac::kZAxis) != 0 ? "Z" : "X");
       break;
     case 4: set_key(2, "End", "tch"); break;
     default: break;
@@ -146,7 +145,8 @@ void ScrD1() {
   const PhaseView phase = cycle_phase(kPhasesD1, {kNoRow, zgraph::kShowZeroDwell});
   prm2s(PrmTblB1, 23);
   ui::List(165, 15, 91, 13, PrmListB1, PrmP, 17, phase.row, &D1Pos, Highlight::kYellow);
-  if (!z_hand_wheel() && (DATA3.TLAC & (tlac::kAdjust | tlac::kOffsetWheel)) != 0 && DATA3.AUT_STAV == 0) {
+  if (!z_hand_wheel() && (DATA3.TLAC & (tlac::kAdjust | tlac::kOffsetWheel)) != 0 &&
+      DATA3.AUT_STAV == 0) {
     hand_wheel_at(hw::kOverrideWindows, 0);
   }
   DispZBarGraph(phase.bar_mode);

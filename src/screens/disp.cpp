@@ -23,9 +23,9 @@ constexpr const char* kZLabel = "\xDA\xBD";  // Z=
 constexpr const char* kPercent = "\xA5";
 constexpr const char* kMicro = "\xA6";
 
-constexpr u8 kHoldX = 0x01;            // HYDR: keep the shown X position
-constexpr u8 kTlacVReference = 0x40;   // TLAC: the third window against VABS
-constexpr u8 kTlacChanging = 0x01;     // TLAC: a value is being changed
+constexpr u8 kHoldX = 0x01;           // HYDR: keep the shown X position
+constexpr u8 kTlacVReference = 0x40;  // TLAC: the third window against VABS
+constexpr u8 kTlacChanging = 0x01;    // TLAC: a value is being changed
 
 constexpr u8 kUvrShortMarkers = 0x08;  // UVRATE bits
 constexpr u8 kUvrLeftDwell = 0x10;
@@ -113,7 +113,8 @@ void DispZBarGraph(u8 mode) {
                   bar_status(mode));
   }
   if (DATA6.ZPUVR == 1) {
-    const bool show_zero = (DATA3.TLAC & kTlacChanging) != 0 && (mode & zgraph::kShowZeroDwell) != 0;
+    const bool show_zero =
+        (DATA3.TLAC & kTlacChanging) != 0 && (mode & zgraph::kShowZeroDwell) != 0;
     if ((DATA3.UVRATE & kUvrRightDwell) != 0 && (DATA3.TIMEUVL != 0 || show_zero)) {
       dwell_window(210, &DATA3.TIMEUVL);
     }

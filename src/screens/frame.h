@@ -33,17 +33,19 @@ extern const std::array<HandWheelPosition, 9> HWPos;
 
 // Bits of `TLAC` that the frame reads.
 namespace tlac {
-inline constexpr u8 kChanging = 0x01;    // a value is being changed: list highlight
+inline constexpr u8 kChanging = 0x01;     // a value is being changed: list highlight
 inline constexpr u8 kOffsetWheel = 0x04;  // with 0x80: the hand wheel beside the override windows
-inline constexpr u8 kZAxis = 0x08;       // the Z axis is chosen: hand wheel beside the Z window
-inline constexpr u8 kMultiplier = 0x10;  // the hand wheel shows its multiplier legend
-inline constexpr u8 kZFine = 0x20;       // the Z hand wheel shows the 20x legend
+inline constexpr u8 kZAxis = 0x08;        // the Z axis is chosen: hand wheel beside the Z window
+inline constexpr u8 kMultiplier = 0x10;   // the hand wheel shows its multiplier legend
+inline constexpr u8 kZFine = 0x20;        // the Z hand wheel shows the 20x legend
 inline constexpr u8 kVReference = 0x40;
 inline constexpr u8 kAdjust = 0x80;
 }  // namespace tlac
 
 // The soft-key line "GO", a 3-pixel spacer and "TO".
-inline constexpr const char* kGoTo = "GO\x03" "TO";
+inline constexpr const char* kGoTo =
+    "GO\x03"
+    "TO";
 
 // The list highlight: yellow while the controller changes a value (`TLAC` bit 0x01).
 Highlight changing_highlight();

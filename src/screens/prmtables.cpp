@@ -96,7 +96,7 @@ constexpr std::array<prm, 23> PrmTblB1 = {{
     entry(16, kThousandths, 1, DATA1.LUNP2.data()),
 }};
 constexpr std::array<const char*, 17> PrmListB1 = {
-    "FV=", "X0=", "X1=", "X2=",  "F1=",  "F2=",  "F3=",  "T1=",  "T2=",
+    "FV=", "X0=",  "X1=",  "X2=",  "F1=",  "F2=",  "F3=",  "T1=",   "T2=",
     "T3=", "Oz1=", "Oz2=", "Oz3=", "Oo1=", "Oo2=", "Oo3=", "ZOFF=",
 };
 
@@ -165,11 +165,26 @@ constexpr std::array<const char*, 12> PrmListB10A = {
 };
 
 constexpr std::array<prm, 16> PrmTblB10B = {{
-    mark(0), mark(1), mark(2), mark(3), mark(4), mark(5), mark(6), mark(7),
-    mark(8), mark(9), mark(10), kNoEntry, kNoEntry, mark(11), mark(12), kNoEntry,
+    mark(0),
+    mark(1),
+    mark(2),
+    mark(3),
+    mark(4),
+    mark(5),
+    mark(6),
+    mark(7),
+    mark(8),
+    mark(9),
+    mark(10),
+    kNoEntry,
+    kNoEntry,
+    mark(11),
+    mark(12),
+    kNoEntry,
 }};
 constexpr std::array<const char*, 13> PrmListB10B = {
-    "Pgm0", "Pgm1", "Pgm2", "Pgm3", "Pgm4", "Pgm5", "Pgm6", "Pgm7", "Pgm8", "Pgm9", "TP", "AB", "----",
+    "Pgm0", "Pgm1", "Pgm2", "Pgm3", "Pgm4", "Pgm5", "Pgm6",
+    "Pgm7", "Pgm8", "Pgm9", "TP",   "AB",   "----",
 };
 
 constexpr std::array<prm, 16> PrmTblB11 = table_with<16>(std::array<Placed, 3>{{
@@ -190,14 +205,16 @@ struct MachineParameter {
 };
 constexpr u8 kNoByte = 255;
 constexpr std::array<MachineParameter, 59> kMachineParameters = {{
-    {1, 0},  {1, 1},  {1, 2},  {4, 3},  {4, 4},  {1, 6},  {1, 7},  {1, 5},  {1, 12}, {4, 13},
-    {4, 14}, {1, 16}, {1, 17}, {1, 15}, {1, 22}, {1, 23}, {8, 24}, {1, 25}, {9, 26}, {3, 27},
-    {3, 30}, {1, 33}, {1, 34}, {3, 35}, {7, 38}, {0, kNoByte}, {0, kNoByte}, {1, 41}, {1, 42},
-    {0, kNoByte}, {0, kNoByte}, {7, 48}, {7, 49}, {1, 50}, {1, 51}, {0, kNoByte}, {7, 53},
-    {0, kNoByte}, {0, 55}, {0, kNoByte}, {0, kNoByte}, {0, kNoByte}, {0, kNoByte},
-    {0, kNoByte}, {0, kNoByte}, {0, kNoByte}, {0, kNoByte}, {10, 64}, {10, 65}, {10, 66},
-    {10, 67}, {10, 68}, {10, 69}, {10, 70}, {10, 71}, {10, 72}, {10, 73}, {0, kNoByte},
-    {0, kNoByte},
+    {1, 0},       {1, 1},       {1, 2},       {4, 3},       {4, 4},       {1, 6},
+    {1, 7},       {1, 5},       {1, 12},      {4, 13},      {4, 14},      {1, 16},
+    {1, 17},      {1, 15},      {1, 22},      {1, 23},      {8, 24},      {1, 25},
+    {9, 26},      {3, 27},      {3, 30},      {1, 33},      {1, 34},      {3, 35},
+    {7, 38},      {0, kNoByte}, {0, kNoByte}, {1, 41},      {1, 42},      {0, kNoByte},
+    {0, kNoByte}, {7, 48},      {7, 49},      {1, 50},      {1, 51},      {0, kNoByte},
+    {7, 53},      {0, kNoByte}, {0, 55},      {0, kNoByte}, {0, kNoByte}, {0, kNoByte},
+    {0, kNoByte}, {0, kNoByte}, {0, kNoByte}, {0, kNoByte}, {0, kNoByte}, {10, 64},
+    {10, 65},     {10, 66},     {10, 67},     {10, 68},     {10, 69},     {10, 70},
+    {10, 71},     {10, 72},     {10, 73},     {0, kNoByte}, {0, kNoByte},
 }};
 
 // "P1=" to "P59=", each in 5 bytes.
@@ -255,7 +272,13 @@ struct ProgramType {
   const char* text;
 };
 constexpr std::array<ProgramType, 7> kProgramTypes = {{
-    {4, "P"}, {9, "A"}, {18, "Z TCHIN"}, {19, "P TCHIN"}, {36, "P PZ"}, {50, "Z TCHIN PZ"}, {65, "W"},
+    {4, "P"},
+    {9, "A"},
+    {18, "Z TCHIN"},
+    {19, "P TCHIN"},
+    {36, "P PZ"},
+    {50, "Z TCHIN PZ"},
+    {65, "W"},
 }};
 
 // The slot text of a group-slot code: the label of its row of the choice list. A code without

@@ -27,7 +27,7 @@ namespace q47 {
 namespace {
 
 constexpr u8 kCodeC = 0x20;
-constexpr u8 kCodeP = 0xE0;  // the machine-parameter list: help texts of P1 to P59
+constexpr u8 kCodeP = 0xE0;           // the machine-parameter list: help texts of P1 to P59
 constexpr u8 kWarningMismatch = 123;  // the program configurations of display and controller differ
 constexpr u8 kErrorNotProgrammed = 109;
 constexpr u8 kProgramParameters = 32;
@@ -41,13 +41,31 @@ constexpr std::uint8_t kInfoHeight = 16;
 constexpr unsigned kInfoTextX = 5, kInfoTextY = 2;
 
 constexpr std::array<const char*, 18> PgmListC = {
-    "Pgm 0", "Pgm 1", "Pgm 2", "Pgm 3", "Pgm 4", "Pgm 5", "Pgm 6", "Pgm 7", "Pgm 8", "Pgm 9",
-    "A", "P", "Skupinové broušení"_kam, "Rovinné orovnávání"_kam, "Sériová komunikace"_kam,
-    "Šířka kotouče"_kam, "Set Up", "Parametry",
+    "Pgm 0",
+    "Pgm 1",
+    "Pgm 2",
+    "Pgm 3",
+    "Pgm 4",
+    "Pgm 5",
+    "Pgm 6",
+    "Pgm 7",
+    "Pgm 8",
+    "Pgm 9",
+    "A",
+    "P",
+    "Skupinové broušení"_kam,
+    "Rovinné orovnávání"_kam,
+    "Sériová komunikace"_kam,
+    "Šířka kotouče"_kam,
+    "Set Up",
+    "Parametry",
 };
 
 constexpr std::array<const char*, 4> TxtC = {
-    "Zápich"_kam, "Podélné broušení"_kam, "Zadej heslo: ", "Postupný zápich"_kam,
+    "Zápich"_kam,
+    "Podélné broušení"_kam,
+    "Zadej heslo: ",
+    "Postupný zápich"_kam,
 };
 
 // The information line and what belongs to it: bit 0x10 shows the line, bit 0x20 puts the hand
@@ -65,7 +83,7 @@ struct ProgramView {
   const char* f2[2];  // soft-key lines of F2
   const char* f3;     // first soft-key line of F3
   Info info;
-  bool mismatch;      // the configuration warning
+  bool mismatch;  // the configuration warning
 };
 
 constexpr ProgramView kNothing{kNoRow, nullptr, {nullptr, nullptr}, nullptr, Info::kNone, false};
@@ -219,7 +237,8 @@ std::optional<PageArea> password_field() {
   const unsigned prompt = GetTextWidth(TxtC[2], widget::kSmallFont) + 1u;
   const unsigned left = kInfoX + kInfoTextX + prompt, right = kInfoX + kInfoWidth - 2u;
   const unsigned top = kInfoY + kInfoTextY, bottom = kInfoY + kInfoHeight - 2u;
-  const unsigned page_x = kRefreshDestination % kRowBytes * 8u, page_y = kRefreshDestination / kRowBytes;
+  const unsigned page_x = kRefreshDestination % kRowBytes * 8u,
+                 page_y = kRefreshDestination / kRowBytes;
   return PageArea{page_x + left, page_y + top, right - left + 1u, bottom - top + 1u};
 }
 

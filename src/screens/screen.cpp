@@ -32,11 +32,10 @@ struct ModeScreen {
 
 // The modes that have a screen; every other mode shows ScrX.
 constexpr std::array<ModeScreen, 27> kModeScreens = {{
-    {0, ScrA1},   {1, ScrE1},   {2, ScrD3},   {3, ScrC},    {4, ScrB3},   {5, ScrJ3},
-    {6, ScrD7},   {8, ScrJ1},   {9, ScrD4},   {10, ScrB4},  {11, ScrJ4},  {12, ScrJ2},
-    {14, ScrB10}, {16, ScrD10}, {21, ScrD6},  {22, ScrJ6},  {26, ScrB1},  {27, ScrD1},
-    {28, ScrB6},  {29, ScrJ5},  {31, ScrB7},  {32, ScrD2},  {33, ScrB2},  {34, Wx},
-    {35, Wx},     {38, ScrB11}, {255, ScrJ7},
+    {0, ScrA1},  {1, ScrE1},  {2, ScrD3},  {3, ScrC},   {4, ScrB3},   {5, ScrJ3},   {6, ScrD7},
+    {8, ScrJ1},  {9, ScrD4},  {10, ScrB4}, {11, ScrJ4}, {12, ScrJ2},  {14, ScrB10}, {16, ScrD10},
+    {21, ScrD6}, {22, ScrJ6}, {26, ScrB1}, {27, ScrD1}, {28, ScrB6},  {29, ScrJ5},  {31, ScrB7},
+    {32, ScrD2}, {33, ScrB2}, {34, Wx},    {35, Wx},    {38, ScrB11}, {255, ScrJ7},
 }};
 
 // One entry per possible mode byte, so no mode reaches past the table.

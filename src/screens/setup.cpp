@@ -41,9 +41,9 @@ bool nothing_runs() { return DATA3.AUT_STAV == 0; }
 
 // Which soft keys a parameter screen offers for the selected row.
 enum class Keys : u8 {
-  kB2,         // "SET" always, "RES" for RIN, MIN, FIN and the dwells
-  kWhenIdle,   // "RES" and "SET" while nothing runs
-  kAlways,     // "RES" and "SET"
+  kB2,        // "SET" always, "RES" for RIN, MIN, FIN and the dwells
+  kWhenIdle,  // "RES" and "SET" while nothing runs
+  kAlways,    // "RES" and "SET"
 };
 
 struct ParameterScreen {
@@ -52,11 +52,11 @@ struct ParameterScreen {
   const char* icon;
   u8 axis_mode;
   Keys keys;
-  bool x_z_key;       // F4 "X/Z" along with the other keys
+  bool x_z_key;  // F4 "X/Z" along with the other keys
   std::span<const prm> table;
   std::span<const char* const> labels;
-  u8 rows;            // list rows, all visible
-  bool wheel_mark;    // the hand wheel shows the parameter's multiplier
+  u8 rows;          // list rows, all visible
+  bool wheel_mark;  // the hand wheel shows the parameter's multiplier
   u8 bar_mode;
   u8 code;
 };
@@ -96,15 +96,28 @@ constexpr const char* kPSetIcon = "\x30\x15\x22\x23";
 constexpr const char* kARunIcon = "\x31\x32\x15\x24\x25";
 constexpr const char* kPRunIcon = "\x30\x15\x24\x25";
 
-const ParameterScreen kB2{nullptr, 'A', kASetIcon, xaz::kOverride | xaz::kOffset, Keys::kB2,
-                          false, PrmTblB2, PrmListB2, 12, true, 0, kCodeB2};
-const ParameterScreen kB6{"P", 'P', kPSetIcon, xaz::kOverride, Keys::kWhenIdle,
-                          true, PrmTblB6, PrmListB6, 2, true, 0, kCodeB6};
-const ParameterScreen kB7{"A", 'A', kASetIcon, xaz::kOverride, Keys::kWhenIdle,
-                          false, PrmTblB7, PrmListB7, 3, true, 0, kCodeB7};
+const ParameterScreen kB2{nullptr,   'A',   kASetIcon, xaz::kOverride | xaz::kOffset,
+                          Keys::kB2, false, PrmTblB2,  PrmListB2,
+                          12,        true,  0,         kCodeB2};
+const ParameterScreen kB6{
+    "P", 'P',  kPSetIcon, xaz::kOverride, Keys::kWhenIdle, true, PrmTblB6, PrmListB6,
+    2,   true, 0,         kCodeB6};
+const ParameterScreen kB7{
+    "A", 'A',  kASetIcon, xaz::kOverride, Keys::kWhenIdle, false, PrmTblB7, PrmListB7,
+    3,   true, 0,         kCodeB7};
 // B11 shows the first 3 of its 9 labels.
-const ParameterScreen kB11{kDressingTitle, 'D', "\x36\x15\x22\x23", 0, Keys::kAlways,
-                           false, PrmTblB11, PrmListB11, 3, false, zgraph::kDressingPair, kCodeB11};
+const ParameterScreen kB11{kDressingTitle,
+                           'D',
+                           "\x36\x15\x22\x23",
+                           0,
+                           Keys::kAlways,
+                           false,
+                           PrmTblB11,
+                           PrmListB11,
+                           3,
+                           false,
+                           zgraph::kDressingPair,
+                           kCodeB11};
 
 // ---- Running cycles -------------------------------------------------------------------------
 

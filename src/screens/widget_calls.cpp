@@ -24,7 +24,8 @@ void Text(std::uint16_t x, std::uint8_t y, const char* text, std::int8_t font, s
   q47::Text(x, y, text, font, colour);
 }
 
-void CText(std::uint16_t x, std::uint8_t y, const char* text, std::int8_t font, std::int8_t colour) {
+void CText(std::uint16_t x, std::uint8_t y, const char* text, std::int8_t font,
+           std::int8_t colour) {
   if (observer != nullptr) observer->c_text(x, y, text, font, colour);
   q47::CText(x, y, text, font, colour);
 }

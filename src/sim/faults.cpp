@@ -30,7 +30,8 @@ std::optional<std::string> add_fault(FaultConfig& config, std::string_view optio
   if (kind == "silence") {
     const std::size_t slash = value.find('/');
     const auto period = parse_duration_us(value.substr(0, slash));
-    const auto length = slash == std::string_view::npos ? std::nullopt : parse_duration_us(value.substr(slash + 1));
+    const auto length =
+        slash == std::string_view::npos ? std::nullopt : parse_duration_us(value.substr(slash + 1));
     if (!period || !length || *length == 0 || *length >= *period) {
       return "silence takes PERIOD/LENGTH with LENGTH shorter than PERIOD, each at most " +
              std::string(kLongestDurationText) + ", such as silence:30s/6s";
@@ -43,9 +44,12 @@ std::optional<std::string> add_fault(FaultConfig& config, std::string_view optio
                      : kind == "cut"     ? &config.cut_every
                      : kind == "garbage" ? &config.garbage_every
                                          : nullptr;
-  if (target == nullptr) return "unknown fault \"" + std::string(kind) + "\": badsum, cut, garbage or silence";
+  if (target == nullptr)
+    return "unknown fault \"" + std::string(kind) + "\": badsum, cut, garbage or silence";
   const auto every = parse_every(value);
-  if (!every) return std::string(kind) + " takes how often it strikes, every Nth frame: " + std::string(kind) + ":10";
+  if (!every)
+    return std::string(kind) +
+           " takes how often it strikes, every Nth frame: " + std::string(kind) + ":10";
   *target = *every;
   return std::nullopt;
 }
@@ -54,7 +58,8 @@ FaultInjector::FaultInjector(FaultConfig config) : config_(config), random_(conf
 
 bool FaultInjector::silent_at(std::int64_t now_us) const {
   if (config_.silence_period_us == 0 || now_us < 0) return false;
-  return now_us % config_.silence_period_us >= config_.silence_period_us - config_.silence_length_us;
+  return now_us % config_.silence_period_us >=
+         config_.silence_period_us - config_.silence_length_us;
 }
 
 FaultInjector::Output FaultInjector::apply(std::vector<u8> frame) {

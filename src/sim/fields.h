@@ -16,21 +16,21 @@
 namespace q47::sim {
 
 enum class Encoding {
-  u8,           // 0 to 255
-  s8,           // -128 to 127
-  u16be,        // 0 to 65535, most significant byte first
-  s24_milli,    // s24be shown in thousandths: "12.345" is stored as 12345
-  s24_whole,    // s24be shown as a whole number
-  bits,         // one byte of flags, usually written in hexadecimal (0x11)
-  text16,       // 16 character codes, written as a quoted text
-  raw,          // bytes without a number form (EEPROM, THRDL, XRAM): written as hex: or [k]=
+  u8,         // 0 to 255
+  s8,         // -128 to 127
+  u16be,      // 0 to 65535, most significant byte first
+  s24_milli,  // s24be shown in thousandths: "12.345" is stored as 12345
+  s24_whole,  // s24be shown as a whole number
+  bits,       // one byte of flags, usually written in hexadecimal (0x11)
+  text16,     // 16 character codes, written as a quoted text
+  raw,        // bytes without a number form (EEPROM, THRDL, XRAM): written as hex: or [k]=
 };
 
 struct Field {
-  std::string_view name;      // as in the records: "REZIM", "FV", "DATA4.XRAM"
-  std::size_t record;         // LEN index: 0 = DATA1 .. 5 = DATA6
-  std::size_t offset;         // byte offset inside the record
-  std::size_t size;           // bytes
+  std::string_view name;  // as in the records: "REZIM", "FV", "DATA4.XRAM"
+  std::size_t record;     // LEN index: 0 = DATA1 .. 5 = DATA6
+  std::size_t offset;     // byte offset inside the record
+  std::size_t size;       // bytes
   Encoding encoding;
 };
 

@@ -53,9 +53,9 @@ class FrameScheduler {
   void advance(std::size_t task);
 
   FrameRates rates_;
-  std::array<Task, 4> tasks_;               // status, record, machine, alive
-  std::size_t record_turn_ = 0;             // which of V, W, X comes next
-  std::size_t full_rate_turn_ = 0;          // which of U..Z comes next at full rate
+  std::array<Task, 4> tasks_;       // status, record, machine, alive
+  std::size_t record_turn_ = 0;     // which of V, W, X comes next
+  std::size_t full_rate_turn_ = 0;  // which of U..Z comes next at full rate
   std::int64_t line_free_us_ = 0;
 };
 

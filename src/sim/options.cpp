@@ -33,8 +33,10 @@ std::variant<SimOptions, std::string> parse_options(std::span<const std::string_
       std::string seed;
       error = value(seed);
       if (!error) {
-        const auto [end, code] = std::from_chars(seed.data(), seed.data() + seed.size(), options.config.faults.seed);
-        if (code != std::errc{} || end != seed.data() + seed.size()) error = "--seed takes a number";
+        const auto [end, code] =
+            std::from_chars(seed.data(), seed.data() + seed.size(), options.config.faults.seed);
+        if (code != std::errc{} || end != seed.data() + seed.size())
+          error = "--seed takes a number";
       }
     } else if (arg == "--verbose") {
       options.verbose = true;
@@ -58,7 +60,8 @@ std::variant<SimOptions, std::string> parse_options(std::span<const std::string_
   if (options.link_path.empty() == options.device_path.empty()) {
     return std::string("name the line: either --link PATH or --device PATH");
   }
-  if (int{options.tour} + int{!options.scenario_path.empty()} + int{!options.replay_path.empty()} > 1) {
+  if (int{options.tour} + int{!options.scenario_path.empty()} + int{!options.replay_path.empty()} >
+      1) {
     return std::string("--tour, --scenario and --replay exclude each other");
   }
   return options;

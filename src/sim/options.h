@@ -12,12 +12,12 @@
 namespace q47::sim {
 
 struct SimOptions {
-  std::string link_path;      // --link PATH: a pseudo-terminal, its slave reachable at PATH
-  std::string device_path;    // --device PATH: a serial device, 115200 8E1
-  std::string scenario_path;  // --scenario FILE
-  std::string replay_path;    // --replay FILE
-  bool tour = false;          // --tour: the shipped tour (tour_candidates)
-  bool verbose = false;       // --verbose: each panel message, decoded, one line each
+  std::string link_path;          // --link PATH: a pseudo-terminal, its slave reachable at PATH
+  std::string device_path;        // --device PATH: a serial device, 115200 8E1
+  std::string scenario_path;      // --scenario FILE
+  std::string replay_path;        // --replay FILE
+  bool tour = false;              // --tour: the shipped tour (tour_candidates)
+  bool verbose = false;           // --verbose: each panel message, decoded, one line each
   bool wait_for_terminal = true;  // start the clock at the terminal's first message
   bool help = false;
   bool version = false;

@@ -12,7 +12,20 @@
 namespace q47::sim {
 namespace {
 
-enum class Family { a, p, w, touch, touch2, a_alone, p_alone, group, dressing, setup, parameters, other };
+enum class Family {
+  a,
+  p,
+  w,
+  touch,
+  touch2,
+  a_alone,
+  p_alone,
+  group,
+  dressing,
+  setup,
+  parameters,
+  other
+};
 
 struct ProgramEntry {
   u8 program;  // PROGRAM
@@ -23,13 +36,24 @@ struct ProgramEntry {
 
 // The entries of the program list that the operator can choose, in list order.
 constexpr ProgramEntry kPrograms[] = {
-    {0, 9, Family::a, "A0"},         {1, 4, Family::p, "P1"},       {2, 9, Family::a, "A2"},
-    {3, 36, Family::p, "P3"},        {4, 65, Family::w, "W4"},      {5, 18, Family::touch, "#5"},
-    {6, 19, Family::touch2, "#6"},   {7, 9, Family::a, "A7"},       {8, 4, Family::p, "P8"},
-    {9, 50, Family::touch, "#9"},    {10, 0, Family::a_alone, "A"}, {11, 0, Family::p_alone, "P"},
-    {13, 0, Family::group, "G"},     {16, 0, Family::dressing, "DIA"},
-    {22, 0, Family::other, "serial link"}, {23, 0, Family::other, "wheel width"},
-    {31, 0, Family::setup, "Set Up"}, {32, 0, Family::parameters, "Parametry"},
+    {0, 9, Family::a, "A0"},
+    {1, 4, Family::p, "P1"},
+    {2, 9, Family::a, "A2"},
+    {3, 36, Family::p, "P3"},
+    {4, 65, Family::w, "W4"},
+    {5, 18, Family::touch, "#5"},
+    {6, 19, Family::touch2, "#6"},
+    {7, 9, Family::a, "A7"},
+    {8, 4, Family::p, "P8"},
+    {9, 50, Family::touch, "#9"},
+    {10, 0, Family::a_alone, "A"},
+    {11, 0, Family::p_alone, "P"},
+    {13, 0, Family::group, "G"},
+    {16, 0, Family::dressing, "DIA"},
+    {22, 0, Family::other, "serial link"},
+    {23, 0, Family::other, "wheel width"},
+    {31, 0, Family::setup, "Set Up"},
+    {32, 0, Family::parameters, "Parametry"},
 };
 
 struct Screens {
@@ -67,22 +91,36 @@ struct ParamRow {
 };
 
 constexpr ParamRow kRowsB2[] = {
-    {1, "FV", -1, Encoding::s24_milli, 100, Change::add},  {2, "X0", -1, Encoding::s24_milli, 10, Change::add},
-    {3, "X1", -1, Encoding::s24_milli, 10, Change::add},   {4, "X2", -1, Encoding::s24_milli, 1, Change::add},
-    {6, "F1", -1, Encoding::u16be, 5, Change::add},        {7, "F2", -1, Encoding::u16be, 5, Change::add},
-    {8, "F3", -1, Encoding::u16be, 1, Change::add},        {9, "F4", -1, Encoding::u16be, 1, Change::add},
-    {10, "T1", -1, Encoding::u8, 1, Change::add},          {11, "T2", -1, Encoding::u8, 1, Change::add},
-    {12, "T3", -1, Encoding::u8, 1, Change::add},          {14, "UVR", -1, Encoding::u8, 1, Change::add},
+    {1, "FV", -1, Encoding::s24_milli, 100, Change::add},
+    {2, "X0", -1, Encoding::s24_milli, 10, Change::add},
+    {3, "X1", -1, Encoding::s24_milli, 10, Change::add},
+    {4, "X2", -1, Encoding::s24_milli, 1, Change::add},
+    {6, "F1", -1, Encoding::u16be, 5, Change::add},
+    {7, "F2", -1, Encoding::u16be, 5, Change::add},
+    {8, "F3", -1, Encoding::u16be, 1, Change::add},
+    {9, "F4", -1, Encoding::u16be, 1, Change::add},
+    {10, "T1", -1, Encoding::u8, 1, Change::add},
+    {11, "T2", -1, Encoding::u8, 1, Change::add},
+    {12, "T3", -1, Encoding::u8, 1, Change::add},
+    {14, "UVR", -1, Encoding::u8, 1, Change::add},
 };
 constexpr ParamRow kRowsB1[] = {
-    {1, "FV", -1, Encoding::s24_milli, 100, Change::add},  {2, "X0", -1, Encoding::s24_milli, 10, Change::add},
-    {3, "X1", -1, Encoding::s24_milli, 10, Change::add},   {4, "X2", -1, Encoding::s24_milli, 1, Change::add},
-    {6, "F1", -1, Encoding::u16be, 5, Change::add},        {7, "F2", -1, Encoding::u16be, 5, Change::add},
-    {8, "F3", -1, Encoding::u16be, 1, Change::add},        {10, "T1", -1, Encoding::u8, 1, Change::add},
-    {11, "T2", -1, Encoding::u8, 1, Change::add},          {12, "T3", -1, Encoding::u8, 1, Change::add},
-    {16, "ORZ1", -1, Encoding::u8, 1, Change::add},        {17, "ORZ2", -1, Encoding::u8, 1, Change::add},
-    {18, "ORZ3", -1, Encoding::u8, 1, Change::add},        {19, "OOT1", -1, Encoding::u8, 1, Change::add},
-    {20, "OOT2", -1, Encoding::u8, 1, Change::add},        {21, "OOT3", -1, Encoding::u8, 1, Change::add},
+    {1, "FV", -1, Encoding::s24_milli, 100, Change::add},
+    {2, "X0", -1, Encoding::s24_milli, 10, Change::add},
+    {3, "X1", -1, Encoding::s24_milli, 10, Change::add},
+    {4, "X2", -1, Encoding::s24_milli, 1, Change::add},
+    {6, "F1", -1, Encoding::u16be, 5, Change::add},
+    {7, "F2", -1, Encoding::u16be, 5, Change::add},
+    {8, "F3", -1, Encoding::u16be, 1, Change::add},
+    {10, "T1", -1, Encoding::u8, 1, Change::add},
+    {11, "T2", -1, Encoding::u8, 1, Change::add},
+    {12, "T3", -1, Encoding::u8, 1, Change::add},
+    {16, "ORZ1", -1, Encoding::u8, 1, Change::add},
+    {17, "ORZ2", -1, Encoding::u8, 1, Change::add},
+    {18, "ORZ3", -1, Encoding::u8, 1, Change::add},
+    {19, "OOT1", -1, Encoding::u8, 1, Change::add},
+    {20, "OOT2", -1, Encoding::u8, 1, Change::add},
+    {21, "OOT3", -1, Encoding::u8, 1, Change::add},
     {22, "LUNP2", -1, Encoding::s24_milli, 10, Change::add},
 };
 constexpr ParamRow kRowsB5[] = {{1, "FV", -1, Encoding::s24_milli, 100, Change::add}};
@@ -92,11 +130,16 @@ constexpr ParamRow kRowsB7[] = {{3, "F1", 1, Encoding::s8, 1, Change::add},
                                 {4, "F2", 1, Encoding::s8, 1, Change::add},
                                 {5, "T1", -1, Encoding::u8, 1, Change::add}};
 constexpr ParamRow kRowsB10[] = {
-    {0, "THRDL", 0, Encoding::u8, 0, Change::slot_code}, {1, "THRDL", 1, Encoding::u8, 0, Change::slot_code},
-    {2, "THRDL", 2, Encoding::u8, 0, Change::slot_code}, {3, "THRDL", 3, Encoding::u8, 0, Change::slot_code},
-    {4, "THRDL", 4, Encoding::u8, 0, Change::slot_code}, {5, "THRDL", 5, Encoding::u8, 0, Change::slot_code},
-    {6, "THRDL", 6, Encoding::u8, 0, Change::slot_code}, {7, "THRDL", 7, Encoding::u8, 0, Change::slot_code},
-    {8, "THRDL", 8, Encoding::u8, 0, Change::slot_code}, {9, "THRDL", 9, Encoding::u8, 0, Change::slot_code},
+    {0, "THRDL", 0, Encoding::u8, 0, Change::slot_code},
+    {1, "THRDL", 1, Encoding::u8, 0, Change::slot_code},
+    {2, "THRDL", 2, Encoding::u8, 0, Change::slot_code},
+    {3, "THRDL", 3, Encoding::u8, 0, Change::slot_code},
+    {4, "THRDL", 4, Encoding::u8, 0, Change::slot_code},
+    {5, "THRDL", 5, Encoding::u8, 0, Change::slot_code},
+    {6, "THRDL", 6, Encoding::u8, 0, Change::slot_code},
+    {7, "THRDL", 7, Encoding::u8, 0, Change::slot_code},
+    {8, "THRDL", 8, Encoding::u8, 0, Change::slot_code},
+    {9, "THRDL", 9, Encoding::u8, 0, Change::slot_code},
     {10, "B_POINT", -1, Encoding::s24_milli, 100, Change::add},
     {11, "SPEED_HRDL", -1, Encoding::u8, 1, Change::toggle},
 };
@@ -111,26 +154,32 @@ struct MachineParameter {
   u8 kind;  // 1 u8, 3 s24be thousandths, 4 s8, 7 to 9 two-valued, 10 program type
 };
 constexpr MachineParameter kMachineParameters[] = {
-    {1, 0, 1},   {2, 1, 1},   {3, 2, 1},   {4, 3, 4},   {5, 4, 4},   {6, 6, 1},   {7, 7, 1},
-    {8, 5, 1},   {9, 12, 1},  {10, 13, 4}, {11, 14, 4}, {12, 16, 1}, {13, 17, 1}, {14, 15, 1},
-    {15, 22, 1}, {16, 23, 1}, {17, 24, 8}, {18, 25, 1}, {19, 26, 9}, {20, 27, 3}, {21, 30, 3},
-    {22, 33, 1}, {23, 34, 1}, {24, 35, 3}, {25, 38, 7}, {28, 41, 1}, {29, 42, 1}, {32, 48, 7},
-    {33, 49, 7}, {34, 50, 1}, {35, 51, 1}, {37, 53, 7}, {48, 64, 10}, {49, 65, 10}, {50, 66, 10},
-    {51, 67, 10}, {52, 68, 10}, {53, 69, 10}, {54, 70, 10}, {55, 71, 10}, {56, 72, 10}, {57, 73, 10},
+    {1, 0, 1},    {2, 1, 1},    {3, 2, 1},    {4, 3, 4},    {5, 4, 4},    {6, 6, 1},
+    {7, 7, 1},    {8, 5, 1},    {9, 12, 1},   {10, 13, 4},  {11, 14, 4},  {12, 16, 1},
+    {13, 17, 1},  {14, 15, 1},  {15, 22, 1},  {16, 23, 1},  {17, 24, 8},  {18, 25, 1},
+    {19, 26, 9},  {20, 27, 3},  {21, 30, 3},  {22, 33, 1},  {23, 34, 1},  {24, 35, 3},
+    {25, 38, 7},  {28, 41, 1},  {29, 42, 1},  {32, 48, 7},  {33, 49, 7},  {34, 50, 1},
+    {35, 51, 1},  {37, 53, 7},  {48, 64, 10}, {49, 65, 10}, {50, 66, 10}, {51, 67, 10},
+    {52, 68, 10}, {53, 69, 10}, {54, 70, 10}, {55, 71, 10}, {56, 72, 10}, {57, 73, 10},
 };
 
 std::vector<ParamRow> machine_rows() {
   std::vector<ParamRow> rows;
   for (const MachineParameter& m : kMachineParameters) {
     const bool two_valued = m.kind >= 7 && m.kind <= 9;
-    const Encoding as = m.kind == 3 ? Encoding::s24_milli : m.kind == 4 ? Encoding::s8 : Encoding::u8;
-    rows.push_back({m.p, "EEPROM", m.byte, as, m.kind == 3 ? 10 : 1, two_valued ? Change::toggle : Change::add});
+    const Encoding as = m.kind == 3   ? Encoding::s24_milli
+                        : m.kind == 4 ? Encoding::s8
+                                      : Encoding::u8;
+    rows.push_back({m.p, "EEPROM", m.byte, as, m.kind == 3 ? 10 : 1,
+                    two_valued ? Change::toggle : Change::add});
   }
   return rows;
 }
 
 std::vector<ParamRow> rows_for(u8 rezim, bool parameter_list) {
-  auto of = [](std::span<const ParamRow> rows) { return std::vector<ParamRow>(rows.begin(), rows.end()); };
+  auto of = [](std::span<const ParamRow> rows) {
+    return std::vector<ParamRow>(rows.begin(), rows.end());
+  };
   if (parameter_list) return machine_rows();
   switch (rezim) {
     case 33: return of(kRowsB2);
@@ -144,7 +193,8 @@ std::vector<ParamRow> rows_for(u8 rezim, bool parameter_list) {
   }
 }
 
-// The slot codes of a group program in the order "SET" steps through them: Pgm0..Pgm9, TP, AB, ----.
+// The slot codes of a group program in the order "SET" steps through them: Pgm0..Pgm9, TP, AB,
+// ----.
 constexpr u8 kSlotCodes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14};
 
 struct Phase {
@@ -166,11 +216,14 @@ constexpr Phase kPhasesP[] = {{2, 1'500'000, nullptr, -800, 0}, {3, kSecond_us, 
                               {7, 1'500'000, nullptr, -100, 0}, {8, kSecond_us, "T3", 0, 0},
                               {10, 1'000'000, nullptr, 0, 0},   {12, 1'000'000, nullptr, 0, 0},
                               {13, 2'000'000, nullptr, 1200, 0}};
-constexpr Phase kPhasesPAlone[] = {{2, 2'000'000, nullptr, -500, 0}, {4, kSecond_us, "T1", 0, 0},
-                                   {5, 1'500'000, nullptr, 500, 0}};
-constexpr Phase kPhasesAAlone[] = {{4, kSecond_us, "T1", 0, 0}, {5, 2'000'000, nullptr, -200, 0x80},
-                                   {5, 2'000'000, nullptr, -200, 0x10}, {7, 1'000'000, nullptr, 400, 0x90}};
-constexpr Phase kPhasesOther[] = {{1, 3'000'000, nullptr, -300, 0}, {2, 3'000'000, nullptr, 300, 0}};
+constexpr Phase kPhasesPAlone[] = {
+    {2, 2'000'000, nullptr, -500, 0}, {4, kSecond_us, "T1", 0, 0}, {5, 1'500'000, nullptr, 500, 0}};
+constexpr Phase kPhasesAAlone[] = {{4, kSecond_us, "T1", 0, 0},
+                                   {5, 2'000'000, nullptr, -200, 0x80},
+                                   {5, 2'000'000, nullptr, -200, 0x10},
+                                   {7, 1'000'000, nullptr, 400, 0x90}};
+constexpr Phase kPhasesOther[] = {{1, 3'000'000, nullptr, -300, 0},
+                                  {2, 3'000'000, nullptr, 300, 0}};
 
 std::span<const Phase> phases_of(Family family) {
   switch (family) {
@@ -182,7 +235,7 @@ std::span<const Phase> phases_of(Family family) {
   }
 }
 
-constexpr std::int64_t kRepeat_us = 150'000;        // "SET" held: one step this often
+constexpr std::int64_t kRepeat_us = 150'000;           // "SET" held: one step this often
 constexpr std::int64_t kTableReversal_us = 6'000'000;  // a full table stroke, there and back
 constexpr std::int64_t kTouchLearn_us = 2'000'000;
 
@@ -195,61 +248,75 @@ void PanelReaction::set_machine_defaults(ControllerRecords& r) {
   auto put = [&r](const char* name, std::int64_t value) {
     const auto field = find_field(name);
     const auto bytes = encode_number(value, field->encoding);
-    std::copy(bytes.begin(), bytes.end(), r.bytes(field->record).begin() + static_cast<std::ptrdiff_t>(field->offset));
+    std::copy(bytes.begin(), bytes.end(),
+              r.bytes(field->record).begin() + static_cast<std::ptrdiff_t>(field->offset));
   };
   const std::pair<const char*, std::int64_t> values[] = {
-      {"FV", 25500},   {"X0", 2000},      {"X1", 500},        {"X2", 50},       {"F1", 300},
-      {"F2", 120},     {"F3", 40},        {"F4", 5},          {"T1", 3},        {"T2", 2},
-      {"T3", 4},       {"UVR", 1},        {"ORZ1", 100},      {"ORZ2", 80},     {"ORZ3", 60},
-      {"OOT1", 100},   {"OOT2", 90},      {"OOT3", 70},       {"LUNP2", 250},   {"OFFS", -12},
-      {"XOSX", 150000}, {"XABS", 25000},  {"VABS", 40000},    {"OVRD", 100},    {"XOSA", 150000},
-      {"ZOSX", 200000}, {"ZOSA", 200000}, {"LKON", 400000},   {"PKON", 0},      {"LUSTUL", 120000},
-      {"PUSTUL", 280000}, {"LUOROV", 150000}, {"PUOROV", 250000}, {"UVRATE", 0x90}, {"TIMEUVL", 2},
-      {"TIMEUVP", 3},  {"ZPUVR", 1},      {"B_POINT", 12500}, {"SPEED_HRDL", 1}, {"ABI", 5},
-      {"KAUD", 2},     {"NXD", 3},        {"VAR", 45000},     {"PROGRAM", 2},   {"TYP_PGM", 9},
+      {"FV", 25500},      {"X0", 2000},       {"X1", 500},        {"X2", 50},
+      {"F1", 300},        {"F2", 120},        {"F3", 40},         {"F4", 5},
+      {"T1", 3},          {"T2", 2},          {"T3", 4},          {"UVR", 1},
+      {"ORZ1", 100},      {"ORZ2", 80},       {"ORZ3", 60},       {"OOT1", 100},
+      {"OOT2", 90},       {"OOT3", 70},       {"LUNP2", 250},     {"OFFS", -12},
+      {"XOSX", 150000},   {"XABS", 25000},    {"VABS", 40000},    {"OVRD", 100},
+      {"XOSA", 150000},   {"ZOSX", 200000},   {"ZOSA", 200000},   {"LKON", 400000},
+      {"PKON", 0},        {"LUSTUL", 120000}, {"PUSTUL", 280000}, {"LUOROV", 150000},
+      {"PUOROV", 250000}, {"UVRATE", 0x90},   {"TIMEUVL", 2},     {"TIMEUVP", 3},
+      {"ZPUVR", 1},       {"B_POINT", 12500}, {"SPEED_HRDL", 1},  {"ABI", 5},
+      {"KAUD", 2},        {"NXD", 3},         {"VAR", 45000},     {"PROGRAM", 2},
+      {"TYP_PGM", 9},
   };
   for (const auto& [name, value] : values) put(name, value);
   constexpr u8 kSlots[] = {0, 1, 2, 10, 13, 3, 14, 14, 14, 14};
   std::copy(std::begin(kSlots), std::end(kSlots), r.setup.THRDL.begin());
-  for (const MachineParameter& m : kMachineParameters) r.eeprom.EEPROM[m.byte] = static_cast<u8>(m.p % 7 + 1);
+  for (const MachineParameter& m : kMachineParameters)
+    r.eeprom.EEPROM[m.byte] = static_cast<u8>(m.p % 7 + 1);
   constexpr char kLine1[] = "Q47  ready      ";
   std::copy(kLine1, kLine1 + 16, r.status.LCD1.begin());
 }
 
 std::int64_t PanelReaction::get(const char* name) const {
   const auto field = find_field(name);
-  return decode_number(records_.bytes(field->record).subspan(field->offset, field->size), field->encoding);
+  return decode_number(records_.bytes(field->record).subspan(field->offset, field->size),
+                       field->encoding);
 }
 
 void PanelReaction::set(const char* name, std::int64_t value) {
   const auto field = find_field(name);
   stop_motion(name);
-  const auto bytes = encode_number(std::clamp(value, min_value(field->encoding), max_value(field->encoding)), field->encoding);
-  std::copy(bytes.begin(), bytes.end(), records_.bytes(field->record).begin() + static_cast<std::ptrdiff_t>(field->offset));
+  const auto bytes = encode_number(
+      std::clamp(value, min_value(field->encoding), max_value(field->encoding)), field->encoding);
+  std::copy(bytes.begin(), bytes.end(),
+            records_.bytes(field->record).begin() + static_cast<std::ptrdiff_t>(field->offset));
 }
 
-void PanelReaction::move(const char* name, std::int64_t from, std::int64_t to, std::int64_t period_us,
-                         Ramp::Shape shape, std::int64_t now_us) {
+void PanelReaction::move(const char* name, std::int64_t from, std::int64_t to,
+                         std::int64_t period_us, Ramp::Shape shape, std::int64_t now_us) {
   const auto field = find_field(name);
   stop_motion(name);
-  motions_.push_back({field->record, field->offset, field->encoding, Ramp{*field, from, to, period_us, shape}, now_us});
+  motions_.push_back({field->record, field->offset, field->encoding,
+                      Ramp{*field, from, to, period_us, shape}, now_us});
 }
 
 void PanelReaction::stop_motion(const char* name) {
   const auto field = find_field(name);
-  std::erase_if(motions_, [&](const Motion& m) { return m.record == field->record && m.offset == field->offset; });
+  std::erase_if(motions_, [&](const Motion& m) {
+    return m.record == field->record && m.offset == field->offset;
+  });
 }
 
 bool PanelReaction::parameter_list_shown() const {
-  return records_.status.REZIM == 3 && records_.status.PROGRAM == 32 && records_.status.PARAMETR != 0;
+  return records_.status.REZIM == 3 && records_.status.PROGRAM == 32 &&
+         records_.status.PARAMETR != 0;
 }
 
 void PanelReaction::start(int switch_position, std::int64_t now_us) {
   defaults_ = records_;
   switch_ = std::clamp(switch_position, 0, kSwitchPositions - 1);
-  const auto current = std::find_if(std::begin(kPrograms), std::end(kPrograms),
-                                    [&](const ProgramEntry& e) { return e.program == records_.status.PROGRAM; });
-  if (current != std::end(kPrograms)) program_entry_ = static_cast<std::size_t>(current - std::begin(kPrograms));
+  const auto current =
+      std::find_if(std::begin(kPrograms), std::end(kPrograms),
+                   [&](const ProgramEntry& e) { return e.program == records_.status.PROGRAM; });
+  if (current != std::end(kPrograms))
+    program_entry_ = static_cast<std::size_t>(current - std::begin(kPrograms));
   enter_mode(now_us);
 }
 
@@ -284,7 +351,8 @@ void PanelReaction::enter_mode(std::int64_t now_us) {
       if (entry.family == Family::parameters) s.PARAMETR = 1;
       const auto rows = rows_for(s.REZIM, parameter_list_shown());
       if (!rows.empty()) s.PARAMETR = rows.front().parametr;
-      note(std::string("parameters of ") + entry.name + ": F1 next, F4 before (or X/Z), F3 SET held, F2 RES");
+      note(std::string("parameters of ") + entry.name +
+           ": F1 next, F4 before (or X/Z), F3 SET held, F2 RES");
       break;
     }
     case SwitchFunction::kCycle:
@@ -295,8 +363,10 @@ void PanelReaction::enter_mode(std::int64_t now_us) {
     case SwitchFunction::kDressing:
       s.REZIM = 1;
       s.TLAC = 0;
-      move("ZOSX", get("LUOROV"), get("PUOROV"), kTableReversal_us, Ramp::Shape::back_and_forth, now_us);
-      move("ZOSA", get("LUOROV"), get("PUOROV"), kTableReversal_us, Ramp::Shape::back_and_forth, now_us);
+      move("ZOSX", get("LUOROV"), get("PUOROV"), kTableReversal_us, Ramp::Shape::back_and_forth,
+           now_us);
+      move("ZOSA", get("LUOROV"), get("PUOROV"), kTableReversal_us, Ramp::Shape::back_and_forth,
+           now_us);
       note("dressing: F1 GO TO DIA, F2 RES DIA");
       break;
   }
@@ -371,9 +441,7 @@ void PanelReaction::press_manual(int key, std::int64_t now_us) {
     case 3:
       if (!z_axis) s.TLAC ^= 0x40;
       break;
-    default:
-      s.TLAC ^= 0x08;
-      break;
+    default: s.TLAC ^= 0x08; break;
   }
 }
 
@@ -402,26 +470,34 @@ void PanelReaction::move_selection(int direction) {
   data3& s = records_.status;
   const auto rows = rows_for(s.REZIM, parameter_list_shown());
   if (rows.empty()) return;
-  const auto at = std::find_if(rows.begin(), rows.end(), [&](const ParamRow& r) { return r.parametr == s.PARAMETR; });
+  const auto at = std::find_if(rows.begin(), rows.end(),
+                               [&](const ParamRow& r) { return r.parametr == s.PARAMETR; });
   const auto count = static_cast<std::ptrdiff_t>(rows.size());
-  const std::ptrdiff_t index = at == rows.end() ? 0 : ((at - rows.begin()) + direction + count) % count;
+  const std::ptrdiff_t index =
+      at == rows.end() ? 0 : ((at - rows.begin()) + direction + count) % count;
   s.PARAMETR = rows[static_cast<std::size_t>(index)].parametr;
 }
 
 std::optional<PanelReaction::Target> PanelReaction::selected_target() const {
   const auto rows = rows_for(records_.status.REZIM, parameter_list_shown());
-  const auto at = std::find_if(rows.begin(), rows.end(), [&](const ParamRow& r) { return r.parametr == records_.status.PARAMETR; });
+  const auto at = std::find_if(rows.begin(), rows.end(), [&](const ParamRow& r) {
+    return r.parametr == records_.status.PARAMETR;
+  });
   if (at == rows.end()) return std::nullopt;
   const auto field = find_field(at->field);
   const std::size_t offset = field->offset + static_cast<std::size_t>(std::max(at->byte, 0));
-  const std::int64_t step = at->change == Change::add ? at->step : at->change == Change::toggle ? 0 : -1;
+  const std::int64_t step = at->change == Change::add      ? at->step
+                            : at->change == Change::toggle ? 0
+                                                           : -1;
   return Target{field->record, offset, at->as, step};
 }
 
 void PanelReaction::raise_selected() {
   const auto target = selected_target();
   if (!target) return;
-  const std::size_t size = target->encoding == Encoding::s24_milli ? 3 : target->encoding == Encoding::u16be ? 2 : 1;
+  const std::size_t size = target->encoding == Encoding::s24_milli ? 3
+                           : target->encoding == Encoding::u16be   ? 2
+                                                                   : 1;
   auto bytes = records_.bytes(target->record).subspan(target->offset, size);
   const std::int64_t value = decode_number(bytes, target->encoding);
   std::int64_t next = std::min(value + target->step, max_value(target->encoding));
@@ -437,12 +513,16 @@ void PanelReaction::raise_selected() {
 void PanelReaction::reset_selected() {
   const auto target = selected_target();
   if (!target) return;
-  const std::size_t size = target->encoding == Encoding::s24_milli ? 3 : target->encoding == Encoding::u16be ? 2 : 1;
+  const std::size_t size = target->encoding == Encoding::s24_milli ? 3
+                           : target->encoding == Encoding::u16be   ? 2
+                                                                   : 1;
   const auto from = defaults_.bytes(target->record).subspan(target->offset, size);
   auto to = records_.bytes(target->record).subspan(target->offset, size);
   std::copy(from.begin(), from.end(), to.begin());
   // "100%" on the override rows of a P program.
-  if (records_.status.REZIM == 26 && records_.status.PARAMETR >= 16 && records_.status.PARAMETR <= 21) to[0] = 100;
+  if (records_.status.REZIM == 26 && records_.status.PARAMETR >= 16 &&
+      records_.status.PARAMETR <= 21)
+    to[0] = 100;
 }
 
 void PanelReaction::press_parameter_screen(int key) {
@@ -452,7 +532,8 @@ void PanelReaction::press_parameter_screen(int key) {
     case 1: move_selection(+1); break;
     case 2:
       if (s.REZIM == 14 && s.PARAMETR < 10) {
-        std::copy(defaults_.setup.THRDL.begin(), defaults_.setup.THRDL.end(), records_.setup.THRDL.begin());
+        std::copy(defaults_.setup.THRDL.begin(), defaults_.setup.THRDL.end(),
+                  records_.setup.THRDL.begin());
         note("all slots reset");
       } else {
         reset_selected();
@@ -500,8 +581,10 @@ void PanelReaction::press_cycle(int key, std::int64_t now_us) {
 
 void PanelReaction::start_cycle(std::int64_t now_us) {
   note(std::string("cycle of ") + kPrograms[program_entry_].name + " starts");
-  move("ZOSX", get("LUSTUL"), get("PUSTUL"), kTableReversal_us, Ramp::Shape::back_and_forth, now_us);
-  move("ZOSA", get("LUSTUL"), get("PUSTUL"), kTableReversal_us, Ramp::Shape::back_and_forth, now_us);
+  move("ZOSX", get("LUSTUL"), get("PUSTUL"), kTableReversal_us, Ramp::Shape::back_and_forth,
+       now_us);
+  move("ZOSA", get("LUSTUL"), get("PUSTUL"), kTableReversal_us, Ramp::Shape::back_and_forth,
+       now_us);
   enter_phase(0, now_us);
 }
 
@@ -535,7 +618,8 @@ void PanelReaction::enter_phase(std::size_t phase, std::int64_t now_us) {
 }
 
 void PanelReaction::advance_to(std::int64_t now_us) {
-  if (held_[3] && (function() == SwitchFunction::kParameters || parameter_list_shown() || records_.status.PROGRAM == 23)) {
+  if (held_[3] && (function() == SwitchFunction::kParameters || parameter_list_shown() ||
+                   records_.status.PROGRAM == 23)) {
     while (next_repeat_us_ <= now_us) {
       if (records_.status.REZIM == 3 && records_.status.PROGRAM == 23) {
         set("VAR", get("VAR") + 10);
@@ -551,12 +635,15 @@ void PanelReaction::advance_to(std::int64_t now_us) {
   }
   if (phase_) {
     const Phase& p = phases_of(kPrograms[program_entry_].family)[*phase_];
-    const std::int64_t length_us = p.dwell != nullptr ? std::max<std::int64_t>(1, get(p.dwell)) * kSecond_us : p.duration_us;
-    if (now_us - phase_start_us_ >= length_us) enter_phase(*phase_ + 1, phase_start_us_ + length_us);
+    const std::int64_t length_us =
+        p.dwell != nullptr ? std::max<std::int64_t>(1, get(p.dwell)) * kSecond_us : p.duration_us;
+    if (now_us - phase_start_us_ >= length_us)
+      enter_phase(*phase_ + 1, phase_start_us_ + length_us);
   }
   for (const Motion& m : motions_) {
     const auto bytes = encode_number(ramp_value(m.ramp, now_us - m.start_us), m.encoding);
-    std::copy(bytes.begin(), bytes.end(), records_.bytes(m.record).begin() + static_cast<std::ptrdiff_t>(m.offset));
+    std::copy(bytes.begin(), bytes.end(),
+              records_.bytes(m.record).begin() + static_cast<std::ptrdiff_t>(m.offset));
   }
   std::erase_if(motions_, [&](const Motion& m) {
     return m.ramp.shape == Ramp::Shape::once && now_us - m.start_us >= m.ramp.period_us;

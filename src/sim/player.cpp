@@ -11,7 +11,8 @@ std::int64_t ramp_value(const Ramp& ramp, std::int64_t elapsed_us) {
   if (ramp.shape == Ramp::Shape::once) {
     fraction = std::min(1.0, static_cast<double>(elapsed_us) / static_cast<double>(ramp.period_us));
   } else {
-    const double phase = static_cast<double>(elapsed_us % ramp.period_us) / static_cast<double>(ramp.period_us);
+    const double phase =
+        static_cast<double>(elapsed_us % ramp.period_us) / static_cast<double>(ramp.period_us);
     fraction = phase < 0.5 ? 2 * phase : 2 - 2 * phase;
   }
   return ramp.from + std::llround(span * fraction);
@@ -43,8 +44,10 @@ void ScenarioPlayer::stop_ramps_at(std::size_t record, std::size_t offset) {
 
 void ScenarioPlayer::write_ramp(const RunningRamp& running, std::int64_t now_us) {
   const Field& field = running.ramp.field;
-  const auto bytes = encode_number(ramp_value(running.ramp, now_us - running.start_us), field.encoding);
-  std::copy(bytes.begin(), bytes.end(), records_.bytes(field.record).begin() + static_cast<std::ptrdiff_t>(field.offset));
+  const auto bytes =
+      encode_number(ramp_value(running.ramp, now_us - running.start_us), field.encoding);
+  std::copy(bytes.begin(), bytes.end(),
+            records_.bytes(field.record).begin() + static_cast<std::ptrdiff_t>(field.offset));
 }
 
 void ScenarioPlayer::apply(const Step& step, std::int64_t at_us, Events& events) {
@@ -58,8 +61,10 @@ void ScenarioPlayer::apply(const Step& step, std::int64_t at_us, Events& events)
                set->offset < f.offset + f.size;
       });
       const auto target = records_.bytes(set->record);
-      const std::size_t count = std::min(set->bytes.size(), target.size() - std::min(target.size(), set->offset));
-      std::copy_n(set->bytes.begin(), count, target.begin() + static_cast<std::ptrdiff_t>(set->offset));
+      const std::size_t count =
+          std::min(set->bytes.size(), target.size() - std::min(target.size(), set->offset));
+      std::copy_n(set->bytes.begin(), count,
+                  target.begin() + static_cast<std::ptrdiff_t>(set->offset));
     } else if (const auto* ramp = std::get_if<Ramp>(&action)) {
       stop_ramps_at(ramp->field.record, ramp->field.offset);
       ramps_.push_back({*ramp, at_us});

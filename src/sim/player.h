@@ -47,8 +47,8 @@ class ScenarioPlayer {
 
   Scenario scenario_;
   ControllerRecords& records_;
-  std::size_t next_ = 0;           // index of the next step to apply
-  std::int64_t next_due_us_ = 0;   // when it is due
+  std::size_t next_ = 0;          // index of the next step to apply
+  std::int64_t next_due_us_ = 0;  // when it is due
   std::vector<RunningRamp> ramps_;
   bool link_on_ = true;
 };

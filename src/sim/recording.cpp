@@ -16,7 +16,8 @@ int hex_value(char c) {
 }
 
 std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t'))
+    s.remove_suffix(1);
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   return s;
 }
@@ -42,7 +43,8 @@ RecordingParse parse_recording(std::string_view text, std::string_view file_name
   bool header_seen = false;
   std::int64_t last_us = 0;
   auto report = [&](const std::string& message) {
-    result.errors.push_back(std::string(file_name) + ":" + std::to_string(line_number) + ": " + message);
+    result.errors.push_back(std::string(file_name) + ":" + std::to_string(line_number) + ": " +
+                            message);
   };
   while (!text.empty()) {
     ++line_number;
@@ -60,15 +62,18 @@ RecordingParse parse_recording(std::string_view text, std::string_view file_name
     }
     const std::size_t blank = line.find(' ');
     const std::string_view time = line.substr(0, blank);
-    const std::string_view hex = blank == std::string_view::npos ? "" : trim(line.substr(blank + 1));
+    const std::string_view hex =
+        blank == std::string_view::npos ? "" : trim(line.substr(blank + 1));
     RecordedChunk chunk;
-    const auto [time_end, error] = std::from_chars(time.data(), time.data() + time.size(), chunk.time_us);
+    const auto [time_end, error] =
+        std::from_chars(time.data(), time.data() + time.size(), chunk.time_us);
     if (error != std::errc{} || time_end != time.data() + time.size() || chunk.time_us < 0) {
       report("expected the arrival time in microseconds, found \"" + std::string(time) + "\"");
       continue;
     }
     if (chunk.time_us < last_us) {
-      report("time goes backwards (" + std::to_string(chunk.time_us) + " after " + std::to_string(last_us) + ")");
+      report("time goes backwards (" + std::to_string(chunk.time_us) + " after " +
+             std::to_string(last_us) + ")");
       continue;
     }
     if (!result.chunks.empty() && chunk.time_us - last_us > kLongestDuration_us) {

@@ -40,7 +40,10 @@ class Runner {
     int timeout_ms = kLongestWait_ms;
     if (started_) {
       const std::int64_t left_us = until_us - now_us();
-      timeout_ms = left_us <= 0 ? 0 : static_cast<int>(std::min<std::int64_t>(left_us / 1000 + 1, kLongestWait_ms));
+      timeout_ms =
+          left_us <= 0
+              ? 0
+              : static_cast<int>(std::min<std::int64_t>(left_us / 1000 + 1, kLongestWait_ms));
     }
     auto bytes = ports_.line.wait_for_bytes(timeout_ms);
     if (!bytes.empty()) {
@@ -85,9 +88,12 @@ class Runner {
       } else if (empty_since_us < 0) {
         empty_since_us = now;
       }
-      if (empty_since_us >= 0 && now - empty_since_us >= kDrainSettle_us && now - from_us >= at_least_us) return;
+      if (empty_since_us >= 0 && now - empty_since_us >= kDrainSettle_us &&
+          now - from_us >= at_least_us)
+        return;
       if (now - from_us >= kDrainLimit_us) {
-        log("q47sim: the terminal has not taken the last " + std::to_string(in_flight) + " bytes sent");
+        log("q47sim: the terminal has not taken the last " + std::to_string(in_flight) +
+            " bytes sent");
         return;
       }
       listen(listener, now + kDrainPoll_us);
@@ -122,12 +128,13 @@ class Runner {
 
 std::string sent_report(const FaultCounts& c) {
   char text[256];
-  std::snprintf(text, sizeof text,
-                "q47sim: sent %llu good frames, %llu with a bad checksum, %llu cut, %llu garbage bytes; "
-                "%llu frames withheld by silences",
-                static_cast<unsigned long long>(c.frames), static_cast<unsigned long long>(c.bad_checksum),
-                static_cast<unsigned long long>(c.cut), static_cast<unsigned long long>(c.garbage_bytes),
-                static_cast<unsigned long long>(c.withheld));
+  std::snprintf(
+      text, sizeof text,
+      "q47sim: sent %llu good frames, %llu with a bad checksum, %llu cut, %llu garbage bytes; "
+      "%llu frames withheld by silences",
+      static_cast<unsigned long long>(c.frames), static_cast<unsigned long long>(c.bad_checksum),
+      static_cast<unsigned long long>(c.cut), static_cast<unsigned long long>(c.garbage_bytes),
+      static_cast<unsigned long long>(c.withheld));
   return text;
 }
 
@@ -152,7 +159,8 @@ int run_simulation(const SimOptions& options, RunnerPorts ports, std::optional<S
   return 0;
 }
 
-int run_replay(const SimOptions& options, RunnerPorts ports, const std::vector<RecordedChunk>& chunks) {
+int run_replay(const SimOptions& options, RunnerPorts ports,
+               const std::vector<RecordedChunk>& chunks) {
   Runner runner(options, ports);
   Simulator listener(options.config);  // only decodes what the terminal sends
   if (!options.wait_for_terminal) runner.start();
@@ -170,7 +178,8 @@ int run_replay(const SimOptions& options, RunnerPorts ports, const std::vector<R
   // The terminal reads the last bytes after we wrote them; closing the line at once would
   // throw away what it has not read yet.
   if (runner.started()) runner.drain(listener, kReplayLinger_us);
-  runner.log("q47sim: replayed " + std::to_string(next) + " of " + std::to_string(chunks.size()) + " reads");
+  runner.log("q47sim: replayed " + std::to_string(next) + " of " + std::to_string(chunks.size()) +
+             " reads");
   if (stopped) runner.hold(listener, false);
   return next == chunks.size() ? 0 : 1;
 }

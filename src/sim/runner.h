@@ -72,6 +72,7 @@ int run_simulation(const SimOptions& options, RunnerPorts ports, std::optional<S
 
 // The recording's bytes at their recorded times; returns the exit status (1 when stopped before
 // the last read).
-int run_replay(const SimOptions& options, RunnerPorts ports, const std::vector<RecordedChunk>& chunks);
+int run_replay(const SimOptions& options, RunnerPorts ports,
+               const std::vector<RecordedChunk>& chunks);
 
 }  // namespace q47::sim

@@ -60,7 +60,8 @@ std::variant<std::vector<u8>, LineError> parse_hex(std::string_view digits) {
   for (std::size_t i = 0; i < digits.size(); i += 2) {
     const int high = hex_digit(digits[i]);
     const int low = hex_digit(digits[i + 1]);
-    if (high < 0 || low < 0) return LineError{"hex: holds a character that is no hexadecimal digit"};
+    if (high < 0 || low < 0)
+      return LineError{"hex: holds a character that is no hexadecimal digit"};
     out.push_back(static_cast<u8>(high * 16 + low));
   }
   return out;
@@ -68,13 +69,16 @@ std::variant<std::vector<u8>, LineError> parse_hex(std::string_view digits) {
 
 std::string range_text(const Field& field) {
   if (field.encoding == Encoding::s24_milli) return "-8388.608 to 8388.607";
-  return std::to_string(min_value(field.encoding)) + " to " + std::to_string(max_value(field.encoding));
+  return std::to_string(min_value(field.encoding)) + " to " +
+         std::to_string(max_value(field.encoding));
 }
 
 std::variant<Action, LineError> parse_ramp(const Field& field, std::string_view value) {
-  if (!is_numeric(field.encoding)) return LineError{std::string(field.name) + " cannot ramp: it is not a number"};
+  if (!is_numeric(field.encoding))
+    return LineError{std::string(field.name) + " cannot ramp: it is not a number"};
   const std::size_t slash = value.rfind('/');
-  if (slash == std::string_view::npos) return LineError{"a ramp needs its period: FROM~TO/PERIOD or FROM->TO/PERIOD"};
+  if (slash == std::string_view::npos)
+    return LineError{"a ramp needs its period: FROM~TO/PERIOD or FROM->TO/PERIOD"};
   Ramp ramp;
   ramp.field = field;
   const auto period = parse_duration_us(value.substr(slash + 1));
@@ -92,11 +96,13 @@ std::variant<Action, LineError> parse_ramp(const Field& field, std::string_view 
     split_size = 1;
     ramp.shape = Ramp::Shape::back_and_forth;
   }
-  if (split == std::string_view::npos) return LineError{"a ramp is FROM~TO/PERIOD or FROM->TO/PERIOD"};
+  if (split == std::string_view::npos)
+    return LineError{"a ramp is FROM~TO/PERIOD or FROM->TO/PERIOD"};
   const auto from = parse_number(ends.substr(0, split), field.encoding);
   const auto to = parse_number(ends.substr(split + split_size), field.encoding);
   if (!from || !to) {
-    return LineError{"ramp ends of " + std::string(field.name) + " must be numbers from " + range_text(field)};
+    return LineError{"ramp ends of " + std::string(field.name) + " must be numbers from " +
+                     range_text(field)};
   }
   ramp.from = *from;
   ramp.to = *to;
@@ -127,7 +133,8 @@ std::variant<Action, LineError> parse_assignment(std::string_view token) {
   std::optional<std::size_t> index;
   if (name.back() == ']') {
     const std::size_t open = name.find('[');
-    if (open == std::string_view::npos) return LineError{"unbalanced [ ] in \"" + std::string(name) + "\""};
+    if (open == std::string_view::npos)
+      return LineError{"unbalanced [ ] in \"" + std::string(name) + "\""};
     std::size_t k = 0;
     const std::string_view digits = name.substr(open + 1, name.size() - open - 2);
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), k);
@@ -157,8 +164,8 @@ std::variant<Action, LineError> parse_assignment(std::string_view token) {
     if (const auto* error = std::get_if<LineError>(&bytes)) return *error;
     set.bytes = std::move(std::get<std::vector<u8>>(bytes));
     if (set.bytes.size() > field->size) {
-      return LineError{std::string(name) + " holds " + std::to_string(field->size) + " bytes, not " +
-                       std::to_string(set.bytes.size())};
+      return LineError{std::string(name) + " holds " + std::to_string(field->size) +
+                       " bytes, not " + std::to_string(set.bytes.size())};
     }
     return Action{set};
   }
@@ -166,16 +173,20 @@ std::variant<Action, LineError> parse_assignment(std::string_view token) {
     auto bytes = parse_quoted(value);
     if (const auto* error = std::get_if<LineError>(&bytes)) return *error;
     set.bytes = std::move(std::get<std::vector<u8>>(bytes));
-    if (set.bytes.size() > field->size) return LineError{std::string(name) + " holds at most 16 characters"};
+    if (set.bytes.size() > field->size)
+      return LineError{std::string(name) + " holds at most 16 characters"};
     set.bytes.resize(field->size, ' ');
     return Action{set};
   }
   if (field->encoding == Encoding::raw) {
-    return LineError{std::string(name) + " takes bytes: hex:0102... or " + std::string(name) + "[k]=value"};
+    return LineError{std::string(name) + " takes bytes: hex:0102... or " + std::string(name) +
+                     "[k]=value"};
   }
   if (value.find('/') != std::string_view::npos) return parse_ramp(*field, value);
   const auto number = parse_number(value, field->encoding);
-  if (!number) return LineError{std::string(name) + " is a number from " + range_text(*field) + ", not " + std::string(value)};
+  if (!number)
+    return LineError{std::string(name) + " is a number from " + range_text(*field) + ", not " +
+                     std::string(value)};
   set.bytes = encode_number(*number, field->encoding);
   return Action{set};
 }

@@ -3,7 +3,10 @@
 namespace q47::sim {
 
 Simulator::Simulator(SimConfig config, std::optional<Scenario> scenario)
-    : scheduler_(config.rates), faults_(config.faults), reaction_(records_), takeover_(config.takeover) {
+    : scheduler_(config.rates),
+      faults_(config.faults),
+      reaction_(records_),
+      takeover_(config.takeover) {
   if (scenario) {
     player_ = std::make_unique<ScenarioPlayer>(std::move(*scenario), records_);
   } else {
@@ -43,7 +46,8 @@ void Simulator::handle(const PanelMessage& message, std::int64_t now_us) {
 
 std::vector<Simulator::Transmission> Simulator::run_until(std::int64_t now_us) {
   std::vector<Transmission> out;
-  for (FrameScheduler::Next next = scheduler_.peek(); next.at_us <= now_us; next = scheduler_.peek()) {
+  for (FrameScheduler::Next next = scheduler_.peek(); next.at_us <= now_us;
+       next = scheduler_.peek()) {
     update_records(next.at_us);
     const bool quiet = (player_ && !player_->link_on()) || faults_.silent_at(next.at_us);
     if (quiet != line_quiet_) {

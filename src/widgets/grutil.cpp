@@ -12,11 +12,13 @@ ButtonLabels Btns{};
 
 void clear_buttons() { Btns.fill(nullptr); }
 
-void CText(std::uint16_t x, std::uint8_t y, const char* text, std::int8_t font, std::int8_t colour) {
+void CText(std::uint16_t x, std::uint8_t y, const char* text, std::int8_t font,
+           std::int8_t colour) {
   Text(col(x - GetTextWidth(text, font) / 2 + 1), y, text, font, colour);
 }
 
-void RText(std::uint16_t x, std::uint8_t y, const char* text, std::int8_t font, std::int8_t colour) {
+void RText(std::uint16_t x, std::uint8_t y, const char* text, std::int8_t font,
+           std::int8_t colour) {
   Text(col(x - GetTextWidth(text, font)), y, text, font, colour);
 }
 
@@ -56,20 +58,23 @@ void raised_zone(std::uint16_t xl, std::uint8_t yl, std::uint16_t xh, std::uint8
 
 }  // namespace
 
-void FZone1(std::uint16_t xl, std::uint8_t yl, std::uint16_t xh, std::uint8_t yh, std::int8_t colour) {
+void FZone1(std::uint16_t xl, std::uint8_t yl, std::uint16_t xh, std::uint8_t yh,
+            std::int8_t colour) {
   // Each bright colour's dark partner precedes it in the palette; light grey's is dark grey.
   const std::int8_t shade = colour == kLightGrey ? kDarkGrey : static_cast<std::int8_t>(colour - 1);
   raised_zone(xl, yl, xh, yh, colour, shade);
 }
 
-void FZone1S(std::uint16_t xl, std::uint8_t yl, std::uint16_t xh, std::uint8_t yh, std::int8_t colour) {
+void FZone1S(std::uint16_t xl, std::uint8_t yl, std::uint16_t xh, std::uint8_t yh,
+             std::int8_t colour) {
   FillWin(col(xl + 4), row(yl + 4), col(xh + 4), row(yh + 4), kDarkGrey);
   raised_zone(xl, yl, xh, yh, colour, static_cast<std::int8_t>(colour - 1));
 }
 
 namespace {
 
-void rectangle(std::uint16_t xl, std::uint8_t yl, std::uint16_t xh, std::uint8_t yh, std::int8_t colour) {
+void rectangle(std::uint16_t xl, std::uint8_t yl, std::uint16_t xh, std::uint8_t yh,
+               std::int8_t colour) {
   HLine(xl, xh, yl, colour);
   VLine(xl, yl, yh, colour);
   VLine(xh, yl, yh, colour);

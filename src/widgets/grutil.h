@@ -35,9 +35,11 @@ void LogoBkgr();
 
 // Raised zone filled with colour: white top and left edges over the darker partner of the
 // colour (dark grey for light grey) along the bottom and right.
-void FZone1(std::uint16_t xl, std::uint8_t yl, std::uint16_t xh, std::uint8_t yh, std::int8_t colour);
+void FZone1(std::uint16_t xl, std::uint8_t yl, std::uint16_t xh, std::uint8_t yh,
+            std::int8_t colour);
 // Raised zone over a dark grey drop shadow 4 pixels right and down; shaded with colour - 1.
-void FZone1S(std::uint16_t xl, std::uint8_t yl, std::uint16_t xh, std::uint8_t yh, std::int8_t colour);
+void FZone1S(std::uint16_t xl, std::uint8_t yl, std::uint16_t xh, std::uint8_t yh,
+             std::int8_t colour);
 // Etched groove: a dark grey rectangle with a white one a pixel right and down over it.
 void Box(std::uint16_t xl, std::uint8_t yl, std::uint16_t xh, std::uint8_t yh);
 

@@ -16,7 +16,7 @@ namespace {
 // Symbol-font glyphs.
 constexpr std::uint8_t kWheelOutline = 0x10;
 constexpr std::uint8_t kWheelBody = 0x11;
-constexpr std::uint8_t kBlankCell = 0xA0;      // first glyph of the 6 x 7 display character set
+constexpr std::uint8_t kBlankCell = 0xA0;        // first glyph of the 6 x 7 display character set
 constexpr std::uint8_t kDisplaySetShift = 0x80;  // display glyph of character n is n + 80h
 
 }  // namespace
@@ -53,7 +53,8 @@ void HandWheel(std::uint16_t x, std::uint8_t y, std::uint8_t mode) {
 namespace {
 
 // Colour of a limit marker: light grey while inactive or in the dark blink phase, else red.
-std::int8_t limit_colour(std::uint8_t sts, std::uint8_t active, std::uint8_t blinks, bool dark_phase) {
+std::int8_t limit_colour(std::uint8_t sts, std::uint8_t active, std::uint8_t blinks,
+                         bool dark_phase) {
   if ((sts & active) == 0) return kLightGrey;
   if ((sts & blinks) != 0 && dark_phase) return kLightGrey;
   return kRed;
@@ -76,13 +77,15 @@ void ZBarGraph(std::int16_t x, std::int16_t lx, std::int16_t px, std::uint8_t st
   }
   if (0 <= lx && lx <= 233) {
     const bool overlaps = lx - 14 < x && x < lx;
-    const std::uint8_t top = (sts & zbar::kLeftShort) != 0 || overlaps ? kMarkerShortTop : kMarkerTallTop;
+    const std::uint8_t top =
+        (sts & zbar::kLeftShort) != 0 || overlaps ? kMarkerShortTop : kMarkerTallTop;
     FZone1(col(lx + 9), top, col(lx + 13), kMarkerBottom,
            limit_colour(sts, zbar::kLeftActive, zbar::kLeftBlinks, dark_phase));
   }
   if (0 <= px && px <= 233) {
     const bool overlaps = px < x && x < px + 14;
-    const std::uint8_t top = (sts & zbar::kRightShort) != 0 || overlaps ? kMarkerShortTop : kMarkerTallTop;
+    const std::uint8_t top =
+        (sts & zbar::kRightShort) != 0 || overlaps ? kMarkerShortTop : kMarkerTallTop;
     FZone1(col(px + 23), top, col(px + 27), kMarkerBottom,
            limit_colour(sts, zbar::kRightActive, zbar::kRightBlinks, dark_phase));
   }

@@ -25,9 +25,9 @@ void HandWheel(std::uint16_t x, std::uint8_t y, std::uint8_t mode);
 
 // Status bits of the bar graph.
 namespace zbar {
-inline constexpr std::uint8_t kLeftActive = 0x01;   // left limit marker red, else light grey
-inline constexpr std::uint8_t kLeftBlinks = 0x02;   // ... and blinking
-inline constexpr std::uint8_t kLeftShort = 0x04;    // left limit marker always short
+inline constexpr std::uint8_t kLeftActive = 0x01;  // left limit marker red, else light grey
+inline constexpr std::uint8_t kLeftBlinks = 0x02;  // ... and blinking
+inline constexpr std::uint8_t kLeftShort = 0x04;   // left limit marker always short
 inline constexpr std::uint8_t kRightActive = 0x10;
 inline constexpr std::uint8_t kRightBlinks = 0x20;
 inline constexpr std::uint8_t kRightShort = 0x40;

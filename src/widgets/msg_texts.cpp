@@ -156,18 +156,10 @@ const std::array<const char*, 3> HelpB7 = {
 };
 
 const std::array<const char*, 12> HelpB10 = {
-    "Skupinový program 0"_kam,
-    "Skupinový program 1"_kam,
-    "Skupinový program 2"_kam,
-    "Skupinový program 3"_kam,
-    "Skupinový program 4"_kam,
-    "Skupinový program 5"_kam,
-    "Skupinový program 6"_kam,
-    "Skupinový program 7"_kam,
-    "Skupinový program 8"_kam,
-    "Skupinový program 9"_kam,
-    "TP = velikost objíždky"_kam,
-    "SPE1 = rychlost přesunu"_kam,
+    "Skupinový program 0"_kam, "Skupinový program 1"_kam,    "Skupinový program 2"_kam,
+    "Skupinový program 3"_kam, "Skupinový program 4"_kam,    "Skupinový program 5"_kam,
+    "Skupinový program 6"_kam, "Skupinový program 7"_kam,    "Skupinový program 8"_kam,
+    "Skupinový program 9"_kam, "TP = velikost objíždky"_kam, "SPE1 = rychlost přesunu"_kam,
 };
 
 const std::array<const char*, 3> HelpB11 = {

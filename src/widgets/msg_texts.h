@@ -8,9 +8,9 @@
 
 namespace q47 {
 
-extern const char* const ComErrMsg;               // the controller link is lost
-extern const std::array<const char*, 51> ErrMsg;  // 0: warning bit of BITY; 1..50: ERROD
-extern const std::array<const char*, 24> WarnMsg; // warning code c (100..123) at c - 100
+extern const char* const ComErrMsg;                // the controller link is lost
+extern const std::array<const char*, 51> ErrMsg;   // 0: warning bit of BITY; 1..50: ERROD
+extern const std::array<const char*, 24> WarnMsg;  // warning code c (100..123) at c - 100
 
 // Help lines, indexed by the list row of the selected parameter on each screen.
 extern const std::array<const char*, 17> HelpB1;

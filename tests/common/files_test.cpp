@@ -35,7 +35,12 @@ bool as_root() { return geteuid() == 0; }
 TEST(Files, ReplaceRefusesWhatIsNotARegularFileAndKeepsEveryOldFileWhole) {
   const WriteCase cases[] = {
       {"nothing there", [](auto&, auto&) { return true; }, nullptr},
-      {"an older file", [](auto&, auto& target) { put(target, "old"); return true; }, nullptr},
+      {"an older file",
+       [](auto&, auto& target) {
+         put(target, "old");
+         return true;
+       },
+       nullptr},
       {"a link to another file",
        [](auto& folder, auto& target) {
          put(folder / "other", "other");
@@ -43,14 +48,30 @@ TEST(Files, ReplaceRefusesWhatIsNotARegularFileAndKeepsEveryOldFileWhole) {
          return true;
        },
        "Is a symbolic link"},
-      {"a link to nowhere", [](auto& folder, auto& target) { fs::create_symlink(folder / "nowhere", target); return true; },
+      {"a link to nowhere",
+       [](auto& folder, auto& target) {
+         fs::create_symlink(folder / "nowhere", target);
+         return true;
+       },
        "Is a symbolic link"},
-      {"a link to /dev/full", [](auto&, auto& target) { fs::create_symlink("/dev/full", target); return true; },
+      {"a link to /dev/full",
+       [](auto&, auto& target) {
+         fs::create_symlink("/dev/full", target);
+         return true;
+       },
        "Is a symbolic link"},
-      {"a FIFO", [](auto&, auto& target) { return mkfifo(target.c_str(), 0644) == 0; }, "Is a FIFO"},
-      {"a folder", [](auto&, auto& target) { fs::create_directory(target); return true; }, "Is a directory"},
+      {"a FIFO", [](auto&, auto& target) { return mkfifo(target.c_str(), 0644) == 0; },
+       "Is a FIFO"},
+      {"a folder",
+       [](auto&, auto& target) {
+         fs::create_directory(target);
+         return true;
+       },
+       "Is a directory"},
       {"a device like /dev/full",
-       [](auto&, auto& target) { return mknod(target.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0; },
+       [](auto&, auto& target) {
+         return mknod(target.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+       },
        "Is a device"},
       {"a read-only folder",
        [](auto& folder, auto& target) {
@@ -91,7 +112,8 @@ TEST(Files, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
   put(target, "\x02");
   {
     const test::FileSizeLimit full(4096);  // the disk fills during the write
-    EXPECT_EQ(replace_file(target.string(), kNewBytes), std::optional<std::string>("File too large"));
+    EXPECT_EQ(replace_file(target.string(), kNewBytes),
+              std::optional<std::string>("File too large"));
   }
   EXPECT_EQ(contents(target), "\x02");
   EXPECT_EQ(folder.entries(), 1u);
@@ -115,12 +137,19 @@ TEST(Files, ReadingTheTerminalsFilesTakesRegularFilesOnly) {
   };
   const ReadCase cases[] = {
       {"no file", [](auto&, auto&) {}, ReadError{"No such file or directory", true}},
-      {"a file, read up to the limit", [](auto&, auto& target) { put(target, "\x03\x07"); }, std::string("\x03")},
+      {"a file, read up to the limit", [](auto&, auto& target) { put(target, "\x03\x07"); },
+       std::string("\x03")},
       {"an empty file", [](auto&, auto& target) { put(target, ""); }, std::string()},
-      {"a link", [](auto& folder, auto& target) { put(folder / "other", "\x02"); fs::create_symlink(folder / "other", target); },
+      {"a link",
+       [](auto& folder, auto& target) {
+         put(folder / "other", "\x02");
+         fs::create_symlink(folder / "other", target);
+       },
        ReadError{"Is a symbolic link"}},
-      {"a FIFO", [](auto&, auto& target) { ASSERT_EQ(mkfifo(target.c_str(), 0644), 0); }, ReadError{"Is a FIFO"}},
-      {"a folder", [](auto&, auto& target) { fs::create_directory(target); }, ReadError{"Is a directory"}},
+      {"a FIFO", [](auto&, auto& target) { ASSERT_EQ(mkfifo(target.c_str(), 0644), 0); },
+       ReadError{"Is a FIFO"}},
+      {"a folder", [](auto&, auto& target) { fs::create_directory(target); },
+       ReadError{"Is a directory"}},
   };
   for (const ReadCase& c : cases) {
     TempFolder folder("q47-files");
@@ -132,7 +161,8 @@ TEST(Files, ReadingTheTerminalsFilesTakesRegularFilesOnly) {
       EXPECT_EQ(*text, std::get<std::string>(c.expected)) << c.what;
     } else {
       EXPECT_EQ(std::get<ReadError>(got).reason, std::get<ReadError>(c.expected).reason) << c.what;
-      EXPECT_EQ(std::get<ReadError>(got).missing, std::get<ReadError>(c.expected).missing) << c.what;
+      EXPECT_EQ(std::get<ReadError>(got).missing, std::get<ReadError>(c.expected).missing)
+          << c.what;
     }
   }
 }

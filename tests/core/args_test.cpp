@@ -57,8 +57,9 @@ TEST(Arguments, PortSelection) {
 TEST(Arguments, HelpNamesThePortTheKeysTheEnvironmentAndTheFiles) {
   const std::string help = help_text();
   EXPECT_TRUE(help.starts_with("Usage: q47term [--fullscreen] [PORT]\n")) << help;
-  for (const char* part : {"--help", "--version", "--fullscreen", "F1 to F4", "F5", "ESC", "Q47_COM1", "Q47_COM2", "Q47_RECORD",
-                           "Q47_STATS", "Q47CLCD.CFG", "SCR_xx.BMP", "\nEnvironment:\n", "\nFiles:\n"}) {
+  for (const char* part :
+       {"--help", "--version", "--fullscreen", "F1 to F4", "F5", "ESC", "Q47_COM1", "Q47_COM2",
+        "Q47_RECORD", "Q47_STATS", "Q47CLCD.CFG", "SCR_xx.BMP", "\nEnvironment:\n", "\nFiles:\n"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
   const std::string version = version_line();

@@ -61,7 +61,8 @@ TEST_F(ConfigFile, SaveSaysWhetherTheFileWasWritten) {
   const FileNotice refused = SaveCfg(files);
   EXPECT_EQ(refused.text, "Q47CLCD.CFG not saved: Read-only file system");
   EXPECT_TRUE(refused.failed);
-  EXPECT_EQ(files.files["Q47CLCD.CFG"], (std::vector<std::uint8_t>{1})) << "the old file stays whole";
+  EXPECT_EQ(files.files["Q47CLCD.CFG"], (std::vector<std::uint8_t>{1}))
+      << "the old file stays whole";
 }
 
 TEST_F(ConfigFile, AFileThatCannotBeReadIsReportedAndTheSwitchStaysAt0) {

@@ -27,7 +27,8 @@ TEST(LinkStatus, TitleFollowsTheLinkOncePerSecond) {
       {5000, 60, 1, 2, "", "q47term · /dev/ttyUSB0 · no data for 1 s · 0.0 frames/s · 3 dropped"},
       {17000, 60, 1, 2, "", "q47term · /dev/ttyUSB0 · no data for 13 s · 0.0 frames/s · 3 dropped"},
       {18000, 60, 1, 2, "lost (hang-up); trying again every second",
-       "q47term · /dev/ttyUSB0 · lost (hang-up); trying again every second · 0.0 frames/s · 3 dropped"},
+       "q47term · /dev/ttyUSB0 · lost (hang-up); trying again every second · 0.0 frames/s · 3 "
+       "dropped"},
       {19500, 90, 1, 2, "", "q47term · /dev/ttyUSB0 · connected · 20.0 frames/s · 3 dropped"},
   };
   LinkMonitor monitor("/dev/ttyUSB0", milliseconds(0));
@@ -47,7 +48,8 @@ TEST(LinkStatus, WithoutRatesTheTitleNamesDeviceAndStateOnly) {
   EXPECT_EQ(link_status_text(status, true), "/dev/ttyS0 · connected · 19.0 frames/s · 0 dropped");
   const LinkStatus failing = monitor.update(milliseconds(2000), LinkStats{0, 19, 0, 0, 0},
                                             "cannot open: Permission denied");
-  EXPECT_EQ(terminal_title(failing, false), "q47term · /dev/ttyS0 · cannot open: Permission denied");
+  EXPECT_EQ(terminal_title(failing, false),
+            "q47term · /dev/ttyS0 · cannot open: Permission denied");
 }
 
 TEST(LinkStatus, DueAtTheStartAndThenOncePerPeriod) {

@@ -17,7 +17,8 @@ namespace {
 constexpr PagePoint kOnF1{392, 150}, kOnF2{392, 210}, kOnF3{392, 270}, kOnF4{392, 330};
 constexpr PagePoint kBesideF1{355, 150};
 constexpr PagePoint kMark3{549, 231}, kPictogram0{474, 239};
-constexpr PagePoint kKnob{528, 270}, kUpAndLeft{500, 240}, kStraightUp{528, 200}, kFarRight{600, 269};
+constexpr PagePoint kKnob{528, 270}, kUpAndLeft{500, 240}, kStraightUp{528, 200},
+    kFarRight{600, 269};
 constexpr PagePoint kScreen{100, 200};
 
 // "F1..F4" as 0/1 characters.
@@ -46,7 +47,8 @@ TEST(PanelKeyHolds, AKeyIsHeldWhileAnySourceHoldsIt) {
 
 TEST(PanelKeyHolds, PointersBeyondTheLimitHoldNothing) {
   PanelKeyHolds holds;
-  for (PointerId id = 0; id < static_cast<PointerId>(PanelKeyHolds::kMostPointers); ++id) holds.pointer(id, PanelKey::kF1);
+  for (PointerId id = 0; id < static_cast<PointerId>(PanelKeyHolds::kMostPointers); ++id)
+    holds.pointer(id, PanelKey::kF1);
   holds.pointer(100, PanelKey::kF2);
   EXPECT_EQ(held_text(holds.held()), "1000");
   holds.pointer(0, std::nullopt);
@@ -133,7 +135,9 @@ class PointerCapture : public ::testing::Test {
   }
   void TearDown() override { reset_keyboard(); }
 
-  static void pointer(K kind, PointerId id, std::optional<PagePoint> at) { pointer_event({kind, id, at}); }
+  static void pointer(K kind, PointerId id, std::optional<PagePoint> at) {
+    pointer_event({kind, id, at});
+  }
 
   // The codes waiting, in order.
   static std::vector<int> queued_codes() {

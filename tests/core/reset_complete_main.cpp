@@ -110,11 +110,10 @@ struct Image {
     const std::vector<char> bytes{std::istreambuf_iterator<char>(exe), {}};
     const auto at = [&](std::size_t offset, std::size_t size) -> const char* {
       return offset <= bytes.size() && size <= bytes.size() - offset ? bytes.data() + offset
-                                                                      : nullptr;
+                                                                     : nullptr;
     };
     ElfW(Ehdr) header;
-    if (at(0, sizeof header) == nullptr ||
-        std::memcmp(bytes.data(), ELFMAG, SELFMAG) != 0) {
+    if (at(0, sizeof header) == nullptr || std::memcmp(bytes.data(), ELFMAG, SELFMAG) != 0) {
       image.error = "/proc/self/exe is no ELF file";
       return image;
     }
@@ -208,7 +207,8 @@ std::vector<Difference> differences(const Image& image, const Snapshot& now, con
                                      [](std::uintptr_t a, const Symbol& s) { return a < s.begin; });
       std::string name;
       std::size_t offset = 0, size = 1;
-      if (holder != image.symbols.begin() && address < std::prev(holder)->begin + std::prev(holder)->size) {
+      if (holder != image.symbols.begin() &&
+          address < std::prev(holder)->begin + std::prev(holder)->size) {
         --holder;
         if (std::find(std::begin(kRuntimeState), std::end(kRuntimeState), holder->name) !=
             std::end(kRuntimeState))
@@ -221,7 +221,8 @@ std::vector<Difference> differences(const Image& image, const Snapshot& now, con
         std::snprintf(where, sizeof where, "(no symbol: %s + 0x%zx)", range.section.c_str(), i);
         name = where;
       }
-      if (found.empty() || found.back().name != name) found.push_back({name, 0, offset, now[r][i], then[r][i], size});
+      if (found.empty() || found.back().name != name)
+        found.push_back({name, 0, offset, now[r][i], then[r][i], size});
       ++found.back().bytes;
     }
   }
@@ -262,7 +263,9 @@ class Pass : public PassPorts {
 // Counts what the screens report, so that the observer is really in use.
 class CountingObserver : public WidgetObserver {
  public:
-  void text(std::uint16_t, std::uint8_t, const char*, std::int8_t, std::int8_t) override { ++calls; }
+  void text(std::uint16_t, std::uint8_t, const char*, std::int8_t, std::int8_t) override {
+    ++calls;
+  }
   void list(const ListCall&) override { ++calls; }
   void msg(std::uint8_t, std::uint8_t) override { ++calls; }
   long calls = 0;
@@ -313,9 +316,10 @@ void start_like_the_terminal(Pass& pass) {
 void frames_of_every_letter(Pass& pass) {
   for (u8 seed = 1; seed < 4; ++seed) {
     const data3 status = status_for(0x21, seed);
-    for (const auto& frame : {frame_u(filled<data1>(seed), status), frame_v(filled<data2>(seed), status),
-                              frame_w(filled<data4>(seed), status), frame_x(filled<data5>(seed), status),
-                              frame_y(filled<data6>(seed)), frame_z()})
+    for (const auto& frame :
+         {frame_u(filled<data1>(seed), status), frame_v(filled<data2>(seed), status),
+          frame_w(filled<data4>(seed), status), frame_x(filled<data5>(seed), status),
+          frame_y(filled<data6>(seed)), frame_z()})
       Pass::line(frame);
     pass.run();
   }
@@ -414,7 +418,8 @@ int main() {
     ++faults;
     std::fprintf(stderr, "%s\n", what);
     for (const Difference& d : found) {
-      std::fprintf(stderr, "  %s, %zu bytes: %zu differ, the first at +%zu: now 0x%02X, at start 0x%02X\n",
+      std::fprintf(stderr,
+                   "  %s, %zu bytes: %zu differ, the first at +%zu: now 0x%02X, at start 0x%02X\n",
                    d.name.c_str(), d.size, d.bytes, d.first, d.now, d.then);
     }
   };
@@ -432,7 +437,9 @@ int main() {
   CountingObserver observer;
   std::vector<u8> sent;
   start_like_the_terminal(pass);
-  install_sink([&](std::span<const u8> message) { sent.insert(sent.end(), message.begin(), message.end()); });
+  install_sink([&](std::span<const u8> message) {
+    sent.insert(sent.end(), message.begin(), message.end());
+  });
   set_widget_observer(&observer);
   note_changes();
   frames_of_every_letter(pass);
@@ -450,36 +457,41 @@ int main() {
   set_widget_observer(nullptr);  // its installer's to remove: the reset leaves it
 
   reset_terminal_state();
-  report("reset_terminal_state() leaves these globals changed; reset each in its module's reset "
-         "function, called from reset_terminal_state() in layer order:",
-         differences(image, snapshot(image), start));
+  report(
+      "reset_terminal_state() leaves these globals changed; reset each in its module's reset "
+      "function, called from reset_terminal_state() in layer order:",
+      differences(image, snapshot(image), start));
 
   std::vector<const Symbol*> unreached;
   for (const Symbol& symbol : image.symbols) {
     if (symbol.name.rfind("q47::", 0) != 0 || changed.count(symbol.label()) != 0) continue;
-    if (std::find(std::begin(kNeverChanged), std::end(kNeverChanged), symbol.name) != std::end(kNeverChanged))
+    if (std::find(std::begin(kNeverChanged), std::end(kNeverChanged), symbol.name) !=
+        std::end(kNeverChanged))
       continue;
     unreached.push_back(&symbol);
   }
   if (!unreached.empty()) {
     ++faults;
-    std::fprintf(stderr, "the passes of this test never change these globals, so their reset goes "
-                         "unchecked; extend the passes (or list the global in kNeverChanged with "
-                         "the reason):\n");
+    std::fprintf(stderr,
+                 "the passes of this test never change these globals, so their reset goes "
+                 "unchecked; extend the passes (or list the global in kNeverChanged with "
+                 "the reason):\n");
     for (const Symbol* symbol : unreached)
       std::fprintf(stderr, "  %s, %zu bytes\n", symbol->label().c_str(), symbol->size);
   }
   if (sent.empty() || observer.calls == 0 || pass.files.files.size() < 2) {
     ++faults;
-    std::fprintf(stderr, "the passes sent %zu bytes, reported %ld widget calls and wrote %zu files\n",
+    std::fprintf(stderr,
+                 "the passes sent %zu bytes, reported %ld widget calls and wrote %zu files\n",
                  sent.size(), observer.calls, pass.files.files.size());
   }
   if (faults != 0) return 1;
-  const auto terminal_globals = std::count_if(image.symbols.begin(), image.symbols.end(), [](const Symbol& symbol) {
-    return symbol.name.rfind("q47::", 0) == 0;
-  });
-  std::printf("reset_terminal_state() returns the terminal's %td globals to their start values; the "
-              "passes changed %zu of them\n",
-              terminal_globals, changed.size());
+  const auto terminal_globals =
+      std::count_if(image.symbols.begin(), image.symbols.end(),
+                    [](const Symbol& symbol) { return symbol.name.rfind("q47::", 0) == 0; });
+  std::printf(
+      "reset_terminal_state() returns the terminal's %td globals to their start values; the "
+      "passes changed %zu of them\n",
+      terminal_globals, changed.size());
   return 0;
 }

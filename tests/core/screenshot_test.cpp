@@ -33,9 +33,9 @@ constexpr std::size_t kPixelData = 118;
 
 TEST(Screenshot, HeaderBytes) {
   const std::array<std::uint8_t, 54> expected = {
-      'B',  'M',  0x56, 0x9F, 0, 0, 0, 0, 0, 0, 0x76, 0, 0, 0, 40,   0,    0, 0,
-      0x48, 0x01, 0,    0,    0xF8, 0, 0, 0, 1, 0, 4,    0, 0, 0, 0,    0,    0xE0, 0x9E,
-      0,    0,    0xC4, 0x0E, 0, 0, 0xC4, 0x0E, 0, 0, 0, 0, 0, 0, 0,  0,    0, 0};
+      'B',  'M',  0x56, 0x9F, 0,    0, 0,    0,    0, 0, 0x76, 0, 0, 0, 40, 0, 0,    0,
+      0x48, 0x01, 0,    0,    0xF8, 0, 0,    0,    1, 0, 4,    0, 0, 0, 0,  0, 0xE0, 0x9E,
+      0,    0,    0xC4, 0x0E, 0,    0, 0xC4, 0x0E, 0, 0, 0,    0, 0, 0, 0,  0, 0,    0};
   Page page;
   const BmpFile file = bmp_file(PALETTE, std::ref(page));
   EXPECT_EQ(kBmpFileBytes, 40790u);
@@ -44,10 +44,10 @@ TEST(Screenshot, HeaderBytes) {
 }
 
 TEST(Screenshot, PaletteIsBlueGreenRedZeroTimesFour) {
-  const std::array<std::uint32_t, 16> expected = {
-      0x00000000, 0x80808000, 0xA0000000, 0xFC740000, 0x00A00000, 0x00FC0000,
-      0xA0A00000, 0xFCFC0000, 0x0000A000, 0x0000FC00, 0xA000A000, 0xFC00FC00,
-      0x00A0A000, 0x00FCFC00, 0xC0C0C000, 0xFCFCFC00};
+  const std::array<std::uint32_t, 16> expected = {0x00000000, 0x80808000, 0xA0000000, 0xFC740000,
+                                                  0x00A00000, 0x00FC0000, 0xA0A00000, 0xFCFC0000,
+                                                  0x0000A000, 0x0000FC00, 0xA000A000, 0xFC00FC00,
+                                                  0x00A0A000, 0x00FCFC00, 0xC0C0C000, 0xFCFCFC00};
   Page page;
   const BmpFile file = bmp_file(PALETTE, std::ref(page));
   for (std::size_t i = 0; i < 16; ++i) {
@@ -82,8 +82,8 @@ TEST(Screenshot, PixelsLandInTheirRowAndNibble) {
     const BmpFile file = bmp_file(PALETTE, std::ref(page));
     const std::size_t at = kPixelData + c.row * kBmpRowBytes + c.byte;
     EXPECT_EQ(file[at], c.expected) << c.what;
-    const auto nonzero = std::count_if(file.begin() + kPixelData, file.end(),
-                                       [](std::uint8_t b) { return b != 0; });
+    const auto nonzero =
+        std::count_if(file.begin() + kPixelData, file.end(), [](std::uint8_t b) { return b != 0; });
     EXPECT_EQ(nonzero, 1) << c.what;
     EXPECT_EQ(page.reads_outside, 0) << c.what;
   }
@@ -95,8 +95,8 @@ TEST(Screenshot, PixelsOutsideTheRectangleAreNotTaken) {
     page.pixels[{x, y}] = 15;
   }
   const BmpFile file = bmp_file(PALETTE, std::ref(page));
-  EXPECT_TRUE(std::all_of(file.begin() + kPixelData, file.end(),
-                          [](std::uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(
+      std::all_of(file.begin() + kPixelData, file.end(), [](std::uint8_t b) { return b == 0; }));
 }
 
 TEST(Screenshot, FileNamedByModeAndAlwaysFullLength) {

@@ -54,10 +54,12 @@ TEST(ViewAccess, TheTokenRule) {
       {"[::1]8047", nullptr, false, false, "numeric address"},
   };
   for (const Case& c : cases) {
-    const std::string what = std::string(c.view ? c.view : "(unset)") + " / " + (c.token ? c.token : "(unset)");
+    const std::string what =
+        std::string(c.view ? c.view : "(unset)") + " / " + (c.token ? c.token : "(unset)");
     const auto result = view_settings(c.view, c.token);
     if (c.on) {
-      ASSERT_TRUE(std::holds_alternative<ViewSettings>(result)) << what << ": " << std::get<ViewOff>(result).reason;
+      ASSERT_TRUE(std::holds_alternative<ViewSettings>(result))
+          << what << ": " << std::get<ViewOff>(result).reason;
       const ViewSettings& settings = std::get<ViewSettings>(result);
       EXPECT_EQ(settings.loopback, c.loopback) << what;
       EXPECT_EQ(settings.port, 8047) << what;
@@ -81,8 +83,8 @@ TEST(ViewAccess, TokensMatchOnlyWhenEqual) {
     const char* given;
     bool match;
   };
-  const Case cases[] = {{"0123456789abcdef", true},  {"0123456789abcdeF", false},
-                        {"x123456789abcdef", false}, {"0123456789abcde", false},
+  const Case cases[] = {{"0123456789abcdef", true},   {"0123456789abcdeF", false},
+                        {"x123456789abcdef", false},  {"0123456789abcde", false},
                         {"0123456789abcdef0", false}, {"", false}};
   for (const Case& c : cases) EXPECT_EQ(token_matches(kToken, c.given), c.match) << c.given;
   EXPECT_TRUE(token_matches("", ""));
@@ -179,20 +181,25 @@ TEST(ViewStatus, Json) {
   status.REZIM = 3;
   status.picture = 12;
   status.pictures_per_s = 2.5;
-  EXPECT_EQ(status_json(status),
-            "{\"version\":\"0.1.0\",\"port\":\"/dev/tty\\\"S0\\\"\\\\\\u000a\\u0080\",\"link\":\"connected\","
-            "\"link_text\":\"connected\",\"silent_s\":0,\"REZIM\":3,\"picture\":12,"
-            "\"frames_per_s\":20.0,\"pictures_per_s\":2.5,\"receiver\":{\"bytes_received\":1000,"
-            "\"frames_accepted\":7,\"frames_bad_checksum\":1,\"frames_bad_letter\":2,\"frames_gap\":3}}");
+  EXPECT_EQ(
+      status_json(status),
+      "{\"version\":\"0.1.0\",\"port\":\"/dev/"
+      "tty\\\"S0\\\"\\\\\\u000a\\u0080\",\"link\":\"connected\","
+      "\"link_text\":\"connected\",\"silent_s\":0,\"REZIM\":3,\"picture\":12,"
+      "\"frames_per_s\":20.0,\"pictures_per_s\":2.5,\"receiver\":{\"bytes_received\":1000,"
+      "\"frames_accepted\":7,\"frames_bad_checksum\":1,\"frames_bad_letter\":2,\"frames_gap\":3}}");
   struct Case {
     LinkState state;
     bool frame_seen;
     std::string part;
   };
   const Case cases[] = {
-      {LinkState::kNoData, false, "\"link\":\"no data\",\"link_text\":\"no data for 7 s\",\"silent_s\":null,\"REZIM\":null"},
-      {LinkState::kNoData, true, "\"link\":\"no data\",\"link_text\":\"no data for 7 s\",\"silent_s\":7,"},
-      {LinkState::kDeviceError, true, "\"link\":\"device error\",\"link_text\":\"not found\",\"silent_s\":null,"},
+      {LinkState::kNoData, false,
+       "\"link\":\"no data\",\"link_text\":\"no data for 7 s\",\"silent_s\":null,\"REZIM\":null"},
+      {LinkState::kNoData, true,
+       "\"link\":\"no data\",\"link_text\":\"no data for 7 s\",\"silent_s\":7,"},
+      {LinkState::kDeviceError, true,
+       "\"link\":\"device error\",\"link_text\":\"not found\",\"silent_s\":null,"},
   };
   for (const Case& c : cases) {
     ViewStatus other;
@@ -212,8 +219,8 @@ TEST(ViewPictureSlot, HandsOverTheNewestPictureOnly) {
   EXPECT_FALSE(slot.copy_newer(0, out));
   VideoMemory memory;
   const std::size_t band_start = std::size_t{kRowBytes} * kViewBand.first_row;
-  memory.plane[2][band_start] = 0x80;                      // the band's first pixel
-  memory.plane[0][band_start - 1] = 0xFF;                  // above the band
+  memory.plane[2][band_start] = 0x80;                       // the band's first pixel
+  memory.plane[0][band_start - 1] = 0xFF;                   // above the band
   memory.plane[3][band_start + kViewBandBytes - 1] = 0x01;  // the band's last pixel
   slot.publish(memory, std::nullopt, 7);
   memory.plane[1][band_start] = 0x80;
@@ -257,7 +264,8 @@ class ViewPassword : public ScreenTest {
     const std::vector<std::uint8_t> png = view_png(picture);
     if (const char* dir = std::getenv("Q47_PNG_DIR")) {  // for looking at it
       std::ofstream(std::string(dir) + "/view_password.png", std::ios::binary)
-          .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+          .write(reinterpret_cast<const char*>(png.data()),
+                 static_cast<std::streamsize>(png.size()));
     }
     unsigned width = 0, height = 0;
     const std::vector<std::uint32_t> pixels = decode_png(png, width, height);
@@ -299,8 +307,8 @@ TEST_F(ViewPassword, NothingIsCoveredWithoutTheDialledNumber) {
   struct Case {
     std::uint8_t rezim, program, parametr, tlac;
   };
-  for (const Case c : {Case{3, 32, 0, 0x00}, Case{3, 32, 5, 0x01}, Case{3, 23, 0, 0x01},
-                       Case{0, 32, 0, 0x01}}) {
+  for (const Case c :
+       {Case{3, 32, 0, 0x00}, Case{3, 32, 5, 0x01}, Case{3, 23, 0, 0x01}, Case{0, 32, 0, 0x01}}) {
     DATA3.REZIM = c.rezim;
     DATA3.PROGRAM = c.program;
     DATA3.PARAMETR = c.parametr;
@@ -310,7 +318,8 @@ TEST_F(ViewPassword, NothingIsCoveredWithoutTheDialledNumber) {
     const auto colours = palette_xrgb(PALETTE);
     for (unsigned y = kViewBand.first_row; y < kViewBand.first_row + kViewBand.row_count; ++y)
       for (unsigned x = 0; x < kPageWidth; ++x)
-        ASSERT_EQ(remote[std::size_t{y - kViewBand.first_row} * kPageWidth + x], colours[visible_pixel(x, y)])
+        ASSERT_EQ(remote[std::size_t{y - kViewBand.first_row} * kPageWidth + x],
+                  colours[visible_pixel(x, y)])
             << x << "," << y;
   }
 }

@@ -7,9 +7,7 @@
 #include <vector>
 
 namespace q47 {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void PrintTo(const PageBand& band, std::ostream* out) {
   *out << "rows " << band.first_row << " +" << band.row_count;
@@ -47,12 +45,16 @@ TEST_F(ChangedRowsTest, ExactlyTheRowsThatDiffer) {
       {"one bit of plane 3 in the first row", {{3, 0, 0x01}}, {{0, 1}}},
       {"the last byte of the page", {{0, kPageHeight * kRow - 1, 0x80}}, {{479, 1}}},
       {"three adjacent rows in different planes",
-       {{0, 5 * kRow, 1}, {1, 6 * kRow + 79, 1}, {2, 7 * kRow + 40, 1}}, {{5, 3}}},
+       {{0, 5 * kRow, 1}, {1, 6 * kRow + 79, 1}, {2, 7 * kRow + 40, 1}},
+       {{5, 3}}},
       {"two rows with one between", {{0, 10 * kRow, 1}, {0, 12 * kRow, 1}}, {{10, 1}, {12, 1}}},
-      {"a row written back to what was shown", {{0, 10 * kRow, 0}, {1, 200 * kRow, 7}}, {{10, 1}, {200, 1}}},
+      {"a row written back to what was shown",
+       {{0, 10 * kRow, 0}, {1, 200 * kRow, 7}},
+       {{10, 1}, {200, 1}}},
       {"the same value again", {{1, 200 * kRow, 7}}, {}},
       {"below the page and in the drawing window",
-       {{0, kPageHeight * kRow, 1}, {2, kVirtualBase + 123, 9}, {3, kPlaneBytes - 1, 1}}, {}},
+       {{0, kPageHeight * kRow, 1}, {2, kVirtualBase + 123, 9}, {3, kPlaneBytes - 1, 1}},
+       {}},
   };
   for (const Case& c : cases) {
     apply(c.writes);

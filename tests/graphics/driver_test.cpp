@@ -53,8 +53,7 @@ TEST_F(DriverTest, LinesFollowTheRunSliceInBothDirections) {
       for (const bool reversed : {false, true}) {
         reset_terminal_state();
         const auto [xs, ys, xe, ye] =
-            reversed ? std::array{c.xe, c.ye, c.xs, c.ys}
-                     : std::array{c.xs, c.ys, c.xe, c.ye};
+            reversed ? std::array{c.xe, c.ye, c.xs, c.ys} : std::array{c.xs, c.ys, c.xe, c.ye};
         Line_(static_cast<std::uint16_t>(xs + dx), static_cast<std::uint16_t>(ys + 40),
               static_cast<std::uint16_t>(xe + dx), static_cast<std::uint16_t>(ye + 40), 9);
         EXPECT_EQ(lit_virtual_pixels(), shifted(points_of(c.spans, c.columns), dx, 40))
@@ -78,8 +77,8 @@ TEST_F(DriverTest, EveryLineHasOnePixelPerMajorStepAndBothEnds) {
                 static_cast<std::uint16_t>(xs), static_cast<std::uint16_t>(ys), 15);
           const PointSet backward = lit_virtual_pixels();
           std::string where = "(";
-          where += std::to_string(xs) + "," + std::to_string(ys) + ")-(" + std::to_string(xe) + "," +
-                   std::to_string(ye) + ")";
+          where += std::to_string(xs) + "," + std::to_string(ys) + ")-(" + std::to_string(xe) +
+                   "," + std::to_string(ye) + ")";
           const unsigned dx = xe > xs ? xe - xs : xs - xe, dy = ye > ys ? ye - ys : ys - ye;
           const bool steep = dy > dx;
           ASSERT_EQ(forward, backward) << where;
@@ -98,14 +97,10 @@ struct RunCase {
 
 TEST_F(DriverTest, HorizontalLinesWriteByteRuns) {
   const RunCase cases[] = {
-      {5, 5, {0x04, 0x00}},
-      {3, 10, {0x1F, 0xE0, 0x00}},
-      {10, 3, {0x1F, 0xE0, 0x00}},
-      {6, 17, {0x03, 0xFF, 0xC0, 0x00}},
-      {0, 7, {0xFF, 0x00}},
-      {8, 23, {0xFF, 0xFF, 0x00}},
-      {7, 8, {0x01, 0x80, 0x00}},
-      {1, 30, {0x7F, 0xFF, 0xFF, 0xFE, 0x00}},
+      {5, 5, {0x04, 0x00}},        {3, 10, {0x1F, 0xE0, 0x00}},
+      {10, 3, {0x1F, 0xE0, 0x00}}, {6, 17, {0x03, 0xFF, 0xC0, 0x00}},
+      {0, 7, {0xFF, 0x00}},        {8, 23, {0xFF, 0xFF, 0x00}},
+      {7, 8, {0x01, 0x80, 0x00}},  {1, 30, {0x7F, 0xFF, 0xFF, 0xFE, 0x00}},
   };
   for (const RunCase& c : cases) {
     reset_terminal_state();
@@ -169,15 +164,14 @@ TEST_F(DriverTest, FillsInEitherCornerOrder) {
   struct Case {
     unsigned left, top, right, bottom;
   };
-  const Case cases[] = {{5, 7, 5, 7}, {20, 9, 3, 2}, {3, 2, 20, 9}, {3, 9, 20, 2},
-                        {20, 2, 3, 9}, {8, 0, 15, 0}, {6, 1, 9, 4}, {1, 1, 6, 1}};
+  const Case cases[] = {{5, 7, 5, 7},  {20, 9, 3, 2}, {3, 2, 20, 9}, {3, 9, 20, 2},
+                        {20, 2, 3, 9}, {8, 0, 15, 0}, {6, 1, 9, 4},  {1, 1, 6, 1}};
   for (const Case& c : cases) {
     reset_terminal_state();
     FillWin_(static_cast<std::uint16_t>(c.left), static_cast<std::uint16_t>(c.top),
              static_cast<std::uint16_t>(c.right), static_cast<std::uint16_t>(c.bottom), 3);
-    EXPECT_EQ(lit_virtual_pixels(),
-              rectangle(std::min(c.left, c.right), std::min(c.top, c.bottom),
-                        std::max(c.left, c.right), std::max(c.top, c.bottom)))
+    EXPECT_EQ(lit_virtual_pixels(), rectangle(std::min(c.left, c.right), std::min(c.top, c.bottom),
+                                              std::max(c.left, c.right), std::max(c.top, c.bottom)))
         << c.left << "," << c.top << " " << c.right << "," << c.bottom;
   }
 }
@@ -187,8 +181,8 @@ TEST_F(DriverTest, FillCoversExactlyItsColumnsForEveryAlignment) {
   for (unsigned left = 0; left < 16; ++left)
     for (unsigned width = 1; width <= 32; ++width) {
       reset_terminal_state();
-      FillWin_(static_cast<std::uint16_t>(left), 3, static_cast<std::uint16_t>(left + width - 1),
-               5, 15);
+      FillWin_(static_cast<std::uint16_t>(left), 3, static_cast<std::uint16_t>(left + width - 1), 5,
+               15);
       ASSERT_EQ(lit_virtual_pixels(), rectangle(left, 3, left + width - 1, 5))
           << "left " << left << " width " << width;
     }

@@ -24,7 +24,7 @@ std::vector<std::uint32_t> numbered_page() {
 // What window pixel (x, y) must show: the page pixel under it when that lies in the band and
 // in `rows`, else nothing.
 std::optional<std::uint32_t> expected_pixel(const std::vector<std::uint32_t>& page,
-                                             const Viewport& v, PageBand rows, int x, int y) {
+                                            const Viewport& v, PageBand rows, int x, int y) {
   const auto point = page_point(v, x, y);
   if (!point || point->y < rows.first_row || point->y >= rows.first_row + rows.row_count)
     return std::nullopt;
@@ -45,7 +45,10 @@ TEST(Enlarge, EveryPixelAtEveryScaleCrispAndClipped) {
       {"rows across the band's top", 1280, 600, kDrawnBand, {100, 10}},
       {"rows above the band", 1280, 600, kDrawnBand, {0, 104}},
       {"rows past the page", 1280, 960, PageBand{}, {470, 4000000000u}},
-      {"an area smaller than the band: centred, cut on all sides", 600, 250, kDrawnBand,
+      {"an area smaller than the band: centred, cut on all sides",
+       600,
+       250,
+       kDrawnBand,
        {100, 300}},
       {"an area of nothing", 0, 0, kDrawnBand, {0, kPageHeight}},
   };

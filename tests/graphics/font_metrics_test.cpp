@@ -27,7 +27,8 @@ struct FontMetrics {
 
 const std::vector<FontMetrics>& all_metrics() {
   static const std::vector<FontMetrics> metrics{
-      {"SYSTEM", SYSTEM,
+      {"SYSTEM",
+       SYSTEM,
        {{0x00, 12, "- 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15"},
         {0x20, 12, "7 5 6 6 6 7 7 5 6 6 8 6 5 6 5 7"},
         {0x30, 12, "7 7 7 7 7 7 7 7 7 7 5 5 6 6 6 7"},
@@ -37,7 +38,8 @@ const std::vector<FontMetrics>& all_metrics() {
         {0x70, 12, "7 7 6 7 6 7 7 8 7 7 7 6 5 6 7 8"},
         {0xA0, 7, "- - - - - 7 8/9 - - - - - - 7 5 -"},
         {0xB0, 7, "7 7 7 7 7 7 7 7 7 7 - - - - - -"}}},
-      {"SMALL", SMALL,
+      {"SMALL",
+       SMALL,
        {{0x00, 12, "- 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15"},
         {0x20, 12, "6 4 6 6 6 6 6 4 6 6 6 6 4 6 4 6"},
         {0x30, 12, "6 6 6 6 6 6 6 6 6 6 4 4 5 6 5 6"},
@@ -53,7 +55,8 @@ const std::vector<FontMetrics>& all_metrics() {
         {0xD0, 7, "6 6 6 6 6 6 6 6 6 6 6 - - - 5 6"},
         {0xE0, 12, "- 6 - - - - - - - - - - - - - -"},
         {0xF0, 12, "12 12 - - - - - - - - - - - - 4/7 6/7"}}},
-      {"LARGE", LARGE,
+      {"LARGE",
+       LARGE,
        {{0x00, 24, "- 2 4 6 8 10 12 14 16 16 16 16 16 16 16 16"},
         {0x20, 24, "14 10 12 12 16 16 16 10 12 12 12 12 10 12 10 14"},
         {0x30, 24, "13 13 13 13 13 13 13 13 13 13 10 10 12 12 12 14"},
@@ -67,7 +70,8 @@ const std::vector<FontMetrics>& all_metrics() {
         {0xB0, 14, "11 11 11 11 11 11 11 11 11 11 - - 14 14 14 -"},
         {0xC0, 14, "- 11 - - - - - - - - - - - 11 - -"},
         {0xD0, 14, "- - - - - - 11 - 11 - 11 - - - - 13"}}},
-      {"SYMBOL", SYMBOL,
+      {"SYMBOL",
+       SYMBOL,
        {{0x10, 20, "15/15 15/15 15/6 15/6 15/6 5/1 14 11 14 11 14 11 14 11 - -"},
         {0x20, 24, "16 16 12 16 16 16 - - - - - - - - - -"},
         {0x30, 24, "16 16 16 16 16 16 16 16 16 - - - - - - -"},
@@ -119,8 +123,10 @@ TEST(FontMetrics, EveryCodeOfEveryFontMatchesTheTablesAndKeepsInsideItsCell) {
       const auto outside_width = static_cast<std::uint16_t>(0xFFFFu >> width);
       for (unsigned row = 0; row < kGlyphRows; ++row) {
         const std::uint16_t bits = glyph_row(font.block, c, row);
-        if (row >= expected[code].height) EXPECT_EQ(bits, 0) << "row " << row << " below";
-        else EXPECT_EQ(bits & outside_width, 0) << "row " << row << " right of the width";
+        if (row >= expected[code].height)
+          EXPECT_EQ(bits, 0) << "row " << row << " below";
+        else
+          EXPECT_EQ(bits & outside_width, 0) << "row " << row << " right of the width";
       }
     }
   }

@@ -15,7 +15,9 @@ namespace {
 
 constexpr NibbleCell kBankFill = 0xC0FFEE11u;
 
-unsigned vd_pixel(unsigned x, unsigned y) { return cell_pixel(Read_(pixel_offset(kVirtualBase, x, y)), x % 8); }
+unsigned vd_pixel(unsigned x, unsigned y) {
+  return cell_pixel(Read_(pixel_offset(kVirtualBase, x, y)), x % 8);
+}
 
 // The same pixel in a copy of video memory.
 unsigned vd_pixel(const VideoMemory& memory, unsigned x, unsigned y) {
@@ -28,7 +30,8 @@ unsigned vd_pixel(const VideoMemory& memory, unsigned x, unsigned y) {
 // Video memory alike but for the scratch byte, which every block write uses.
 bool same_memory(const VideoMemory& a, const VideoMemory& b) {
   for (unsigned k = 0; k < 4; ++k)
-    if (!std::equal(a.plane[k].begin(), a.plane[k].begin() + kScratchOffset, b.plane[k].begin())) return false;
+    if (!std::equal(a.plane[k].begin(), a.plane[k].begin() + kScratchOffset, b.plane[k].begin()))
+      return false;
   return true;
 }
 
@@ -36,7 +39,8 @@ bool same_memory(const VideoMemory& a, const VideoMemory& b) {
 void paint_display() {
   for (unsigned y = 0; y < 240; ++y)
     for (unsigned x = 0; x < 320; ++x)
-      solid_write(pixel_offset(kVirtualBase, x, y), static_cast<std::uint8_t>(0x80u >> (x % 8)), (x * 7 + y * 3) % 16);
+      solid_write(pixel_offset(kVirtualBase, x, y), static_cast<std::uint8_t>(0x80u >> (x % 8)),
+                  (x * 7 + y * 3) % 16);
 }
 
 class GcemuTest : public ::testing::Test {
@@ -47,8 +51,12 @@ class GcemuTest : public ::testing::Test {
     for (std::uint32_t* bank : VRAM) std::fill(bank, bank + kBankCells, kBankFill);
   }
   void TearDown() override { reset_terminal_state(); }
-  static NibbleCell bank_cell(std::uint16_t address) { return VRAM[address / kBankCells][address % kBankCells]; }
-  static void set_bank_cell(std::uint16_t address, NibbleCell v) { VRAM[address / kBankCells][address % kBankCells] = v; }
+  static NibbleCell bank_cell(std::uint16_t address) {
+    return VRAM[address / kBankCells][address % kBankCells];
+  }
+  static void set_bank_cell(std::uint16_t address, NibbleCell v) {
+    VRAM[address / kBankCells][address % kBankCells] = v;
+  }
 };
 
 TEST(GcemuTables, FollowTheirRules) {
@@ -89,7 +97,8 @@ TEST_F(GcemuTest, RotatorTurnsRightByTheModeCount) {
   struct Case {
     std::uint8_t mode, d, expected;
   };
-  const Case cases[] = {{0x21, 0x81, 0xC0}, {0x20, 0x81, 0x81}, {0x27, 0x81, 0x03}, {0x24, 0x1E, 0xE1}};
+  const Case cases[] = {
+      {0x21, 0x81, 0xC0}, {0x20, 0x81, 0x81}, {0x27, 0x81, 0x03}, {0x24, 0x1E, 0xE1}};
   for (const Case& c : cases) {
     ModeReg = c.mode;
     EXPECT_EQ(Rotator(c.d), c.expected) << int{c.mode};
@@ -150,7 +159,7 @@ TEST_F(GcemuTest, AddressesReachDisplayCellsAndBankCells) {
     std::uint16_t display_byte;  // 0: a bank cell
   };
   const Case cases[] = {{0, 40000}, {39, 40039}, {40, 40080}, {9599, 40000 + 80 * 239 + 39},
-                        {9600, 0}, {16384, 0}, {65535, 0}};
+                        {9600, 0},  {16384, 0},  {65535, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
     DPTR = c.address;
@@ -158,8 +167,10 @@ TEST_F(GcemuTest, AddressesReachDisplayCellsAndBankCells) {
     MaskReg = 0xFF;
     PxReg = 0x13579BDFu;
     Write(0);
-    if (c.display_byte != 0) EXPECT_EQ(Read_(c.display_byte), X2(0x13579BDFu));
-    else EXPECT_EQ(bank_cell(c.address), 0x13579BDFu);
+    if (c.display_byte != 0)
+      EXPECT_EQ(Read_(c.display_byte), X2(0x13579BDFu));
+    else
+      EXPECT_EQ(bank_cell(c.address), 0x13579BDFu);
     DPTR1 = c.address;
     PxReg = 0;
     Read();
@@ -188,7 +199,8 @@ TEST_F(GcemuTest, XorWinInvertsExactlyTheRectangleAndTwiceRestores) {
   paint_display();
   const VideoMemory original = VMEM;
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.left << "," << int{c.top} << "-" << c.right << "," << int{c.bottom});
+    SCOPED_TRACE(testing::Message()
+                 << c.left << "," << int{c.top} << "-" << c.right << "," << int{c.bottom});
     XorWin(c.left, c.top, c.right, c.bottom, 9);
     for (unsigned y = 0; y < 240; ++y)
       for (unsigned x = 0; x < 320; ++x) {
@@ -207,7 +219,8 @@ TEST_F(GcemuTest, XorWinEdgeCellMasks) {
   EXPECT_EQ(ColorReg, 9);
   EXPECT_EQ(MaskReg, 0xE0);  // the last column's mask
   EXPECT_EQ(DPTR, 5 * 40 + 1);
-  EXPECT_EQ(Read_(pixel_offset(kVirtualBase, 0, 2)), X2(0x00000000u | (ColorMask[9] & BitMask[0x1F])));
+  EXPECT_EQ(Read_(pixel_offset(kVirtualBase, 0, 2)),
+            X2(0x00000000u | (ColorMask[9] & BitMask[0x1F])));
   EXPECT_EQ(Read_(pixel_offset(kVirtualBase, 8, 5)), X2(ColorMask[9] & BitMask[0xE0]));
 }
 
@@ -235,20 +248,26 @@ TEST_F(GcemuTest, SaveWinAndRestoreWinPutBackExactlyTheRectangle) {
     for (unsigned x = 0; x < 320; ++x) {
       const bool inside = x >= 3 && x <= 17 && y >= 5 && y <= 9;
       const unsigned expected =
-          inside ? cell_pixel(X2(bank_cell(static_cast<std::uint16_t>(10240 + x / 8 * 5 + (y - 5)))), x % 8) : 12;
+          inside
+              ? cell_pixel(X2(bank_cell(static_cast<std::uint16_t>(10240 + x / 8 * 5 + (y - 5)))),
+                           x % 8)
+              : 12;
       ASSERT_EQ(vd_pixel(x, y), expected) << x << "," << y;
     }
   for (unsigned y = 5; y <= 9; ++y)
-    for (unsigned x = 3; x <= 17; ++x) ASSERT_EQ(vd_pixel(x, y), vd_pixel(painted, x, y)) << x << "," << y;
+    for (unsigned x = 3; x <= 17; ++x)
+      ASSERT_EQ(vd_pixel(x, y), vd_pixel(painted, x, y)) << x << "," << y;
 }
 
 TEST_F(GcemuTest, SaveAreasDoNotOverlap) {
   paint_display();
-  for (std::uint8_t area = 0; area < kSaveAreas; ++area) SaveWin(0, 0, 319, 239, area);  // 9,600 cells each
+  for (std::uint8_t area = 0; area < kSaveAreas; ++area)
+    SaveWin(0, 0, 319, 239, area);  // 9,600 cells each
   for (unsigned area = 0; area < kSaveAreas; ++area) {
     const auto start = static_cast<std::uint16_t>((area + 1) * kSaveAreaCells);
     EXPECT_EQ(bank_cell(start), X1(Read_(kVirtualBase)));
-    EXPECT_EQ(bank_cell(static_cast<std::uint16_t>(start + 9599)), X1(Read_(kVirtualBase + 80 * 239 + 39)));
+    EXPECT_EQ(bank_cell(static_cast<std::uint16_t>(start + 9599)),
+              X1(Read_(kVirtualBase + 80 * 239 + 39)));
     if (area + 1 < kSaveAreas) {
       EXPECT_EQ(bank_cell(static_cast<std::uint16_t>(start + 9600)), kBankFill);
     }

@@ -16,13 +16,21 @@ TEST(Kamenicky, SystemTextsEncodeToTheirCodePageBytes) {
   };
   const Case cases[] = {
       {"Obrazovka není aktualizována"_kam, "Obrazovka nen\xA1 aktualizov\xA0na"},
-      {"Přední poloha"_kam, "P\xA9" "edn\xA1 poloha"},
-      {"Šířka kotouče"_kam, "\x9B\xA1\xA9ka kotou\x87" "e"},
+      {"Přední poloha"_kam,
+       "P\xA9"
+       "edn\xA1 poloha"},
+      {"Šířka kotouče"_kam,
+       "\x9B\xA1\xA9ka kotou\x87"
+       "e"},
       {"Objížďka je příliš malá"_kam, "Obj\xA1\x91\x83ka je p\xA9\xA1li\xA8 mal\xA0"},
-      {"Čekání 1"_kam, "\x80" "ek\xA0n\xA1 1"},
+      {"Čekání 1"_kam,
+       "\x80"
+       "ek\xA0n\xA1 1"},
       {"ERROR 20: Chyba komunikace \rs deskou vstupů/výstupů"_kam,
        "ERROR 20: Chyba komunikace \rs deskou vstup\x96/v\x98stup\x96"},
-      {"Ruční koleč o zamčeno"_kam, "Ru\x87n\xA1 kole\x87 o zam\x87" "eno"},
+      {"Ruční koleč o zamčeno"_kam,
+       "Ru\x87n\xA1 kole\x87 o zam\x87"
+       "eno"},
       {""_kam, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(c.encoded, c.expected);

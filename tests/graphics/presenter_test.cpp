@@ -93,8 +93,8 @@ TEST_F(PresenterTest, PngHoldsTheRegionsPixels) {
 }
 
 TEST(RgbaPng, KeepsEveryPixelWithItsAlphaAndRefusesAWrongSize) {
-  const std::vector<std::uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0,
-                                          1, 2, 3, 4,     250, 251, 252, 253, 9, 9, 9, 255};
+  const std::vector<std::uint8_t> rgba = {255, 0, 0, 255, 0,   255, 0,   128, 0, 0, 255, 0,
+                                          1,   2, 3, 4,   250, 251, 252, 253, 9, 9, 9,   255};
   const auto bytes = encode_rgba_png(3, 2, rgba);
   png_image image{};
   image.version = PNG_IMAGE_VERSION;

@@ -51,8 +51,8 @@ inline PointSet lit_virtual_pixels() {
 }
 
 // A PNG's pixels as 0x00RRGGBB, rows from the top-left corner; empty if libpng cannot read it.
-inline std::vector<std::uint32_t> decode_png(const std::vector<std::uint8_t>& bytes, unsigned& width,
-                                      unsigned& height) {
+inline std::vector<std::uint32_t> decode_png(const std::vector<std::uint8_t>& bytes,
+                                             unsigned& width, unsigned& height) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return {};

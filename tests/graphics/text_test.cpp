@@ -63,12 +63,13 @@ TEST_F(TextDrawing, EveryGlyphMatchesItsRecordPixelForPixel) {
               const bool in_cell = px >= x && px < x + w && y >= kY && y < kY + h;
               if (in_cell && w > 0) {
                 const bool ink = (glyph_row(*font, c, y - kY) >> (15 - (px - x))) & 1u;
-                if (ink) expected = 9;
-                else if (background >= 0) expected = 6;
+                if (ink)
+                  expected = 9;
+                else if (background >= 0)
+                  expected = 6;
               }
-              ASSERT_EQ(pixel(px, y), expected)
-                  << "code " << code << " x " << x << " background " << background << " at ("
-                  << px << ", " << y << ")";
+              ASSERT_EQ(pixel(px, y), expected) << "code " << code << " x " << x << " background "
+                                                << background << " at (" << px << ", " << y << ")";
             }
         }
 }
@@ -196,7 +197,7 @@ TEST_F(TextDrawing, FontNumbersSelectTheirBlocksAndAnyOtherMeansSystem) {
     std::int8_t number;
     const FontBlock& font;
   };
-  const Case cases[] = {{0, SYSTEM}, {1, SMALL}, {2, LARGE}, {3, SYMBOL},
+  const Case cases[] = {{0, SYSTEM}, {1, SMALL},   {2, LARGE},    {3, SYMBOL},
                         {4, SYSTEM}, {-1, SYSTEM}, {127, SYSTEM}, {-128, SYSTEM}};
   for (const Case& c : cases) {
     EXPECT_EQ(&font_block(c.number), &c.font) << int{c.number};

@@ -18,8 +18,8 @@ TEST(Viewport, LargestWholeScaleCentred) {
     int scale, left, top;
   };
   const Case cases[] = {
-      {1280, 960, kDrawnBand, 2, 0, 208},    // the default window: the band at 2, centred
-      {1920, 1080, kDrawnBand, 3, 0, 132},   // full HD: the band fits at 3
+      {1280, 960, kDrawnBand, 2, 0, 208},   // the default window: the band at 2, centred
+      {1920, 1080, kDrawnBand, 3, 0, 132},  // full HD: the band fits at 3
       {800, 600, kDrawnBand, 1, 80, 164},
       {1920, 1080, PageBand{}, 2, 320, 60},  // the whole page fits only at 2
       {640, 272, kDrawnBand, 1, 0, 0},       // exactly the band
@@ -41,11 +41,11 @@ TEST(Viewport, PagePointThroughScaleAndOffset) {
     std::optional<unsigned> page_x, page_y;
   };
   const Case cases[] = {
-      {0, 208, 0, 104},        // the band's first pixel
-      {1, 209, 0, 104},        // still inside the same enlarged pixel
-      {1279, 751, 639, 375},   // its last
-      {0, 207, {}, {}},        // above the picture
-      {640, 752, {}, {}},      // below it
+      {0, 208, 0, 104},       // the band's first pixel
+      {1, 209, 0, 104},       // still inside the same enlarged pixel
+      {1279, 751, 639, 375},  // its last
+      {0, 207, {}, {}},       // above the picture
+      {640, 752, {}, {}},     // below it
       {-1, 300, {}, {}},
   };
   for (const Case& c : cases) {

@@ -44,7 +44,8 @@ TEST_F(LinkThreads, DeliveryAlwaysSeesOneWholeFrame) {
   keys.join();
   RecvSts(LEN);
   EXPECT_EQ(DATA6.KOLEC, static_cast<u8>(kFrames - 1));
-  EXPECT_EQ(link_stats().frames_accepted, std::uint64_t{kFrames}) << "a frame is fed under one hold";
+  EXPECT_EQ(link_stats().frames_accepted, std::uint64_t{kFrames})
+      << "a frame is fed under one hold";
 }
 
 }  // namespace

@@ -57,8 +57,8 @@ TEST_F(Receiver, LetterTableDecidesWhatIsAFrame) {
     u8 letter;
     bool accepted;
   };
-  const Case cases[] = {{'U', true},  {'V', true},  {'W', true}, {'X', true},
-                        {'Y', true},  {'Z', true},  {'T', false}, {'[', false},
+  const Case cases[] = {{'U', true},   {'V', true},   {'W', true},  {'X', true},
+                        {'Y', true},   {'Z', true},   {'T', false}, {'[', false},
                         {0x00, false}, {0xAA, false}, {'u', false}};
   for (const auto& c : cases) {
     reset_terminal_state();

@@ -25,8 +25,7 @@ class Transmitter : public LinkTest {
 
   // Passes until a pass sends nothing: the copies then match the current state.
   void settle() {
-    for (int i = 0; i < 8 && !pass().empty(); ++i) {
-    }
+    for (int i = 0; i < 8 && !pass().empty(); ++i) {}
   }
 
  private:

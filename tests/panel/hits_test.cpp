@@ -87,10 +87,13 @@ TEST(PanelHits, ThroughTheWindowsScaleAndCentring) {
   struct WindowSize {
     int width, height;
   };
-  const WindowSize sizes[] = {{1280, 960}, {1920, 1080}, {800, 600}, {640, 272}, {2560, 1440}, {1000, 2000}};
+  const WindowSize sizes[] = {{1280, 960}, {1920, 1080}, {800, 600},
+                              {640, 272},  {2560, 1440}, {1000, 2000}};
   for (const WindowSize size : sizes) {
     const Viewport v = fit_viewport(size.width, size.height);
-    const auto window_x = [&](unsigned x, int within) { return v.left + v.scale * static_cast<int>(x) + within; };
+    const auto window_x = [&](unsigned x, int within) {
+      return v.left + v.scale * static_cast<int>(x) + within;
+    };
     const auto window_y = [&](unsigned y, int within) {
       return v.top + v.scale * static_cast<int>(y - v.band.first_row) + within;
     };

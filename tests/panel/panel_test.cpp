@@ -19,13 +19,18 @@ constexpr std::uint8_t kBlack = 0, kDarkGrey = 1, kGreen = 5, kLightGrey = 14, k
 
 // Colour of pixel (x, y) of an image `cells` cells wide.
 template <std::size_t N>
-unsigned image_pixel(const std::array<PlaneCell, N>& image, unsigned cells, unsigned x, unsigned y) {
+unsigned image_pixel(const std::array<PlaneCell, N>& image, unsigned cells, unsigned x,
+                     unsigned y) {
   return cell_pixel(image[y * cells + x / 8], x % 8);
 }
 
-unsigned key_pixel(const KeyImage& key, unsigned x, unsigned y) { return image_pixel(key, kKeyCells, x, y); }
+unsigned key_pixel(const KeyImage& key, unsigned x, unsigned y) {
+  return image_pixel(key, kKeyCells, x, y);
+}
 
-unsigned vd_pixel(unsigned x, unsigned y) { return cell_pixel(Read_(pixel_offset(kVirtualBase, x, y)), x % 8); }
+unsigned vd_pixel(unsigned x, unsigned y) {
+  return cell_pixel(Read_(pixel_offset(kVirtualBase, x, y)), x % 8);
+}
 
 // ---- Pictures ----------------------------------------------------------------------------------
 
@@ -38,26 +43,22 @@ TEST(PanelPictures, KeysHaveCapOutlineCutCornersAndBevel) {
     unsigned released, pressed;
   };
   const Case cases[] = {
-      {0, 0, kLightGrey, kLightGrey},   // cut corner shows the background
-      {47, 48, kLightGrey, kLightGrey},
-      {24, 0, kBlack, kBlack},          // outline
-      {0, 24, kBlack, kBlack},
-      {47, 24, kBlack, kBlack},
-      {24, 48, kBlack, kBlack},
-      {2, 2, kBlack, kBlack},           // diagonal of the top-left corner
-      {24, 1, kWhite, kDarkGrey},       // bevel, two pixels
-      {24, 2, kWhite, kDarkGrey},
-      {1, 24, kWhite, kDarkGrey},
-      {24, 47, kDarkGrey, kWhite},
-      {46, 24, kDarkGrey, kWhite},
-      {45, 24, kDarkGrey, kWhite},
-      {24, 3, kLightGrey, kLightGrey},  // cap
+      {0, 0, kLightGrey, kLightGrey},                             // cut corner shows the background
+      {47, 48, kLightGrey, kLightGrey}, {24, 0, kBlack, kBlack},  // outline
+      {0, 24, kBlack, kBlack},          {47, 24, kBlack, kBlack},
+      {24, 48, kBlack, kBlack},         {2, 2, kBlack, kBlack},  // diagonal of the top-left corner
+      {24, 1, kWhite, kDarkGrey},                                // bevel, two pixels
+      {24, 2, kWhite, kDarkGrey},       {1, 24, kWhite, kDarkGrey},
+      {24, 47, kDarkGrey, kWhite},      {46, 24, kDarkGrey, kWhite},
+      {45, 24, kDarkGrey, kWhite},      {24, 3, kLightGrey, kLightGrey},  // cap
       {8, 40, kLightGrey, kLightGrey},
   };
   for (unsigned k = 0; k < 4; ++k)
     for (const Case& c : cases) {
-      EXPECT_EQ(key_pixel(*kReleased[k], c.x, c.y), c.released) << "F" << k + 1 << " " << c.x << "," << c.y;
-      EXPECT_EQ(key_pixel(*kPressed[k], c.x, c.y), c.pressed) << "F" << k + 1 << "P " << c.x << "," << c.y;
+      EXPECT_EQ(key_pixel(*kReleased[k], c.x, c.y), c.released)
+          << "F" << k + 1 << " " << c.x << "," << c.y;
+      EXPECT_EQ(key_pixel(*kPressed[k], c.x, c.y), c.pressed)
+          << "F" << k + 1 << "P " << c.x << "," << c.y;
     }
 }
 
@@ -123,12 +124,13 @@ TEST(PanelPictures, FaceShowsKnobWithLitRimOnLightGrey) {
     unsigned x, y, colour;
   };
   const Case cases[] = {
-      {0, 0, kLightGrey},   {159, 135, kLightGrey}, {80, 100, kDarkGrey},  // background, knob
-      {45, 88, kWhite},     {80, 53, kWhite},        // rim facing left and up
-      {114, 88, kBlack},    {80, 124, kBlack},       // rim facing right and down
-      {79, 44, kBlack},                              // the mark of position 2
+      {0, 0, kLightGrey}, {159, 135, kLightGrey}, {80, 100, kDarkGrey},  // background, knob
+      {45, 88, kWhite},   {80, 53, kWhite},                              // rim facing left and up
+      {114, 88, kBlack},  {80, 124, kBlack},  // rim facing right and down
+      {79, 44, kBlack},                       // the mark of position 2
   };
-  for (const Case& c : cases) EXPECT_EQ(image_pixel(FnSw, kFaceCells, c.x, c.y), c.colour) << c.x << "," << c.y;
+  for (const Case& c : cases)
+    EXPECT_EQ(image_pixel(FnSw, kFaceCells, c.x, c.y), c.colour) << c.x << "," << c.y;
 }
 
 TEST(PanelPictures, LogoIsOneColour160By160) {
@@ -204,14 +206,10 @@ TEST_F(DispPnlTest, OnlyChangedElementsAreWritten) {
     const void* image;
   };
   const Case cases[] = {
-      {{1, 0, 0, 0, 0}, 294, 0, &F1KeyP},
-      {{0, 0, 0, 0, 0}, 294, 0, &F1Key},
-      {{0, 0, 1, 0, 0}, 294, 2, &F3KeyP},
-      {{0, 0, 1, 0, 4}, 290, -1, &FnSwE},
-      {{0, 0, 1, 0, 2}, 290, -1, &FnSwC},
-      {{0, 0, 1, 1, 2}, 294, 3, &F4KeyP},
-      {{0, 1, 1, 1, 2}, 294, 1, &F2KeyP},
-      {{0, 1, 1, 1, 2}, 0, 0, nullptr},
+      {{1, 0, 0, 0, 0}, 294, 0, &F1KeyP}, {{0, 0, 0, 0, 0}, 294, 0, &F1Key},
+      {{0, 0, 1, 0, 0}, 294, 2, &F3KeyP}, {{0, 0, 1, 0, 4}, 290, -1, &FnSwE},
+      {{0, 0, 1, 0, 2}, 290, -1, &FnSwC}, {{0, 0, 1, 1, 2}, 294, 3, &F4KeyP},
+      {{0, 1, 1, 1, 2}, 294, 1, &F2KeyP}, {{0, 1, 1, 1, 2}, 0, 0, nullptr},
   };
   DispPnl(0, 0, 0, 0, 0);
   for (const Case& c : cases) {
@@ -221,8 +219,11 @@ TEST_F(DispPnlTest, OnlyChangedElementsAreWritten) {
     DispPnl(c.states[0], c.states[1], c.states[2], c.states[3], c.states[4]);
     EXPECT_EQ(written_cells(), c.cells);
     if (c.image == nullptr) continue;
-    if (c.key < 0) expect_image(kKnobElement, *static_cast<const KnobImage*>(c.image));
-    else expect_image(kKeyElement(static_cast<unsigned>(c.key)), *static_cast<const KeyImage*>(c.image));
+    if (c.key < 0)
+      expect_image(kKnobElement, *static_cast<const KnobImage*>(c.image));
+    else
+      expect_image(kKeyElement(static_cast<unsigned>(c.key)),
+                   *static_cast<const KeyImage*>(c.image));
   }
 }
 
@@ -250,7 +251,8 @@ TEST_F(DispPnlTest, OnTheFramedPageOnlyKeysAndIndicatorChange) {
   const VideoMemory framed = VMEM;
   const auto page_pixel = [](const VideoMemory& m, unsigned x, unsigned y) {
     unsigned colour = 0;
-    for (unsigned k = 0; k < 4; ++k) colour |= ((m.plane[k][y * 80 + x / 8] >> (7 - x % 8)) & 1u) << k;
+    for (unsigned k = 0; k < 4; ++k)
+      colour |= ((m.plane[k][y * 80 + x / 8] >> (7 - x % 8)) & 1u) << k;
     return colour;
   };
   for (std::int16_t position = 0; position < 5; ++position) {
@@ -283,7 +285,8 @@ class LogoTest : public ::testing::Test {
   void SetUp() override {
     reset_terminal_state();
     for (unsigned y = 0; y < 256; ++y)
-      for (unsigned x = 0; x < 640; x += 8) solid_write(pixel_offset(kVirtualBase, x, y), 0xFF, kLightGrey);
+      for (unsigned x = 0; x < 640; x += 8)
+        solid_write(pixel_offset(kVirtualBase, x, y), 0xFF, kLightGrey);
   }
   void TearDown() override { reset_terminal_state(); }
 };
@@ -310,11 +313,13 @@ TEST_F(LogoTest, EmblemStaysInsideItsSquare) {
       if (!changed) continue;
       ++red;
       ASSERT_GE(offset, kVirtualBase);
-      const unsigned x = (offset - kVirtualBase) % 80 * 8 + 7 - bit, y = (offset - kVirtualBase) / 80;
+      const unsigned x = (offset - kVirtualBase) % 80 * 8 + 7 - bit,
+                     y = (offset - kVirtualBase) / 80;
       ASSERT_TRUE(x >= 56 && x <= 215 && y >= 22 && y <= 181) << x << "," << y;
     }
   unsigned set_bits = 0;
-  for (std::size_t i = 3; i < LOGO.size(); ++i) set_bits += static_cast<unsigned>(__builtin_popcount(LOGO[i]));
+  for (std::size_t i = 3; i < LOGO.size(); ++i)
+    set_bits += static_cast<unsigned>(__builtin_popcount(LOGO[i]));
   EXPECT_EQ(red, set_bits);
   EXPECT_EQ(vd_pixel(56 + 78, 22 + 28), 9u);  // the abrasive ring, above and right of the hub
 }
@@ -324,7 +329,8 @@ TEST_F(LogoTest, RowsWrapAtEightBits) {
   std::array<std::uint8_t, 3 + 8> picture{1, 8, kGreen};
   std::fill(picture.begin() + 3, picture.end(), 0x80);
   Logo(1, 252, picture);
-  for (unsigned y : {252u, 253u, 254u, 255u, 0u, 1u, 2u, 3u}) EXPECT_EQ(vd_pixel(8, y), kGreen) << y;
+  for (unsigned y : {252u, 253u, 254u, 255u, 0u, 1u, 2u, 3u})
+    EXPECT_EQ(vd_pixel(8, y), kGreen) << y;
   EXPECT_EQ(vd_pixel(8, 4), kLightGrey);
   EXPECT_EQ(vd_pixel(8, 251), kLightGrey);
 }

@@ -90,7 +90,9 @@ TEST_F(SdlKeys, OtherKeysQueueWhatTheBiosBufferHeld) {
   const CodeCase cases[] = {
       {"cursor right", key_event(SDL_KEYDOWN, SDL_SCANCODE_RIGHT), {0, 77}},
       {"cursor left", key_event(SDL_KEYDOWN, SDL_SCANCODE_LEFT), {0, 75}},
-      {"held cursor right repeats", key_event(SDL_KEYDOWN, SDL_SCANCODE_RIGHT, KMOD_NONE, 1), {0, 77}},
+      {"held cursor right repeats",
+       key_event(SDL_KEYDOWN, SDL_SCANCODE_RIGHT, KMOD_NONE, 1),
+       {0, 77}},
       {"F5", key_event(SDL_KEYDOWN, SDL_SCANCODE_F5), {0, 63}},
       {"Shift+F5", key_event(SDL_KEYDOWN, SDL_SCANCODE_F5, KMOD_LSHIFT), {0, 88}},
       {"Ctrl+cursor right", key_event(SDL_KEYDOWN, SDL_SCANCODE_RIGHT, KMOD_LCTRL), {0, 116}},
@@ -126,7 +128,8 @@ TEST(WindowScale, StartsAtTheLargestWholeMultipleOfTheBandThatFits) {
   }
 }
 
-SDL_Event mouse_button(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+SDL_Event mouse_button(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT,
+                       Uint32 which = 0) {
   SDL_Event event{};
   event.type = type;
   event.button.button = button;
@@ -166,17 +169,27 @@ TEST(SdlPointer, MouseAndFingersBecomePointerEventsAtPagePixels) {
     std::optional<PointerEvent> expected;
   };
   const Case cases[] = {
-      {"left button down", mouse_button(SDL_MOUSEBUTTONDOWN, 784, 300), PointerEvent{Kind::kDown, kMousePointer, PagePoint{392, 150}}},
-      {"left button up", mouse_button(SDL_MOUSEBUTTONUP, 785, 301), PointerEvent{Kind::kUp, kMousePointer, PagePoint{392, 150}}},
-      {"down above the picture", mouse_button(SDL_MOUSEBUTTONDOWN, 784, 100), PointerEvent{Kind::kDown, kMousePointer, std::nullopt}},
+      {"left button down", mouse_button(SDL_MOUSEBUTTONDOWN, 784, 300),
+       PointerEvent{Kind::kDown, kMousePointer, PagePoint{392, 150}}},
+      {"left button up", mouse_button(SDL_MOUSEBUTTONUP, 785, 301),
+       PointerEvent{Kind::kUp, kMousePointer, PagePoint{392, 150}}},
+      {"down above the picture", mouse_button(SDL_MOUSEBUTTONDOWN, 784, 100),
+       PointerEvent{Kind::kDown, kMousePointer, std::nullopt}},
       {"right button", mouse_button(SDL_MOUSEBUTTONDOWN, 784, 300, SDL_BUTTON_RIGHT), std::nullopt},
-      {"made up from a touch", mouse_button(SDL_MOUSEBUTTONDOWN, 784, 300, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID), std::nullopt},
-      {"drag", mouse_motion(1056, 400, SDL_BUTTON_LMASK), PointerEvent{Kind::kMoved, kMousePointer, PagePoint{528, 200}}},
+      {"made up from a touch",
+       mouse_button(SDL_MOUSEBUTTONDOWN, 784, 300, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID),
+       std::nullopt},
+      {"drag", mouse_motion(1056, 400, SDL_BUTTON_LMASK),
+       PointerEvent{Kind::kMoved, kMousePointer, PagePoint{528, 200}}},
       {"motion, no button", mouse_motion(1056, 400, 0), std::nullopt},
-      {"finger down", finger(SDL_FINGERDOWN, 3, 0.6125f, 0.3125f), PointerEvent{Kind::kDown, 3, PagePoint{392, 150}}},
-      {"finger moves", finger(SDL_FINGERMOTION, 3, 0.8254f, 0.4172f), PointerEvent{Kind::kMoved, 3, PagePoint{528, 200}}},
-      {"finger up", finger(SDL_FINGERUP, 3, 0.6125f, 0.3125f), PointerEvent{Kind::kUp, 3, PagePoint{392, 150}}},
-      {"made up from the mouse", finger(SDL_FINGERDOWN, 0, 0.5f, 0.5f, SDL_MOUSE_TOUCHID), std::nullopt},
+      {"finger down", finger(SDL_FINGERDOWN, 3, 0.6125f, 0.3125f),
+       PointerEvent{Kind::kDown, 3, PagePoint{392, 150}}},
+      {"finger moves", finger(SDL_FINGERMOTION, 3, 0.8254f, 0.4172f),
+       PointerEvent{Kind::kMoved, 3, PagePoint{528, 200}}},
+      {"finger up", finger(SDL_FINGERUP, 3, 0.6125f, 0.3125f),
+       PointerEvent{Kind::kUp, 3, PagePoint{392, 150}}},
+      {"made up from the mouse", finger(SDL_FINGERDOWN, 0, 0.5f, 0.5f, SDL_MOUSE_TOUCHID),
+       std::nullopt},
       {"a key", key_event(SDL_KEYDOWN, SDL_SCANCODE_F1), std::nullopt},
   };
   for (const Case& c : cases) {
@@ -228,8 +241,9 @@ TEST_F(WindowDummy, EveryPresentPathOpensAndShowsWithoutADisplay) {
     PresentPath path;
   };
   window.reset();
-  for (const Case& c : {Case{"surface", PresentPath::kSurface}, Case{"texture", PresentPath::kTexture},
-                        Case{"auto", PresentPath::kSurface}, Case{"sideways", PresentPath::kSurface}}) {
+  for (const Case& c :
+       {Case{"surface", PresentPath::kSurface}, Case{"texture", PresentPath::kTexture},
+        Case{"auto", PresentPath::kSurface}, Case{"sideways", PresentPath::kSurface}}) {
     setenv("Q47_PRESENT", c.present, 1);
     std::string error;
     window = Window::open("q47term test", DisplayOptions{}, error);
@@ -272,7 +286,8 @@ TEST_F(WindowDummy, FocusLossReleasesHeldKeysAndCloseIsReported) {
 // A click on a drawn key as quick as a tap: pressed in one pass, released in the next.
 TEST_F(WindowDummy, ShortClickOnAKeyIsSeenByTwoPumps) {
   const Viewport v = window->viewport();
-  const int x = v.left + v.scale * 392, y = v.top + v.scale * (150 - static_cast<int>(v.band.first_row));
+  const int x = v.left + v.scale * 392,
+            y = v.top + v.scale * (150 - static_cast<int>(v.band.first_row));
   push(mouse_button(SDL_MOUSEBUTTONDOWN, x, y));
   push(mouse_button(SDL_MOUSEBUTTONUP, x, y));
   window->pump_events();
@@ -330,12 +345,14 @@ class WindowOffscreen : public SdlKeys {
 // On each present path, read back from where that path draws: the window surface, or the
 // renderer's picture.
 TEST_F(WindowOffscreen, FullScreenShowsTheBandAloneCentredAtTheLargestScale) {
-  [[maybe_unused]] const SystemLibrariesMayKeepAllocations allowed;  // the GL stack starts its threads on the first draw
+  [[maybe_unused]] const SystemLibrariesMayKeepAllocations
+      allowed;  // the GL stack starts its threads on the first draw
   // Each page row in its own colour: row r is 0x00RRRRRR with RR = r mod 256, but black above
   // and below the band would look like rows 0 and 256, so those rows are white.
   std::vector<std::uint32_t> pixels(kPagePixels);
   for (unsigned row = 0; row < kPageHeight; ++row) {
-    const bool in_band = row >= kDrawnBand.first_row && row < kDrawnBand.first_row + kDrawnBand.row_count;
+    const bool in_band =
+        row >= kDrawnBand.first_row && row < kDrawnBand.first_row + kDrawnBand.row_count;
     const std::uint32_t grey = in_band ? (row % 256) * 0x010101u : 0xFFFFFFu;
     std::fill_n(pixels.begin() + row * kPageWidth, kPageWidth, grey);
   }
@@ -366,17 +383,23 @@ TEST_F(WindowOffscreen, FullScreenShowsTheBandAloneCentredAtTheLargestScale) {
       ASSERT_NE(surface, nullptr) << SDL_GetError();
       for (int y = 0; y < height; ++y)
         std::memcpy(&shown[static_cast<std::size_t>(y) * width],
-                    static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch, width * 4u);
+                    static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch,
+                    width * 4u);
     } else {
       ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(native), nullptr, SDL_PIXELFORMAT_XRGB8888,
-                                     shown.data(), width * 4), 0) << SDL_GetError();
+                                     shown.data(), width * 4),
+                0)
+          << SDL_GetError();
     }
-    const auto at = [&](int x, int y) { return shown[static_cast<std::size_t>(y) * width + x] & 0xFFFFFF; };
+    const auto at = [&](int x, int y) {
+      return shown[static_cast<std::size_t>(y) * width + x] & 0xFFFFFF;
+    };
     for (int y = 0; y < height; ++y) {
       const int band_row = (y - v.top) / v.scale;
       const bool in_picture = y >= v.top && y < v.top + v.height();
       const std::uint32_t expected =
-          in_picture ? ((kDrawnBand.first_row + static_cast<unsigned>(band_row)) % 256) * 0x010101u : 0;
+          in_picture ? ((kDrawnBand.first_row + static_cast<unsigned>(band_row)) % 256) * 0x010101u
+                     : 0;
       ASSERT_EQ(at(v.left + v.width() / 2, y), expected) << present << ", window row " << y;
       if (v.left > 0) {
         ASSERT_EQ(at(v.left - 1, y), 0u) << present << ", left of the picture, row " << y;

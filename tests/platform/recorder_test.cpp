@@ -44,8 +44,8 @@ TEST(Recorder, RecordsIntoAPrivateRegularFileOnly) {
       {"an existing file readable by all",
        [](auto&, auto& target) {
          put(target, "an older recording");
-         fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                     fs::perms::others_read);
+         fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write |
+                                     fs::perms::group_read | fs::perms::others_read);
        },
        nullptr},
       {"a link to another file",
@@ -54,7 +54,8 @@ TEST(Recorder, RecordsIntoAPrivateRegularFileOnly) {
          fs::create_symlink(folder / "other", target);
        },
        "Is a symbolic link"},
-      {"a FIFO", [](auto&, auto& target) { ASSERT_EQ(mkfifo(target.c_str(), 0600), 0); }, "Is a FIFO"},
+      {"a FIFO", [](auto&, auto& target) { ASSERT_EQ(mkfifo(target.c_str(), 0600), 0); },
+       "Is a FIFO"},
       {"a folder", [](auto&, auto& target) { fs::create_directory(target); }, "Is a directory"},
   };
   for (const StartCase& c : cases) {

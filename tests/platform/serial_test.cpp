@@ -150,7 +150,8 @@ TEST_F(SerialPortTest, OpensALineAlreadySetToTheLinkSettings) {
   termios preset{};
   ASSERT_EQ(tcgetattr(pty_.slave, &preset), 0);
   preset = link_termios(preset);
-  ASSERT_EQ(tcsetattr(pty_.slave, TCSANOW, &preset), 0) << "the first change of a cooked pty succeeds";
+  ASSERT_EQ(tcsetattr(pty_.slave, TCSANOW, &preset), 0)
+      << "the first change of a cooked pty succeeds";
   SerialPort port(link_.string());
   port.start();
   ASSERT_TRUE(wait_until([&] { return port.is_open(); }));
@@ -336,9 +337,11 @@ TEST(SerialOpenHint, TheDialoutGroupOnlyForSerialDevices) {
   };
   const Case cases[] = {
       {EACCES, DeviceKind::kCharacterDevice, "; add the user to the dialout group"},
-      {EACCES, DeviceKind::kOther, ""},  // a regular file without permission: the group would not help
+      {EACCES, DeviceKind::kOther,
+       ""},  // a regular file without permission: the group would not help
       {EBUSY, DeviceKind::kCharacterDevice, "; it is in use by another program"},
-      {ENOENT, DeviceKind::kOther, "; connect the device or name another one in Q47_COM1 or Q47_COM2"},
+      {ENOENT, DeviceKind::kOther,
+       "; connect the device or name another one in Q47_COM1 or Q47_COM2"},
       {EIO, DeviceKind::kCharacterDevice, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(open_failure_hint(c.error, c.kind), c.hint) << c.error;
@@ -346,7 +349,8 @@ TEST(SerialOpenHint, TheDialoutGroupOnlyForSerialDevices) {
 
 TEST(SerialOpenHint, ARegularFileWithoutPermissionGetsNoDialoutHint) {
   if (geteuid() == 0) GTEST_SKIP() << "root opens a file without permission all the same";
-  const fs::path file = fs::temp_directory_path() / ("q47-not-a-device-" + std::to_string(getpid()));
+  const fs::path file =
+      fs::temp_directory_path() / ("q47-not-a-device-" + std::to_string(getpid()));
   std::ofstream(file) << "";
   fs::permissions(file, fs::perms::none);
   testing::internal::CaptureStderr();

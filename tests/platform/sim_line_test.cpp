@@ -25,7 +25,9 @@ TEST(SimLink, ASecondSimulatorIsRefusedThePathTheFirstHolds) {
   for (const std::string& spelling : {path, (folder.path() / "." / "line").string()}) {
     std::string refused;
     EXPECT_FALSE(SimLine::open_pty(spelling, refused)) << spelling;
-    EXPECT_EQ(refused, spelling + " is held by another running simulator; end it or name another path for --link");
+    EXPECT_EQ(
+        refused,
+        spelling + " is held by another running simulator; end it or name another path for --link");
     EXPECT_EQ(fs::read_symlink(path), target) << "the first one's link is left as it was";
   }
   first.reset();

@@ -128,8 +128,8 @@ class SimProgramTest : public ::testing::Test {
 
 TEST_F(SimProgramTest, SimulatorFeedsTheTerminalsPortAndHearsItsKeys) {
   std::ofstream(file("s.q47s")) << "0 REZIM=33 PARAMETR=6 FV=12.345\n";
-  SimProcess sim({"--link", file("line").string(), "--scenario", file("s.q47s").string(), "--verbose",
-                  "--no-takeover"},
+  SimProcess sim({"--link", file("line").string(), "--scenario", file("s.q47s").string(),
+                  "--verbose", "--no-takeover"},
                  file("out.txt"));
   ASSERT_TRUE(wait_until([&] { return fs::is_symlink(file("line")); }));
   SerialPort port(file("line").string());
@@ -146,8 +146,9 @@ TEST_F(SimProgramTest, SimulatorFeedsTheTerminalsPortAndHearsItsKeys) {
 
   Fn1 = 1;
   for (int pass = 0; pass < 5; ++pass) SendSts();
-  ASSERT_TRUE(wait_until([&] { return read_text(file("out.txt")).find("pressed F1 (0x6C 0x00)") != std::string::npos; }))
-      << read_text(file("out.txt"));
+  ASSERT_TRUE(wait_until([&] {
+    return read_text(file("out.txt")).find("pressed F1 (0x6C 0x00)") != std::string::npos;
+  })) << read_text(file("out.txt"));
   port.stop();
   uninstall_sink();
   EXPECT_EQ(sim.stop(), 0);
@@ -168,7 +169,8 @@ TEST_F(SimProgramTest, StopSendingReportsOnceTheLineIsReadAndKeepsItOpen) {
   std::vector<u8> received;
   const auto read_all = [&] {
     std::array<u8, 4096> buffer;
-    for (ssize_t n; (n = read(fd, buffer.data(), buffer.size())) > 0;) received.insert(received.end(), buffer.begin(), buffer.begin() + n);
+    for (ssize_t n; (n = read(fd, buffer.data(), buffer.size())) > 0;)
+      received.insert(received.end(), buffer.begin(), buffer.begin() + n);
   };
   // About 3 kB of frames (more than 20) wait on the line, unread.
   ASSERT_TRUE(wait_until([&] {
@@ -177,7 +179,8 @@ TEST_F(SimProgramTest, StopSendingReportsOnceTheLineIsReadAndKeepsItOpen) {
   }));
   sim.signal(SIGUSR1);
   std::this_thread::sleep_for(1500ms);
-  EXPECT_EQ(read_text(file("out.txt")).find("q47sim: sent "), std::string::npos) << "reported before the line was read";
+  EXPECT_EQ(read_text(file("out.txt")).find("q47sim: sent "), std::string::npos)
+      << "reported before the line was read";
 
   ASSERT_TRUE(wait_until([&] {
     read_all();
@@ -186,7 +189,9 @@ TEST_F(SimProgramTest, StopSendingReportsOnceTheLineIsReadAndKeepsItOpen) {
   read_all();
   unsigned long long sent = 0;
   const std::string out = read_text(file("out.txt"));
-  ASSERT_EQ(std::sscanf(out.c_str() + out.find("q47sim: sent "), "q47sim: sent %llu good frames", &sent), 1);
+  ASSERT_EQ(
+      std::sscanf(out.c_str() + out.find("q47sim: sent "), "q47sim: sent %llu good frames", &sent),
+      1);
   test::feed(received);
   EXPECT_EQ(link_stats().frames_accepted, sent);
   EXPECT_GT(sent, 20u);
@@ -214,13 +219,15 @@ std::vector<std::array<u8, 258>> accepted_frames(const std::vector<sim::Recorded
 
 std::vector<u8> all_bytes(const std::vector<sim::RecordedChunk>& chunks) {
   std::vector<u8> bytes;
-  for (const auto& chunk : chunks) bytes.insert(bytes.end(), chunk.bytes.begin(), chunk.bytes.end());
+  for (const auto& chunk : chunks)
+    bytes.insert(bytes.end(), chunk.bytes.begin(), chunk.bytes.end());
   return bytes;
 }
 
 // Records what the port at `path` receives while `listen` runs, from the terminal's first message
 // on (which starts a simulator's clock).
-sim::RecordingParse record_port(const fs::path& path, const fs::path& into, const std::function<void()>& listen) {
+sim::RecordingParse record_port(const fs::path& path, const fs::path& into,
+                                const std::function<void()>& listen) {
   std::string error;
   EXPECT_TRUE(start_recording(into.string(), error)) << error;
   SerialPort port(path.string());
@@ -239,11 +246,12 @@ TEST_F(SimProgramTest, RecordedStreamReplaysToTheSameAcceptedFrames) {
   std::ofstream(file("s.q47s")) << "0 REZIM=0 ZOSA=-20~20/1s\n";
   sim::RecordingParse live;
   {
-    SimProcess sim({"--link", file("line").string(), "--scenario", file("s.q47s").string(), "--fault",
-                    "badsum:5", "--fault", "cut:13", "--fault", "garbage:3"},
+    SimProcess sim({"--link", file("line").string(), "--scenario", file("s.q47s").string(),
+                    "--fault", "badsum:5", "--fault", "cut:13", "--fault", "garbage:3"},
                    file("sim.txt"));
     ASSERT_TRUE(wait_until([&] { return fs::is_symlink(file("line")); }));
-    live = record_port(file("line"), file("live.q47rec"), [] { std::this_thread::sleep_for(2500ms); });
+    live =
+        record_port(file("line"), file("live.q47rec"), [] { std::this_thread::sleep_for(2500ms); });
   }
   ASSERT_TRUE(live.ok()) << live.errors.front();
   EXPECT_EQ(fs::status(file("live.q47rec")).permissions() & fs::perms::all,
@@ -251,7 +259,8 @@ TEST_F(SimProgramTest, RecordedStreamReplaysToTheSameAcceptedFrames) {
   const auto live_frames = accepted_frames(live.chunks);
   ASSERT_GT(live_frames.size(), 30u);
 
-  SimProcess replay({"--link", file("line2").string(), "--replay", file("live.q47rec").string()}, file("replay.txt"));
+  SimProcess replay({"--link", file("line2").string(), "--replay", file("live.q47rec").string()},
+                    file("replay.txt"));
   ASSERT_TRUE(wait_until([&] { return fs::is_symlink(file("line2")); }));
   // The replay ends by itself once the port has taken its last byte.
   const auto replayed = record_port(file("line2"), file("replayed.q47rec"), [&] {
@@ -261,13 +270,16 @@ TEST_F(SimProgramTest, RecordedStreamReplaysToTheSameAcceptedFrames) {
   const auto sent = all_bytes(live.chunks);
   const auto got = all_bytes(replayed.chunks);
   const auto differ = std::mismatch(sent.begin(), sent.end(), got.begin(), got.end());
-  EXPECT_TRUE(sent == got) << "sent " << sent.size() << " bytes, got " << got.size() << ", first difference at "
-                           << (differ.first - sent.begin());
+  EXPECT_TRUE(sent == got) << "sent " << sent.size() << " bytes, got " << got.size()
+                           << ", first difference at " << (differ.first - sent.begin());
   const auto replayed_frames = accepted_frames(replayed.chunks);
-  EXPECT_TRUE(replayed_frames == live_frames) << replayed_frames.size() << " frames accepted from the replay, "
-                                              << live_frames.size() << " live";
+  EXPECT_TRUE(replayed_frames == live_frames)
+      << replayed_frames.size() << " frames accepted from the replay, " << live_frames.size()
+      << " live";
   // The timing came along: the replay took as long as the original, within scheduling noise.
-  const auto span = [](const sim::RecordingParse& r) { return r.chunks.back().time_us - r.chunks.front().time_us; };
+  const auto span = [](const sim::RecordingParse& r) {
+    return r.chunks.back().time_us - r.chunks.front().time_us;
+  };
   EXPECT_NEAR(static_cast<double>(span(replayed)), static_cast<double>(span(live)), 100'000.0);
 }
 

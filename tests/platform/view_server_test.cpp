@@ -46,12 +46,14 @@ class Client {
 
   bool connected() const { return connected_; }
   bool send(const std::string& bytes) {
-    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+           static_cast<ssize_t>(bytes.size());
   }
   // Reads until the peer closes or `limit` passes; `closed` tells which.
   std::string read_all(std::chrono::milliseconds limit = 3000ms) { return read_until("", limit); }
   // Reads until `marker` has arrived (counted `count` times), the peer closes or `limit` passes.
-  std::string read_until(const std::string& marker, std::chrono::milliseconds limit, int count = 1) {
+  std::string read_until(const std::string& marker, std::chrono::milliseconds limit,
+                         int count = 1) {
     const auto deadline = Clock::now() + limit;
     while (marker.empty() || occurrences(received_, marker) < count) {
       const auto now = Clock::now();
@@ -73,7 +75,8 @@ class Client {
 
   static int occurrences(const std::string& text, const std::string& part) {
     int count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+      ++count;
     return count;
   }
 
@@ -85,7 +88,8 @@ class Client {
 };
 
 std::string get(const std::string& target, const std::string& headers = "") {
-  return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers + "Connection: close\r\n\r\n";
+  return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers +
+         "Connection: close\r\n\r\n";
 }
 
 std::string status_line(const std::string& reply) { return reply.substr(0, reply.find("\r\n")); }
@@ -100,7 +104,8 @@ class ViewServerTest : public ::testing::Test {
 
   void start(const std::string& token = "", ViewLimits limits = {}) {
     std::string error;
-    server_ = ViewServer::start({"127.0.0.1", 0, true, token}, pictures_, {"1.2.3", "/dev/ttyS0"}, error, limits);
+    server_ = ViewServer::start({"127.0.0.1", 0, true, token}, pictures_, {"1.2.3", "/dev/ttyS0"},
+                                error, limits);
     ASSERT_TRUE(server_) << error;
   }
   std::uint16_t port() const { return server_->port(); }
@@ -119,7 +124,8 @@ class ViewServerTest : public ::testing::Test {
     publish();
     const std::string number = "\"picture\":" + std::to_string(pictures_.generation()) + ",";
     const auto deadline = Clock::now() + 2s;
-    while (fetch(get("/status.json")).find(number) == std::string::npos && Clock::now() < deadline) {
+    while (fetch(get("/status.json")).find(number) == std::string::npos &&
+           Clock::now() < deadline) {
       std::this_thread::sleep_for(10ms);
     }
   }
@@ -131,7 +137,8 @@ class ViewServerTest : public ::testing::Test {
 
 TEST_F(ViewServerTest, ServesEachResource) {
   start();
-  EXPECT_EQ(status_line(fetch(get("/frame.png"))), "HTTP/1.1 503 Service Unavailable");  // no picture yet
+  EXPECT_EQ(status_line(fetch(get("/frame.png"))),
+            "HTTP/1.1 503 Service Unavailable");  // no picture yet
   publish_and_wait();
   struct Case {
     std::string target;
@@ -149,27 +156,33 @@ TEST_F(ViewServerTest, ServesEachResource) {
     const std::string reply = fetch(get(c.target));
     EXPECT_EQ(status_line(reply), c.status) << c.target;
     EXPECT_NE(reply.find("Content-Type: " + c.type + "\r\n"), std::string::npos) << c.target;
-    EXPECT_EQ(reply.find("Access-Control-Allow-Origin: *\r\n") != std::string::npos, c.cross_origin) << c.target;
+    EXPECT_EQ(reply.find("Access-Control-Allow-Origin: *\r\n") != std::string::npos, c.cross_origin)
+        << c.target;
   }
   const std::string png = fetch(get("/frame.png"));
   EXPECT_EQ(png.substr(png.find("\r\n\r\n") + 4, 8), "\x89PNG\r\n\x1a\n");
   const std::string status = fetch(get("/status.json"));
-  EXPECT_NE(status.find("\"version\":\"1.2.3\",\"port\":\"/dev/ttyS0\",\"link\":\"no data\""), std::string::npos) << status;
+  EXPECT_NE(status.find("\"version\":\"1.2.3\",\"port\":\"/dev/ttyS0\",\"link\":\"no data\""),
+            std::string::npos)
+      << status;
   EXPECT_NE(status.find("\"REZIM\":3,\"picture\":1,"), std::string::npos) << status;
 }
 
 TEST_F(ViewServerTest, KeepsTheConnectionForTheNextRequest) {
   start();
   Client client(port());
-  client.send("GET /status.json HTTP/1.1\r\nHost: x\r\n\r\nGET /missing HTTP/1.1\r\nHost: x\r\n\r\n");
+  client.send(
+      "GET /status.json HTTP/1.1\r\nHost: x\r\n\r\nGET /missing HTTP/1.1\r\nHost: x\r\n\r\n");
   const std::string replies = client.read_until("404 Not Found", 3000ms);
   EXPECT_EQ(Client::occurrences(replies, "HTTP/1.1 200 OK"), 1) << replies;
-  EXPECT_TRUE(client.read_all().find("404") != std::string::npos && client.closed()) << "an error ends it";
+  EXPECT_TRUE(client.read_all().find("404") != std::string::npos && client.closed())
+      << "an error ends it";
 }
 
 TEST_F(ViewServerTest, OnlyGetIsServed) {
   start();
-  const std::string reply = fetch("POST /status.json HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
+  const std::string reply =
+      fetch("POST /status.json HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
   EXPECT_EQ(status_line(reply), "HTTP/1.1 405 Method Not Allowed");
   EXPECT_NE(reply.find("Allow: GET\r\n"), std::string::npos);
 }
@@ -215,7 +228,8 @@ TEST_F(ViewServerTest, TheTokenIsRequiredWhereSet) {
     const std::string reply = fetch(c.request);
     EXPECT_EQ(status_line(reply), c.status) << c.request;
     if (c.status != "HTTP/1.1 200 OK") {
-      EXPECT_EQ(reply.find("Access-Control-Allow-Origin"), std::string::npos) << "no cross-origin without the token";
+      EXPECT_EQ(reply.find("Access-Control-Allow-Origin"), std::string::npos)
+          << "no cross-origin without the token";
     }
   }
 }
@@ -253,15 +267,18 @@ TEST_F(ViewServerTest, EventsAnnounceNewPicturesAtMostTenASecond) {
     publish();
     std::this_thread::sleep_for(5ms);
   }
-  const std::string stream = viewer.read_until("\"picture\":" + std::to_string(pictures_.generation()) + ",", 1000ms);
+  const std::string stream =
+      viewer.read_until("\"picture\":" + std::to_string(pictures_.generation()) + ",", 1000ms);
   const int events = Client::occurrences(stream, "data: ");
   EXPECT_GE(events, 6);
   EXPECT_LE(events, 13);
-  EXPECT_NE(stream.find("\"picture\":" + std::to_string(pictures_.generation()) + ","), std::string::npos)
+  EXPECT_NE(stream.find("\"picture\":" + std::to_string(pictures_.generation()) + ","),
+            std::string::npos)
       << "the newest picture is announced";
   // Without new pictures, the status still comes once a status interval.
   const std::size_t before = stream.size();
-  const std::string later = viewer.read_until("data: ", 1500ms, Client::occurrences(stream, "data: ") + 1);
+  const std::string later =
+      viewer.read_until("data: ", 1500ms, Client::occurrences(stream, "data: ") + 1);
   EXPECT_GT(later.size(), before);
 }
 
@@ -298,7 +315,8 @@ TEST_F(ViewServerTest, ConnectionsBeyondTheLimitAreClosedAtOnce) {
   held.clear();  // the streams end; their places come free
   std::string reply;
   const auto started = Clock::now();
-  while (status_line(reply) != "HTTP/1.1 200 OK" && Clock::now() - started < 3s) reply = fetch(get("/status.json"));
+  while (status_line(reply) != "HTTP/1.1 200 OK" && Clock::now() - started < 3s)
+    reply = fetch(get("/status.json"));
   EXPECT_EQ(status_line(reply), "HTTP/1.1 200 OK");
 }
 
@@ -309,7 +327,9 @@ TEST(ViewServerStart, AnAddressInUseIsReported) {
   ASSERT_TRUE(first) << error;
   auto second = ViewServer::start({"127.0.0.1", first->port(), true, ""}, pictures, {}, error);
   EXPECT_FALSE(second);
-  EXPECT_NE(error.find("cannot listen on 127.0.0.1:" + std::to_string(first->port())), std::string::npos) << error;
+  EXPECT_NE(error.find("cannot listen on 127.0.0.1:" + std::to_string(first->port())),
+            std::string::npos)
+      << error;
 }
 
 }  // namespace

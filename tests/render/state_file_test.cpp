@@ -21,8 +21,8 @@ namespace {
 
 using render::parse_state;
 using render::RunPasses;
-using render::Setting;
 using render::SetTerminal;
+using render::Setting;
 
 TEST(StateFileTest, ReadsFieldsTerminalNamesAndPassesInFileOrder) {
   const auto parsed = parse_state(
@@ -78,9 +78,10 @@ TEST(StateFileTest, ReportsEveryBadAssignmentWithItsLine) {
 TEST(StateFileTest, AnyTextParsesWithoutHarm) {
   // Random lines from the pieces a state is made of, and raw bytes: each either parses or is
   // reported, and whatever parses applies without writing outside a record.
-  const std::vector<std::string> pieces = {"REZIM=", "EEPROM[", "]=", "hex:", "LCD1=\"", "\"",
-                                           "pass", "=", " ", "\n", "#", "0x", "-", "9", "74",
-                                           "LCDOn=", "Prep=", "LINK=off", "ZOSA=1~2/1s", "\\x"};
+  const std::vector<std::string> pieces = {
+      "REZIM=", "EEPROM[", "]=",    "hex:",     "LCD1=\"",     "\"", "pass",
+      "=",      " ",       "\n",    "#",        "0x",          "-",  "9",
+      "74",     "LCDOn=",  "Prep=", "LINK=off", "ZOSA=1~2/1s", "\\x"};
   render::HeadlessTerminal terminal;
   ASSERT_TRUE(terminal.start());
   for (unsigned seed = 1; seed <= 200; ++seed) {

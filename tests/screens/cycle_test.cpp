@@ -40,22 +40,40 @@ TEST_F(CycleScreenTest, B1LabelsTheKeysAfterTheSelectedParameter) {
       {{26, 1}, {keys({{3, "SET", "FV"}, {4, "X/Z", ""}}), {0}, {kListWheel}, {{0x10, 0}}}},
       {{26, 4}, {keys({{3, "SET", "X2"}, {4, "X/Z", ""}}), {3}, {kListWheel}, {{0x10, 3}}}},
       {{26, 6},
-       {keys({{2, "RES", "F1"}, {3, "SET", "F1"}, {4, "X/Z", ""}}), {4}, {kListWheel}, {{0x10, 4}}}},
+       {keys({{2, "RES", "F1"}, {3, "SET", "F1"}, {4, "X/Z", ""}}),
+        {4},
+        {kListWheel},
+        {{0x10, 4}}}},
       {{26, 12},
-       {keys({{2, "RES", "T3"}, {3, "SET", "T3"}, {4, "X/Z", ""}}), {9}, {kListWheel}, {{0x10, 9}}}},
+       {keys({{2, "RES", "T3"}, {3, "SET", "T3"}, {4, "X/Z", ""}}),
+        {9},
+        {kListWheel},
+        {{0x10, 9}}}},
       {{26, 16},
-       {keys({{2, "100%", "Oz1"}, {3, "SET", "Oz1"}, {4, "X/Z", ""}}), {10}, {kListWheel}, {{0x10, 10}}}},
+       {keys({{2, "100%", "Oz1"}, {3, "SET", "Oz1"}, {4, "X/Z", ""}}),
+        {10},
+        {kListWheel},
+        {{0x10, 10}}}},
       {{26, 21},
-       {keys({{2, "100%", "Oo3"}, {3, "SET", "Oo3"}, {4, "X/Z", ""}}), {15}, {kListWheel}, {{0x10, 15}}}},
+       {keys({{2, "100%", "Oo3"}, {3, "SET", "Oo3"}, {4, "X/Z", ""}}),
+        {15},
+        {kListWheel},
+        {{0x10, 15}}}},
       {{26, 22},
-       {keys({{2, "RES", "ZOFF"}, {3, "SET", "ZOFF"}, {4, "X/Z", ""}}), {16}, {kListWheel}, {{0x10, 16}}}},
+       {keys({{2, "RES", "ZOFF"}, {3, "SET", "ZOFF"}, {4, "X/Z", ""}}),
+        {16},
+        {kListWheel},
+        {{0x10, 16}}}},
       // The multiplier legend of the selected parameter, or the Z hand wheel.
       {{26, 1, 0, 0, 0x10},
        {keys({{3, "SET", "FV"}, {4, "X/Z", ""}}), {0}, {RecordedWheel{148, 16, 3}}, {{0x10, 0}}}},
       {{26, 2, 0, 0, 0x10},
        {keys({{3, "SET", "X0"}, {4, "X/Z", ""}}), {1}, {RecordedWheel{148, 16, 1}}, {{0x10, 1}}}},
       {{26, 10, 0, 0, 0x10},
-       {keys({{2, "RES", "T1"}, {3, "SET", "T1"}, {4, "X/Z", ""}}), {7}, {kListWheel}, {{0x10, 7}}}},
+       {keys({{2, "RES", "T1"}, {3, "SET", "T1"}, {4, "X/Z", ""}}),
+        {7},
+        {kListWheel},
+        {{0x10, 7}}}},
       {{26, 1, 0, 0, 0x18},
        {keys({{3, "SET", "FV"}, {4, "X/Z", ""}}), {0}, {kZWheel}, {{0x10, 0}}}},
       {{26, 1, 0, 0, 0x28},
@@ -110,7 +128,8 @@ TEST_F(CycleScreenTest, D1ShowsTheRunningDwellCountInsteadOfTheProgrammedOne) {
     std::uint8_t row;
     u8 data1::*field;
   };
-  for (const Dwell d : {Dwell{3, 7, &data1::T1}, Dwell{6, 8, &data1::T2}, Dwell{8, 9, &data1::T3}}) {
+  for (const Dwell d :
+       {Dwell{3, 7, &data1::T1}, Dwell{6, 8, &data1::T2}, Dwell{8, 9, &data1::T3}}) {
     reset_terminal_state();
     DATA3.PROGRAM = 3;
     DATA1.T1 = DATA1.T2 = DATA1.T3 = 40;
@@ -231,10 +250,11 @@ TEST_F(CycleScreenTest, TitlesAndPictograms) {
     std::uint8_t rezim;
     std::string label, icon;
   };
-  for (const Title& t : {Title{26, "P3", "\x30\x15\x22\x23"}, Title{27, "P3", "\x30\x15\x24\x25"},
-                         Title{35, "W3", "\x31\x32\x15\x22\x23"}, Title{34, "W3", "\x31\x32\x15\x24\x25"},
-                         Title{4, "#3", "\x30\x15\x22\x23"}, Title{10, "#3", "\x31\x32\x15\x22\x23"},
-                         Title{2, "#3", "\x30\x15\x24\x25"}, Title{9, "#3", "\x31\x32\x15\x24\x25"}}) {
+  for (const Title& t :
+       {Title{26, "P3", "\x30\x15\x22\x23"}, Title{27, "P3", "\x30\x15\x24\x25"},
+        Title{35, "W3", "\x31\x32\x15\x22\x23"}, Title{34, "W3", "\x31\x32\x15\x24\x25"},
+        Title{4, "#3", "\x30\x15\x22\x23"}, Title{10, "#3", "\x31\x32\x15\x22\x23"},
+        Title{2, "#3", "\x30\x15\x24\x25"}, Title{9, "#3", "\x31\x32\x15\x24\x25"}}) {
     show({t.rezim});
     ASSERT_EQ(rec.labels.size(), 1u);
     EXPECT_EQ(rec.labels[0], t.label) << int{t.rezim};
@@ -267,10 +287,9 @@ TEST_F(CycleScreenTest, HandWheelsStandAtTheirPositions) {
     int x, y, mode;
   };
   // The strip between the axis column and the list holds only the hand wheel.
-  for (const WheelCase& c : {WheelCase{{26, 1, 0, 0, 0x10}, 148, 16, 3},
-                             WheelCase{{26, 1, 0, 0, 0x28}, 141, 153, 2},
-                             WheelCase{{4, 0, 0, 3, 0x10}, 141, 63, 1},
-                             WheelCase{{27, 0, 0, 0, 0x80}, 141, 93, 0}}) {
+  for (const WheelCase& c :
+       {WheelCase{{26, 1, 0, 0, 0x10}, 148, 16, 3}, WheelCase{{26, 1, 0, 0, 0x28}, 141, 153, 2},
+        WheelCase{{4, 0, 0, 3, 0x10}, 141, 63, 1}, WheelCase{{27, 0, 0, 0, 0x80}, 141, 93, 0}}) {
     show(c.st);
     const Picture got = snapshot();
     ScrBkgr();

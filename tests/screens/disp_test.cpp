@@ -48,10 +48,11 @@ TEST_F(DisplaysTest, LabelsFollowTheTwoLowBitsOfHydr) {
     u8 hydr, tlac;
     std::string x, third;
   };
-  for (const Case& c : {Case{0, 0, "\xD8\xBE", "\xC1\xBE"}, Case{1, 0, "\xD8\xE0", "\xC1\xE0"},
-                        Case{2, 0, "\xD8\xBD", "\xC1\xBD"}, Case{3, 0, "\xD8\xE0", "\xC1\xE0"},
-                        Case{0xFC, 0, "\xD8\xBE", "\xC1\xBE"}, Case{0, 0x40, "\xD8\xBE", "\xD6\xBE"},
-                        Case{2, 0x40, "\xD8\xBD", "\xD6\xBD"}}) {
+  for (const Case& c :
+       {Case{0, 0, "\xD8\xBE", "\xC1\xBE"}, Case{1, 0, "\xD8\xE0", "\xC1\xE0"},
+        Case{2, 0, "\xD8\xBD", "\xC1\xBD"}, Case{3, 0, "\xD8\xE0", "\xC1\xE0"},
+        Case{0xFC, 0, "\xD8\xBE", "\xC1\xBE"}, Case{0, 0x40, "\xD8\xBE", "\xD6\xBE"},
+        Case{2, 0x40, "\xD8\xBD", "\xD6\xBD"}}) {
     rec.clear();
     DATA3.HYDR = c.hydr;
     DATA3.TLAC = c.tlac;
@@ -139,13 +140,22 @@ TEST_F(DisplaysTest, MarkersAreScaledToTheTravelAndLeftOutBeyondIt) {
       {"reversed scale", {0, 233000, 0, -1000, 1000}, 0, RecordedBar{116, 115, 117, 0}},
       {"ends of the scale", {233, 0, 100, -16, 217}, 0, RecordedBar{116, 233, 0, 0}},
       {"just beyond", {233, 0, 100, -17, 218}, 0, RecordedBar{116, off, off, 0}},
-      {"2000 away on a travel of 1000", {1000, 0, 0, -2000, 2000}, 0, RecordedBar{116, off, off, 0}},
+      {"2000 away on a travel of 1000",
+       {1000, 0, 0, -2000, 2000},
+       0,
+       RecordedBar{116, off, off, 0}},
       // (l - x) * 233 leaves 32 bits; wrapped it would land at 93, inside the scale.
-      {"product beyond 32 bits", {8388607, -8388608, -8388608, 0, 8388607}, 0,
+      {"product beyond 32 bits",
+       {8388607, -8388608, -8388608, 0, 8388607},
+       0,
        RecordedBar{116, off, 116 + 8388608LL * 233 / 16777215, 0}},
-      {"largest travel, table at one end", {8388607, -8388608, 8388607, 0, 0}, 0,
+      {"largest travel, table at one end",
+       {8388607, -8388608, 8388607, 0, 0},
+       0,
        RecordedBar{116, 0, 0, 0}},
-      {"largest travel, points at the other", {8388607, -8388608, 8388607, -8388608, -8388608}, 0,
+      {"largest travel, points at the other",
+       {8388607, -8388608, 8388607, -8388608, -8388608},
+       0,
        RecordedBar{116, off, off, 0}},
       {"blinking position", {233000, 0, 0, 0, 0}, 0x80, RecordedBar{116, 116, 116, 0x80}},
   };
@@ -177,9 +187,9 @@ TEST_F(DisplaysTest, MarkerStatusFollowsUvrate) {
   struct Case {
     u8 uvrate, mode, sts;
   };
-  for (const Case c : {Case{0x08, 0, 0x44}, Case{0x10, 0, 0x01}, Case{0x20, 0, 0x03},
-                       Case{0x40, 0, 0x30}, Case{0x80, 0, 0x10}, Case{0xF8, 0x80, 0xF7},
-                       Case{0x07, 0, 0x00}}) {
+  for (const Case c :
+       {Case{0x08, 0, 0x44}, Case{0x10, 0, 0x01}, Case{0x20, 0, 0x03}, Case{0x40, 0, 0x30},
+        Case{0x80, 0, 0x10}, Case{0xF8, 0x80, 0xF7}, Case{0x07, 0, 0x00}}) {
     rec.clear();
     DATA3.UVRATE = c.uvrate;
     DispZBarGraph(c.mode);

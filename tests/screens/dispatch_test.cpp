@@ -22,11 +22,10 @@ using DispatchTest = ScreenTest;
 
 TEST_F(DispatchTest, EveryModeByteSelectsItsScreenAndTheRestShowX) {
   const std::map<int, ScreenOperation> screens = {
-      {0, ScrA1},   {1, ScrE1},   {2, ScrD3},  {3, ScrC},   {4, ScrB3},   {5, ScrJ3},
-      {6, ScrD7},   {8, ScrJ1},   {9, ScrD4},  {10, ScrB4}, {11, ScrJ4},  {12, ScrJ2},
-      {14, ScrB10}, {16, ScrD10}, {21, ScrD6}, {22, ScrJ6}, {26, ScrB1},  {27, ScrD1},
-      {28, ScrB6},  {29, ScrJ5},  {31, ScrB7}, {32, ScrD2}, {33, ScrB2},  {34, Wx},
-      {35, Wx},     {38, ScrB11}, {255, ScrJ7},
+      {0, ScrA1},  {1, ScrE1},  {2, ScrD3},  {3, ScrC},   {4, ScrB3},   {5, ScrJ3},   {6, ScrD7},
+      {8, ScrJ1},  {9, ScrD4},  {10, ScrB4}, {11, ScrJ4}, {12, ScrJ2},  {14, ScrB10}, {16, ScrD10},
+      {21, ScrD6}, {22, ScrJ6}, {26, ScrB1}, {27, ScrD1}, {28, ScrB6},  {29, ScrJ5},  {31, ScrB7},
+      {32, ScrD2}, {33, ScrB2}, {34, Wx},    {35, Wx},    {38, ScrB11}, {255, ScrJ7},
   };
   for (int rezim = 0; rezim < 256; ++rezim) {
     const auto it = screens.find(rezim);
@@ -136,13 +135,13 @@ TEST_F(DispatchTest, CharacterDisplayAndDiagnosticLineOnlyWhileSwitchedOn) {
   pass();
   EXPECT_EQ(rec.old_lcds, 0);
   EXPECT_TRUE(all_colour(1, 1, 318, 9, 14));  // nothing in the top rows
-  EXPECT_NE(vpixel(4, 215), 0);                // the message box, no bezel
+  EXPECT_NE(vpixel(4, 215), 0);               // the message box, no bezel
   LCDOn = 1;
   pass();
   EXPECT_EQ(rec.old_lcds, 1);
-  EXPECT_EQ(vpixel(3, 213), 0);    // bezel of the character display, over the message box
+  EXPECT_EQ(vpixel(3, 213), 0);  // bezel of the character display, over the message box
   EXPECT_EQ(vpixel(105, 236), 0);
-  EXPECT_EQ(vpixel(5, 215), 5);    // its green field
+  EXPECT_EQ(vpixel(5, 215), 5);  // its green field
   EXPECT_FALSE(all_colour(1, 1, 318, 9, 14));
   LCDOn = 0;
   pass();

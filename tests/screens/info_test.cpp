@@ -42,7 +42,8 @@ TEST_F(InfoScreenTest, PictureScreensOfferGoOrYesAndNo) {
        }) {
     DATA3.ERROD = c.errod;
     show({c.rezim});
-    const std::string what = "REZIM " + std::to_string(c.rezim) + " ERROD " + std::to_string(c.errod);
+    const std::string what =
+        "REZIM " + std::to_string(c.rezim) + " ERROD " + std::to_string(c.errod);
     ASSERT_EQ(rec.softkeys.size(), 1u) << what;
     EXPECT_EQ(rec.softkeys[0], c.keys) << what;
     EXPECT_EQ(rec.msgs, std::vector<RecordedMsg>{c.msg}) << what;
@@ -76,7 +77,8 @@ TEST_F(InfoScreenTest, TimeScreensShowTheUpperBitsOfTheLastVarByteCentredOn140) 
                                          {5, 0x0F, "SETUP 0", {0x82, 0}},
                                          {11, 0x93, "ADJ DIA 9", {0x83, 0}}}) {
     DATA3.VAR = {0x7F, 0xFF, c.last};
-    const ButtonLabels keys_with_res = {nullptr, nullptr, "RES", nullptr, nullptr, nullptr, nullptr, nullptr};
+    const ButtonLabels keys_with_res = {nullptr, nullptr, "RES",   nullptr,
+                                        nullptr, nullptr, nullptr, nullptr};
     show({c.rezim});
     const std::string what = c.text;
     ASSERT_EQ(rec.centred.size(), 1u) << what;
@@ -123,15 +125,19 @@ TEST_F(InfoScreenTest, TextScreensShowTheirModeAndAlwaysTheCharacterDisplay) {
     std::uint8_t rezim;
     std::string text;
   };
-  for (const Case& c : std::vector<Case>{{22, "DIAGNOSTIC MODE"}, {7, "UNKNOWN MODE"},
-                                         {13, "UNKNOWN MODE"}, {254, "UNKNOWN MODE"},
-                                         {200, "UNKNOWN MODE"}, {39, "UNKNOWN MODE"}}) {
+  for (const Case& c : std::vector<Case>{{22, "DIAGNOSTIC MODE"},
+                                         {7, "UNKNOWN MODE"},
+                                         {13, "UNKNOWN MODE"},
+                                         {254, "UNKNOWN MODE"},
+                                         {200, "UNKNOWN MODE"},
+                                         {39, "UNKNOWN MODE"}}) {
     for (const std::uint8_t lcd_on : {0, 1}) {
       LCDOn = lcd_on;
       ComErr.store(1);  // no message box, not even the lost link
       DATA3.ERROD = 5;
       show({c.rezim});
-      const std::string what = "REZIM " + std::to_string(c.rezim) + " LCDOn " + std::to_string(lcd_on);
+      const std::string what =
+          "REZIM " + std::to_string(c.rezim) + " LCDOn " + std::to_string(lcd_on);
       ASSERT_EQ(rec.centred.size(), 1u) << what;
       EXPECT_EQ(rec.centred[0].text, c.text) << what;
       EXPECT_EQ(rec.centred[0].x, 135) << what;
@@ -144,7 +150,8 @@ TEST_F(InfoScreenTest, TextScreensShowTheirModeAndAlwaysTheCharacterDisplay) {
 
       // The character display at (3, 213): black bezel, green field, over a plain box area.
       const Picture got = snapshot();
-      expect_probes({{3, 213, 0}, {105, 236, 0}, {5, 215, 5}, {150, 220, 14}, {200, 207, 14}}, what);
+      expect_probes({{3, 213, 0}, {105, 236, 0}, {5, 215, 5}, {150, 220, 14}, {200, 207, 14}},
+                    what);
       ScrBkgr();
       Buttons(ButtonLabels{});
       const int width = GetTextWidth(c.text.c_str(), 2);

@@ -27,15 +27,43 @@ TEST_F(PrmTablesTest, EveryKindWritesItsText) {
     std::string text;
   };
   const Case cases[] = {
-      {"FV 12.345", [] { DATA1.FV = {0x00, 0x30, 0x39}; }, PrmTblB1, 23, 0, "12.345"},
-      {"FV -12.345", [] { DATA1.FV = {0xFF, 0xCF, 0xC7}; }, PrmTblB1, 23, 0, "-12.345"},
+      {"FV 12.345",
+       [] {
+         DATA1.FV = {0x00, 0x30, 0x39};
+       },
+       PrmTblB1, 23, 0, "12.345"},
+      {"FV -12.345",
+       [] {
+         DATA1.FV = {0xFF, 0xCF, 0xC7};
+       },
+       PrmTblB1, 23, 0, "-12.345"},
       {"T1 0", [] { DATA1.T1 = 0; }, PrmTblB6, 16, 1, "0"},
       {"T1 255", [] { DATA1.T1 = 255; }, PrmTblB1, 23, 7, "255"},
-      {"F1 300", [] { DATA1.F1 = {0x01, 0x2C}; }, PrmTblB6, 16, 0, "300"},
-      {"F1 65535", [] { DATA1.F1 = {0xFF, 0xFF}; }, PrmTblB1, 23, 4, "65535"},
-      {"INCL -2", [] { DATA1.F1 = {0x01, 0xFE}; }, PrmTblB7, 16, 0, "-2"},
-      {"INCR 127", [] { DATA1.F2 = {0x00, 0x7F}; }, PrmTblB7, 16, 1, "127"},
-      {"ZOFF", [] { DATA1.LUNP2 = {0x80, 0x00, 0x00}; }, PrmTblB1, 23, 16, "-8388.608"},
+      {"F1 300",
+       [] {
+         DATA1.F1 = {0x01, 0x2C};
+       },
+       PrmTblB6, 16, 0, "300"},
+      {"F1 65535",
+       [] {
+         DATA1.F1 = {0xFF, 0xFF};
+       },
+       PrmTblB1, 23, 4, "65535"},
+      {"INCL -2",
+       [] {
+         DATA1.F1 = {0x01, 0xFE};
+       },
+       PrmTblB7, 16, 0, "-2"},
+      {"INCR 127",
+       [] {
+         DATA1.F2 = {0x00, 0x7F};
+       },
+       PrmTblB7, 16, 1, "127"},
+      {"ZOFF",
+       [] {
+         DATA1.LUNP2 = {0x80, 0x00, 0x00};
+       },
+       PrmTblB1, 23, 16, "-8388.608"},
       {"P17 mm", [] { DATA2.EEPROM[24] = 0; }, PrmTblP, 64, 16, "mm"},
       {"P17 in", [] { DATA2.EEPROM[24] = 1; }, PrmTblP, 64, 16, "in"},
       {"P19 HTPAD", [] { DATA2.EEPROM[26] = 0; }, PrmTblP, 64, 18, "HTPAD"},
@@ -43,7 +71,12 @@ TEST_F(PrmTablesTest, EveryKindWritesItsText) {
       {"P25 empty box", [] { DATA2.EEPROM[38] = 0; }, PrmTblP, 64, 24, "\xF0"},
       {"P25 ticked box", [] { DATA2.EEPROM[38] = 2; }, PrmTblP, 64, 24, "\xF1"},
       {"P4 s8", [] { DATA2.EEPROM[3] = 0x80; }, PrmTblP, 64, 3, "-128"},
-      {"P20 thousandths", [] { DATA2.EEPROM[27] = 0; DATA2.EEPROM[28] = 0x03; DATA2.EEPROM[29] = 0xE8; },
+      {"P20 thousandths",
+       [] {
+         DATA2.EEPROM[27] = 0;
+         DATA2.EEPROM[28] = 0x03;
+         DATA2.EEPROM[29] = 0xE8;
+       },
        PrmTblP, 64, 19, "1.000"},
       {"P48 P", [] { DATA2.EEPROM[64] = 4; }, PrmTblP, 64, 47, "P"},
       {"P49 A", [] { DATA2.EEPROM[65] = 9; }, PrmTblP, 64, 48, "A"},
@@ -56,7 +89,11 @@ TEST_F(PrmTablesTest, EveryKindWritesItsText) {
       {"slot 3 TP", [] { DATA4.THRDL[3] = 10; }, PrmTblB10A, 16, 3, "TP"},
       {"slot 0 Pgm3", [] { DATA4.THRDL[0] = 3; }, PrmTblB10A, 16, 0, "Pgm3"},
       {"slot 9 ----", [] { DATA4.THRDL[9] = 14; }, PrmTblB10A, 16, 9, "----"},
-      {"TP", [] { DATA4.B_POINT = {0x00, 0x01, 0xF4}; }, PrmTblB10A, 16, 10, "0.500"},
+      {"TP",
+       [] {
+         DATA4.B_POINT = {0x00, 0x01, 0xF4};
+       },
+       PrmTblB10A, 16, 10, "0.500"},
       {"SPE1 0", [] { DATA4.SPEED_HRDL = 0; }, PrmTblB10A, 16, 11, "nastavitelná"_kam},
       {"SPE1 1", [] { DATA4.SPEED_HRDL = 1; }, PrmTblB10A, 16, 11, "rychle"},
       {"SPE1 255", [] { DATA4.SPEED_HRDL = 255; }, PrmTblB10A, 16, 11, "rychle"},
@@ -115,9 +152,9 @@ TEST_F(PrmTablesTest, AnIndexBeyondATableSelectsNoRow) {
     std::span<const prm> table;
     std::size_t index;
   };
-  for (const Case c : {Case{PrmTblB2, 16}, Case{PrmTblB2, 40}, Case{PrmTblB1, 23},
-                       Case{PrmTblB5, 2}, Case{PrmTblB5, 257}, Case{PrmTblP, 64},
-                       Case{PrmTblB10B, 255}}) {
+  for (const Case c :
+       {Case{PrmTblB2, 16}, Case{PrmTblB2, 40}, Case{PrmTblB1, 23}, Case{PrmTblB5, 2},
+        Case{PrmTblB5, 257}, Case{PrmTblP, 64}, Case{PrmTblB10B, 255}}) {
     const prm e = prm_at(c.table, c.index);
     EXPECT_EQ(e.n, kNoRow) << c.index;
     EXPECT_EQ(e.b, 0) << c.index;

@@ -79,13 +79,30 @@ TEST_F(ProgramScreenTest, EachProgramShowsItsRowTileKeysAndInformation) {
       {{16}, "\x44\x7F\x41", 13, keys({{2, "ADJ", "DIA"}}), std::nullopt, kListWheel, kPlain},
       {{21}, std::nullopt, 14, {}, std::nullopt, kListWheel, kMismatch},
       {{22}, std::nullopt, 14, {}, std::nullopt, kListWheel, kPlain},
-      {{23}, std::nullopt, 15, keys({{2, "RES", ""}, {3, "SET", ""}}), "B = -4.711  mm", kListWheel, kPlain},
+      {{23},
+       std::nullopt,
+       15,
+       keys({{2, "RES", ""}, {3, "SET", ""}}),
+       "B = -4.711  mm",
+       kListWheel,
+       kPlain},
       // The width's hand wheel always carries the 100x legend; the password's none.
-      {{23, 0, 0, 0, 0x01}, std::nullopt, 15, keys({{2, "RES", ""}, {3, "SET", ""}}), "B = -4.711  mm",
-       RecordedWheel{8, 172, 3}, kPlain},
+      {{23, 0, 0, 0, 0x01},
+       std::nullopt,
+       15,
+       keys({{2, "RES", ""}, {3, "SET", ""}}),
+       "B = -4.711  mm",
+       RecordedWheel{8, 172, 3},
+       kPlain},
       {{31}, std::nullopt, 16, keys({{2, "SET", "UP"}}), std::nullopt, kListWheel, kPlain},
       {{32}, std::nullopt, 17, keys({{3, "SET", ""}}), std::nullopt, kListWheel, kPlain},
-      {{32, 0, 0, 0, 0x01}, std::nullopt, 17, keys({{3, "SET", ""}}), "Zadej heslo: -4711", kInfoWheel, kPlain},
+      {{32, 0, 0, 0, 0x01},
+       std::nullopt,
+       17,
+       keys({{3, "SET", ""}}),
+       "Zadej heslo: -4711",
+       kInfoWheel,
+       kPlain},
       {{14}, std::nullopt, kNoRow8, {}, std::nullopt, kListWheel, kPlain},
       {{20}, std::nullopt, kNoRow8, {}, std::nullopt, kListWheel, kPlain},
       {{33}, std::nullopt, kNoRow8, {}, std::nullopt, kListWheel, kPlain},
@@ -99,7 +116,8 @@ TEST_F(ProgramScreenTest, EachProgramShowsItsRowTileKeysAndInformation) {
     EXPECT_TRUE(rec.labels.empty()) << what;
     ASSERT_EQ(rec.lists.size(), 1u) << what;
     EXPECT_EQ(rec.lists[0].n, 18) << what;
-    EXPECT_EQ(rec.tiles, c.tile ? std::vector<std::string>{*c.tile} : std::vector<std::string>{}) << what;
+    EXPECT_EQ(rec.tiles, c.tile ? std::vector<std::string>{*c.tile} : std::vector<std::string>{})
+        << what;
     // The information line is always the window at (25, 178), 236 wide.
     const std::vector<RecordedInfo> info =
         c.info ? std::vector<RecordedInfo>{{25, 178, 236, *c.info}} : std::vector<RecordedInfo>{};
@@ -115,7 +133,8 @@ TEST_F(ProgramScreenTest, ProgramListKeepsItsScrollPosition) {
     std::uint8_t program, first_visible;
   };
   // Parametry scrolls to rows 10 to 17, program 0 back to 0 to 7; unmarked entries keep it.
-  for (const Step& s : std::vector<Step>{{32, 10}, {17, 10}, {0, 0}, {20, 0}, {23, 8}, {12, 8}, {3, 3}}) {
+  for (const Step& s :
+       std::vector<Step>{{32, 10}, {17, 10}, {0, 0}, {20, 0}, {23, 8}, {12, 8}, {3, 3}}) {
     show_program({s.program});
     ASSERT_TRUE(rec.lists[0].pos.has_value());
     EXPECT_EQ(*rec.lists[0].pos, s.first_visible) << "PROGRAM " << int{s.program};
@@ -134,8 +153,10 @@ TEST_F(ProgramScreenTest, MachineParameterListReplacesTheProgramList) {
     std::uint8_t parametr, tlac, sel, first_visible;
     std::string value;
   };
-  for (const Param& p : std::vector<Param>{{17, 0, 16, 8, "in"}, {48, 1, 47, 39, "P PZ"},
-                                           {1, 0, 0, 0, "0"}, {60, 0, kNoRow8, 0, ""},
+  for (const Param& p : std::vector<Param>{{17, 0, 16, 8, "in"},
+                                           {48, 1, 47, 39, "P PZ"},
+                                           {1, 0, 0, 0, "0"},
+                                           {60, 0, kNoRow8, 0, ""},
                                            {200, 1, kNoRow8, 0, ""}}) {
     show_parameter(p.parametr, p.tlac);
     const std::string what = "PARAMETR " + std::to_string(p.parametr);
@@ -152,7 +173,8 @@ TEST_F(ProgramScreenTest, MachineParameterListReplacesTheProgramList) {
     if (p.sel != kNoRow8) {
       EXPECT_EQ(l.values[p.sel], p.value) << what;
     }
-    expect_shows({keys({{2, "RES", ""}, {3, "SET", ""}}), {p.sel}, {kListWheel}, {{0xE0, p.sel}}}, what);
+    expect_shows({keys({{2, "RES", ""}, {3, "SET", ""}}), {p.sel}, {kListWheel}, {{0xE0, p.sel}}},
+                 what);
     EXPECT_TRUE(rec.texts.empty()) << what << ": no pictogram";
     EXPECT_TRUE(rec.large.empty()) << what << ": no axis column";
   }

@@ -50,7 +50,10 @@ TEST_F(SetupScreenTest, B6AndB7OfferTheirKeysOnlyWhileNothingRuns) {
        {keys({{2, "RES", "F"}, {3, "SET", "F"}, {4, "X/Z", ""}}), {0}, {kListWheel}, {{0x15, 0}}}},
       {{28, 2}, {Keys{}, {kNoRow8}, {kListWheel}, {{0x15, kNoRow8}}}},
       {{31, 4, 0, 0, 0x10},
-       {keys({{2, "RES", "INCR"}, {3, "SET", "INCR"}}), {1}, {with_mode(kListWheel, 1)}, {{0x16, 1}}}},
+       {keys({{2, "RES", "INCR"}, {3, "SET", "INCR"}}),
+        {1},
+        {with_mode(kListWheel, 1)},
+        {{0x16, 1}}}},
       {{31, 5, 1}, {Keys{}, {2}, {kListWheel}, {{0x16, 2}}}},
       {{31, 200}, {Keys{}, {kNoRow8}, {kListWheel}, {{0x16, kNoRow8}}}},
   });
@@ -77,9 +80,15 @@ TEST_F(SetupScreenTest, B10MarksTheAssignedProgramWhileASlotIsChanged) {
       {{14, 4, 0, 0, 0x01}, {pgm, {4, 11}, {RecordedWheel{158, 64, 0}}, {{0x19, 4}}}},
       {{14, 4}, {pgm, {4, kNoRow8}, {RecordedWheel{8, 64, 0}}, {{0x19, 4}}}},
       {{14, 10, 0, 0, 0x10},
-       {keys({{2, "RES", "ALL"}, {3, "SET", "TP"}}), {10, kNoRow8}, {RecordedWheel{8, 64, 3}}, {{0x19, 10}}}},
+       {keys({{2, "RES", "ALL"}, {3, "SET", "TP"}}),
+        {10, kNoRow8},
+        {RecordedWheel{8, 64, 3}},
+        {{0x19, 10}}}},
       {{14, 12, 0, 0, 0x11},
-       {keys({{2, "RES", "ALL"}, {3, "SET", "SPE1"}}), {11, kNoRow8}, {RecordedWheel{8, 64, 0}}, {{0x19, 11}}}},
+       {keys({{2, "RES", "ALL"}, {3, "SET", "SPE1"}}),
+        {11, kNoRow8},
+        {RecordedWheel{8, 64, 0}},
+        {{0x19, 11}}}},
       {{14, 99, 0, 0, 0x11},
        {pgm, {kNoRow8, kNoRow8}, {RecordedWheel{8, 64, 0}}, {{0x19, kNoRow8}}}},
   });
@@ -87,8 +96,8 @@ TEST_F(SetupScreenTest, B10MarksTheAssignedProgramWhileASlotIsChanged) {
     std::uint8_t slot, choice;
   };
   // Codes 13 and 10 have rows, 11, 16 and 255 none: the right list then marks nothing.
-  for (const Choice& c : std::vector<Choice>{{4, 11}, {5, 10}, {6, 12}, {3, 3}, {7, kNoRow8},
-                                              {8, kNoRow8}, {9, kNoRow8}}) {
+  for (const Choice& c : std::vector<Choice>{
+           {4, 11}, {5, 10}, {6, 12}, {3, 3}, {7, kNoRow8}, {8, kNoRow8}, {9, kNoRow8}}) {
     show({14, c.slot, 0, 0, 0x01});
     ASSERT_EQ(rec.lists.size(), 2u);
     EXPECT_EQ(rec.lists[1].sel, c.choice) << "slot " << int{c.slot};
@@ -101,7 +110,8 @@ TEST_F(SetupScreenTest, B10MarksTheAssignedProgramWhileASlotIsChanged) {
 }
 
 TEST_F(SetupScreenTest, A1FollowsTheChosenAxis) {
-  const Keys x_axis_a = keys({{1, kGoToText, "0"}, {2, "RES", "X"}, {3, "SET", "A"}, {4, "X/Z", ""}});
+  const Keys x_axis_a =
+      keys({{1, kGoToText, "0"}, {2, "RES", "X"}, {3, "SET", "A"}, {4, "X/Z", ""}});
   check({
       {{0}, {x_axis_a, {}, {kXWheel}, {{0, 0}}}},
       {{0, 0, 0, 0, 0x10}, {x_axis_a, {}, {with_mode(kXWheel, 1)}, {{0, 0}}}},
@@ -109,7 +119,10 @@ TEST_F(SetupScreenTest, A1FollowsTheChosenAxis) {
       {{0, 0, 0, 0, 0x28},
        {keys({{2, "RES", "Z"}, {4, "X/Z", ""}}), {}, {with_mode(kZWheel, 2)}, {{0, 0}}}},
       {{0, 0, 0, 0, 0x51},
-       {keys({{1, kGoToText, "0"}, {2, "RES", "X"}, {3, "SET", "V"}, {4, "X/Z", ""}}), {}, {RecordedWheel{141, 123, 3}}, {{0, 0}}}},
+       {keys({{1, kGoToText, "0"}, {2, "RES", "X"}, {3, "SET", "V"}, {4, "X/Z", ""}}),
+        {},
+        {RecordedWheel{141, 123, 3}},
+        {{0, 0}}}},
       {{0, 0, 0, 0, 0x01}, {x_axis_a, {}, {RecordedWheel{141, 123, 0}}, {{0, 0}}}},
   });
 }
@@ -142,16 +155,31 @@ TEST_F(SetupScreenTest, RunningScreensOfferTheirIdleKeys) {
       {{32, 0, 0, 0, 0x04}, {go_to, {kNoRow8}, {kOverrideWheel}, {{0x31, 0}}}},
       {{32, 0, 1, 0, 0x80}, {go_to, {kNoRow8}, {}, {{0x31, 0}}}},
       {{21, 0, 0, 0, 0x10},
-       {keys({{1, "WSP", ""}, {2, "RES", "X"}, {4, "X/Z", ""}}), {kNoRow8}, {with_mode(kXWheel, 1)}, {{0x35, 0}}}},
+       {keys({{1, "WSP", ""}, {2, "RES", "X"}, {4, "X/Z", ""}}),
+        {kNoRow8},
+        {with_mode(kXWheel, 1)},
+        {{0x35, 0}}}},
       {{21, 0, 0, 0, 0x08},
-       {keys({{1, "WSP", ""}, {2, "RES", "Z"}, {4, "X/Z", ""}}), {kNoRow8}, {kZWheel}, {{0x35, 0}}}},
+       {keys({{1, "WSP", ""}, {2, "RES", "Z"}, {4, "X/Z", ""}}),
+        {kNoRow8},
+        {kZWheel},
+        {{0x35, 0}}}},
       {{21, 0, 3}, {keys({{4, "X/Z", ""}}), {kNoRow8}, {}, {{0x35, 0}}}},
       {{6, 0, 0, 0, 0x28},
-       {keys({{1, "WSP", ""}, {2, "RES", "Z"}, {4, "X/Z", ""}}), {kNoRow8}, {with_mode(kZWheel, 2)}, {{0x36, 0}}}},
+       {keys({{1, "WSP", ""}, {2, "RES", "Z"}, {4, "X/Z", ""}}),
+        {kNoRow8},
+        {with_mode(kZWheel, 2)},
+        {{0x36, 0}}}},
       {{6, 0, 1, 0, 0x10, 0x90},
-       {keys({{4, "X/Z", ""}}), {0}, {with_mode(kXWheel, 1), with_mode(kListWheel, 1)}, {{0x36, 0}}}},
+       {keys({{4, "X/Z", ""}}),
+        {0},
+        {with_mode(kXWheel, 1), with_mode(kListWheel, 1)},
+        {{0x36, 0}}}},
       {{6, 0, 0, 0, 0, 0x90},
-       {keys({{1, "WSP", ""}, {2, "RES", "X"}, {4, "X/Z", ""}}), {kNoRow8}, {kXWheel}, {{0x36, 0}}}},
+       {keys({{1, "WSP", ""}, {2, "RES", "X"}, {4, "X/Z", ""}}),
+        {kNoRow8},
+        {kXWheel},
+        {{0x36, 0}}}},
   });
 }
 
@@ -168,13 +196,20 @@ TEST_F(SetupScreenTest, RunningScreensMarkThePhaseAndShowTheRunningDwellCount) {
   put16(DATA1.F1, 0x0105);  // INCL = 5, F = 261
   put16(DATA1.F2, 0x00FA);  // INCR = -6
   const std::vector<Phase> phases = {
-      {{32, 0, 3}, 4, "261", false},       {{32, 0, 7}, 4, "261", false},
-      {{32, 0, 6, 2}, 8, "2", false},      {{32, 0, 9}, 6, "0", false},
-      {{32, 0, 13, 9}, 10, "9", false},    {{32, 0, 15}, kNoRow8, "", true},
-      {{32, 0, 21}, 5, "250", false},      {{32, 0, 22, 4}, 9, "4", false},
-      {{32, 0, 8}, kNoRow8, "", false},    {{21, 0, 4, 2}, 1, "2", false},
-      {{21, 0, 5, 2}, kNoRow8, "", false}, {{6, 0, 4, 7}, 2, "7", false},
-      {{6, 0, 4, 7, 0, 0x80}, 0, "5", false}, {{6, 0, 2, 7, 0, 0x10}, 1, "-6", false},
+      {{32, 0, 3}, 4, "261", false},
+      {{32, 0, 7}, 4, "261", false},
+      {{32, 0, 6, 2}, 8, "2", false},
+      {{32, 0, 9}, 6, "0", false},
+      {{32, 0, 13, 9}, 10, "9", false},
+      {{32, 0, 15}, kNoRow8, "", true},
+      {{32, 0, 21}, 5, "250", false},
+      {{32, 0, 22, 4}, 9, "4", false},
+      {{32, 0, 8}, kNoRow8, "", false},
+      {{21, 0, 4, 2}, 1, "2", false},
+      {{21, 0, 5, 2}, kNoRow8, "", false},
+      {{6, 0, 4, 7}, 2, "7", false},
+      {{6, 0, 4, 7, 0, 0x80}, 0, "5", false},
+      {{6, 0, 2, 7, 0, 0x10}, 1, "-6", false},
       {{6, 0, 0, 7, 0, 0x80}, kNoRow8, "", false},
   };
   for (const Phase& p : phases) {
@@ -204,10 +239,14 @@ TEST_F(SetupScreenTest, ListsStandWhereTheLayoutPutsThem) {
     std::uint16_t w;
     std::uint8_t h, n;
   };
-  for (const Where& w : std::vector<Where>{{33, 165, 15, 91, 12, 12}, {32, 165, 15, 91, 12, 12},
-                                           {28, 165, 15, 91, 2, 2},   {21, 165, 15, 91, 2, 2},
-                                           {31, 165, 15, 91, 3, 3},   {6, 165, 15, 91, 3, 3},
-                                           {38, 165, 15, 91, 3, 3},   {14, 25, 63, 116, 9, 12}}) {
+  for (const Where& w : std::vector<Where>{{33, 165, 15, 91, 12, 12},
+                                           {32, 165, 15, 91, 12, 12},
+                                           {28, 165, 15, 91, 2, 2},
+                                           {21, 165, 15, 91, 2, 2},
+                                           {31, 165, 15, 91, 3, 3},
+                                           {6, 165, 15, 91, 3, 3},
+                                           {38, 165, 15, 91, 3, 3},
+                                           {14, 25, 63, 116, 9, 12}}) {
     show({w.rezim});
     ASSERT_FALSE(rec.lists.empty()) << int{w.rezim};
     const RecordedList& l = rec.lists[0];

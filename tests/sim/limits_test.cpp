@@ -20,11 +20,21 @@ struct DurationCase {
 
 TEST(SimLimits, DurationsReachADay) {
   const DurationCase cases[] = {
-      {"10000ms", 10'000'000},          {"60000ms", 60'000'000},       {"9000s", 9'000'000'000},
-      {"86400s", 86'400'000'000},       {"86400000ms", 86'400'000'000}, {"1.5ms", 1500},
-      {"0.001ms", 1},                   {"8388.608s", 8'388'608'000},  {"86400.001s", {}},
-      {"86400001ms", {}},               {"999999999s", {}},            {"-1s", {}},
-      {"+1s", {}},                      {"--1s", {}},                  {"1.0001s", {}},
+      {"10000ms", 10'000'000},
+      {"60000ms", 60'000'000},
+      {"9000s", 9'000'000'000},
+      {"86400s", 86'400'000'000},
+      {"86400000ms", 86'400'000'000},
+      {"1.5ms", 1500},
+      {"0.001ms", 1},
+      {"8388.608s", 8'388'608'000},
+      {"86400.001s", {}},
+      {"86400001ms", {}},
+      {"999999999s", {}},
+      {"-1s", {}},
+      {"+1s", {}},
+      {"--1s", {}},
+      {"1.0001s", {}},
   };
   for (const DurationCase& c : cases) EXPECT_EQ(parse_duration_us(c.text), c.us) << c.text;
 }
@@ -45,9 +55,10 @@ TEST(SimLimits, LongStepsRampsAndSilencesAreTaken) {
 TEST(SimLimits, ADurationBeyondADayIsRefusedNamingTheLimit) {
   const ParseResult step = parse_scenario("0 REZIM=1\n86401s REZIM=2\n", "far.q47s");
   ASSERT_EQ(step.errors.size(), 1u);
-  EXPECT_EQ(step.errors[0],
-            "far.q47s:2: a step starts with its delay, such as 0, 500ms or 1.5s, at most 86400s (a day), "
-            "not \"86401s\"");
+  EXPECT_EQ(
+      step.errors[0],
+      "far.q47s:2: a step starts with its delay, such as 0, 500ms or 1.5s, at most 86400s (a day), "
+      "not \"86401s\"");
   const ParseResult ramp = parse_scenario("0 ZOSA=1~2/90000s\n", "far.q47s");
   ASSERT_EQ(ramp.errors.size(), 1u);
   EXPECT_NE(ramp.errors[0].find("at most 86400s (a day)"), std::string::npos) << ramp.errors[0];
@@ -88,10 +99,13 @@ TEST(SimLimits, AReplayGapBeyondADayIsRefusedWithItsLine) {
   };
   const Case cases[] = {
       {"0 AA\n86400000000 AA\n", ""},
-      {"5 AA\n86400000006 AA\n", "g.q47rec:3: the line is silent for more than 86400s (a day) before this read "
-                                 "(86400000001 us)"},
-      {"0 AA\n9223372036854775807 AA\n", "g.q47rec:3: the line is silent for more than 86400s (a day)"},
-      {"9223372036854775807 AA\n", ""},  // the first read may start anywhere: the replay counts from it
+      {"5 AA\n86400000006 AA\n",
+       "g.q47rec:3: the line is silent for more than 86400s (a day) before this read "
+       "(86400000001 us)"},
+      {"0 AA\n9223372036854775807 AA\n",
+       "g.q47rec:3: the line is silent for more than 86400s (a day)"},
+      {"9223372036854775807 AA\n",
+       ""},  // the first read may start anywhere: the replay counts from it
   };
   for (const Case& c : cases) {
     const RecordingParse parsed = parse_recording(header + c.body, "g.q47rec");

@@ -10,7 +10,9 @@
 namespace q47::sim {
 namespace {
 
-std::variant<SimOptions, std::string> parse(std::vector<std::string_view> args) { return parse_options(args); }
+std::variant<SimOptions, std::string> parse(std::vector<std::string_view> args) {
+  return parse_options(args);
+}
 
 TEST(SimOptions, SourcesOfTheScreensExcludeEachOther) {
   struct Case {
@@ -21,9 +23,12 @@ TEST(SimOptions, SourcesOfTheScreensExcludeEachOther) {
       {{"--link", "/tmp/l", "--tour"}, ""},
       {{"--device", "/dev/ttyUSB0", "--scenario", "a.q47s"}, ""},
       {{"--link", "/tmp/l", "--replay", "r.q47rec"}, ""},
-      {{"--link", "/tmp/l", "--tour", "--scenario", "a.q47s"}, "--tour, --scenario and --replay exclude each other"},
-      {{"--link", "/tmp/l", "--tour", "--replay", "r"}, "--tour, --scenario and --replay exclude each other"},
-      {{"--link", "/tmp/l", "--scenario", "a", "--replay", "r"}, "--tour, --scenario and --replay exclude each other"},
+      {{"--link", "/tmp/l", "--tour", "--scenario", "a.q47s"},
+       "--tour, --scenario and --replay exclude each other"},
+      {{"--link", "/tmp/l", "--tour", "--replay", "r"},
+       "--tour, --scenario and --replay exclude each other"},
+      {{"--link", "/tmp/l", "--scenario", "a", "--replay", "r"},
+       "--tour, --scenario and --replay exclude each other"},
       {{"--tour"}, "name the line: either --link PATH or --device PATH"},
       {{"--link"}, "--link needs a value"},
   };
@@ -49,7 +54,8 @@ TEST(SimOptions, TourIsLookedForInTheSourceTreeThenWhereThePackagePutsIt) {
             (std::vector<std::string>{"/home/me/q47term/scenarios/tour.q47s",
                                       "/home/me/q47term/share/q47term/scenarios/tour.q47s"}));
   EXPECT_EQ(tour_candidates("/usr/bin"),
-            (std::vector<std::string>{"/usr/scenarios/tour.q47s", "/usr/share/q47term/scenarios/tour.q47s"}));
+            (std::vector<std::string>{"/usr/scenarios/tour.q47s",
+                                      "/usr/share/q47term/scenarios/tour.q47s"}));
 }
 
 TEST(SimOptions, TerminalIsNamedAsTheSimulatorWasStarted) {

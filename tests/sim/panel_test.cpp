@@ -30,7 +30,8 @@ TEST(SimPanel, DecodesEveryMessageKind) {
       {{0x0F, 0xF5}, {"status: switch 4 (dressing), held F1 F2 F3 F4 (0x0F 0xF5)"}},
       {{0x0F, 0x07}, {"status: switch ? (bad value), no key held (0x0F 0x07)"}},
       {{'l', 0, 'L', 0}, {"pressed F1 (0x6C 0x00)", "released F1 (0x4C 0x00)"}},
-      {{'l', 1, 'l', 2, 'l', 3}, {"pressed F4 (0x6C 0x01)", "pressed F3 (0x6C 0x02)", "pressed F2 (0x6C 0x03)"}},
+      {{'l', 1, 'l', 2, 'l', 3},
+       {"pressed F4 (0x6C 0x01)", "pressed F3 (0x6C 0x02)", "pressed F2 (0x6C 0x03)"}},
       {{'L', 9}, {"released unknown key index 9 (0x4C 0x09)"}},
       {{0x55, 'l', 0}, {"stray byte 0x55 (starts no message)", "pressed F1 (0x6C 0x00)"}},
       {{0x0F}, {}},
@@ -46,10 +47,10 @@ TEST(SimPanel, DecodesTheTransmittersStartSequence) {
   Prep = 2;
   for (int pass = 0; pass < 5; ++pass) SendSts();
   reset_terminal_state();
-  EXPECT_EQ(decode_all(sent), (std::vector<std::string>{
-                                  "status: switch 2 (parameters), no key held (0x0F 0x03)", "released F1 (0x4C 0x00)",
-                                  "released F2 (0x4C 0x03)", "released F3 (0x4C 0x02)",
-                                  "released F4 (0x4C 0x01)"}));
+  EXPECT_EQ(decode_all(sent),
+            (std::vector<std::string>{"status: switch 2 (parameters), no key held (0x0F 0x03)",
+                                      "released F1 (0x4C 0x00)", "released F2 (0x4C 0x03)",
+                                      "released F3 (0x4C 0x02)", "released F4 (0x4C 0x01)"}));
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ TEST_F(SimReaction, TheSwitchChoosesTheModeItsTableNames) {
   };
   for (const int position : {0, 1, 2, 3, 4, 0}) {
     status(position);
-    EXPECT_EQ(s().REZIM, screen_of(kSwitchFunctions[static_cast<std::size_t>(position)])) << position;
+    EXPECT_EQ(s().REZIM, screen_of(kSwitchFunctions[static_cast<std::size_t>(position)]))
+        << position;
   }
 }
 
@@ -146,7 +147,8 @@ TEST(SimTakeover, TheOperatorsFirstActionStopsTheScenario) {
   EXPECT_EQ(simulator.records().status.REZIM, 3);  // program selection, not the scenario's J3
   const auto notes = simulator.take_notes();
   ASSERT_FALSE(notes.empty());
-  EXPECT_EQ(notes.front(), "the operator took over: the scenario stops, the machine follows the panel");
+  EXPECT_EQ(notes.front(),
+            "the operator took over: the scenario stops, the machine follows the panel");
 }
 
 TEST(SimTakeover, OffKeepsTheScenarioPlaying) {

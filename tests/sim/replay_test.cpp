@@ -18,7 +18,8 @@ class SimReplay : public LinkTest {};
 // read or per 2 ms of arrivals, as a reader thread would see them) and the accepted frames.
 std::pair<std::string, Accepted> record_live(std::int64_t until_us) {
   sim::SimConfig config;
-  for (const char* fault : {"badsum:6", "cut:25", "garbage:4"}) EXPECT_FALSE(sim::add_fault(config.faults, fault));
+  for (const char* fault : {"badsum:6", "cut:25", "garbage:4"})
+    EXPECT_FALSE(sim::add_fault(config.faults, fault));
   auto parsed = sim::parse_scenario("0 REZIM=0 ZOSA=-20~20/2s XOSA=10->50/3s\n", "live.q47s");
   EXPECT_TRUE(parsed.ok());
   sim::Simulator simulator(config, parsed.scenario);
@@ -56,8 +57,9 @@ TEST_F(SimReplay, ReplayGivesTheSameAcceptedFrames) {
   for (const auto& chunk : parsed.chunks) {
     for (std::size_t i = 0; i < chunk.bytes.size(); ++i) {
       // The bytes of one read arrived together; the line's byte time spreads them again.
-      line.deliver_byte(chunk.time_us + static_cast<std::int64_t>(static_cast<double>(i) * sim::kByteTime_us),
-                        chunk.bytes[i]);
+      line.deliver_byte(
+          chunk.time_us + static_cast<std::int64_t>(static_cast<double>(i) * sim::kByteTime_us),
+          chunk.bytes[i]);
     }
   }
   line.ticks_until(parsed.chunks.back().time_us + 500'000);
@@ -70,7 +72,8 @@ TEST(SimRecording, LinesRoundTrip) {
   const std::vector<u8> bytes = {0xAA, 0x5A, 0x00, 0xFC, 0x01};
   EXPECT_EQ(sim::format_recording_line(52031, bytes), "52031 AA5A00FC01\n");
   const std::string text = std::string(sim::kRecordingHeader) + "\n# note\n\n" +
-                           sim::format_recording_line(0, bytes) + sim::format_recording_line(7, {bytes.data(), 1});
+                           sim::format_recording_line(0, bytes) +
+                           sim::format_recording_line(7, {bytes.data(), 1});
   const auto parsed = sim::parse_recording(text, "r");
   ASSERT_TRUE(parsed.ok());
   ASSERT_EQ(parsed.chunks.size(), 2u);

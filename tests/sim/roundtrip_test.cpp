@@ -41,7 +41,8 @@ TEST_F(SimRoundTrip, EveryRecordLandsFieldForField) {
   const auto terminal = record_bytes();
   for (const sim::Field& field : sim::field_table()) {
     const auto sent = simulator.records().bytes(field.record).subspan(field.offset, field.size);
-    const std::vector<u8> got(terminal[field.record] + field.offset, terminal[field.record] + field.offset + field.size);
+    const std::vector<u8> got(terminal[field.record] + field.offset,
+                              terminal[field.record] + field.offset + field.size);
     EXPECT_EQ(got, std::vector<u8>(sent.begin(), sent.end())) << field.name;
   }
   EXPECT_EQ(DATA3.REZIM, 33);
@@ -61,8 +62,8 @@ TEST_F(SimRoundTrip, SendsAtAControllersRates) {
   EXPECT_EQ(letters['V'], 10);  // every 300 ms
   EXPECT_EQ(letters['W'], 10);
   EXPECT_EQ(letters['X'], 10);
-  EXPECT_EQ(letters['Y'], 6);   // every 500 ms
-  EXPECT_EQ(letters['Z'], 3);   // every second
+  EXPECT_EQ(letters['Y'], 6);  // every 500 ms
+  EXPECT_EQ(letters['Z'], 3);  // every second
 }
 
 TEST_F(SimRoundTrip, FullRateFillsTheLine) {
@@ -95,7 +96,8 @@ class SimFaults : public LinkTest, public ::testing::WithParamInterface<FaultCas
 
 TEST_P(SimFaults, DropExactlyWhatTheyAnnounce) {
   sim::SimConfig config;
-  for (const char* fault : GetParam().faults) ASSERT_FALSE(sim::add_fault(config.faults, fault)) << fault;
+  for (const char* fault : GetParam().faults)
+    ASSERT_FALSE(sim::add_fault(config.faults, fault)) << fault;
   Simulator simulator(config, scenario_of(kBusyState));
   VirtualLine line;
   line.run(simulator, 20'000'000);

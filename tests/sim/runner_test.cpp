@@ -45,7 +45,8 @@ class FakeLine : public LinePort {
 
   // The terminal's status every `period_us` from `from_us` to `until_us`.
   void speak(std::int64_t from_us, std::int64_t until_us, std::int64_t period_us) {
-    for (std::int64_t at = from_us; at <= until_us; at += period_us) incoming.emplace_back(at, kStatus);
+    for (std::int64_t at = from_us; at <= until_us; at += period_us)
+      incoming.emplace_back(at, kStatus);
   }
 
   std::vector<u8> wait_for_bytes(int timeout_ms) override {
@@ -81,7 +82,10 @@ struct LogLine {
 // which stop and end are asked for.
 struct VirtualRun {
   RunnerPorts ports() {
-    return {line, clock, [this](const std::string& text) { log.push_back({clock.now, text}); },
+    return {line, clock,
+            [this](const std::string& text) {
+              log.push_back({clock.now, text});
+            },
             [this] { return clock.now >= end_at; }, [this] { return clock.now >= stop_at; }};
   }
 
@@ -117,9 +121,9 @@ TEST(SimRunner, ClockStartsAtTheTerminalsFirstMessageUnlessToldNotToWait) {
     EXPECT_EQ(start, wait ? kT0 + 2500'000 : kT0);
     EXPECT_EQ(run.logged("q47sim: the terminal speaks; starting").size(), wait ? 1u : 0u);
     // A status frame every 50 ms, and the others between them.
-    const auto first_second = std::count_if(writes.begin(), writes.end(), [&](const FakeLine::Write& w) {
-      return w.at_us < start + kSecond;
-    });
+    const auto first_second =
+        std::count_if(writes.begin(), writes.end(),
+                      [&](const FakeLine::Write& w) { return w.at_us < start + kSecond; });
     EXPECT_GE(first_second, 30);
   }
 }
@@ -144,7 +148,8 @@ TEST(SimRunner, LineIsMadeReadyForTheNextTerminalAfterFourSilentSeconds) {
     const auto& resets = run.line.resets;
     ASSERT_EQ(resets.size(), c.resets_us.size());
     for (std::size_t i = 0; i < resets.size(); ++i) {
-      EXPECT_NEAR(static_cast<double>(resets[i] - kT0), static_cast<double>(c.resets_us[i]), 60'000.0);
+      EXPECT_NEAR(static_cast<double>(resets[i] - kT0), static_cast<double>(c.resets_us[i]),
+                  60'000.0);
     }
   }
 }
@@ -189,8 +194,10 @@ TEST(SimRunner, StopSendingGivesUpWaitingForATerminalThatDoesNotRead) {
   for (const auto& w : run.line.writes) written += w.size;
   const auto given_up = run.logged("q47sim: the terminal has not taken");
   ASSERT_EQ(given_up.size(), 1u);
-  EXPECT_EQ(given_up[0].text, "q47sim: the terminal has not taken the last " + std::to_string(written) + " bytes sent");
-  EXPECT_NEAR(static_cast<double>(given_up[0].at_us - run.stop_at), static_cast<double>(kDrainLimit_us), 60'000.0);
+  EXPECT_EQ(given_up[0].text, "q47sim: the terminal has not taken the last " +
+                                  std::to_string(written) + " bytes sent");
+  EXPECT_NEAR(static_cast<double>(given_up[0].at_us - run.stop_at),
+              static_cast<double>(kDrainLimit_us), 60'000.0);
   EXPECT_EQ(run.logged("q47sim: sent ").size(), 1u);
 }
 
@@ -206,7 +213,8 @@ TEST(SimRunner, EndWhileSendingReportsAtOnce) {
 }
 
 TEST(SimRunner, ReplaySendsEachReadAtItsRecordedTimeAndEndsOnceTheTerminalHasTakenThem) {
-  const std::vector<RecordedChunk> chunks = {{5 * kSecond, {0xAA}}, {5200'000, {0x5A, 0x00}}, {6 * kSecond, {0xFC}}};
+  const std::vector<RecordedChunk> chunks = {
+      {5 * kSecond, {0xAA}}, {5200'000, {0x5A, 0x00}}, {6 * kSecond, {0xFC}}};
   struct Case {
     const char* what;
     std::optional<std::int64_t> read_delay_us;
@@ -218,13 +226,25 @@ TEST(SimRunner, ReplaySendsEachReadAtItsRecordedTimeAndEndsOnceTheTerminalHasTak
   };
   const std::vector<std::int64_t> all = {0, 200'000, kSecond};
   const Case cases[] = {
-      {"a quick terminal: the line lingers 1 s", 0, kNever, kNever, all, "q47sim: replayed 3 of 3 reads", 0,
-       2 * kSecond},
+      {"a quick terminal: the line lingers 1 s", 0, kNever, kNever, all,
+       "q47sim: replayed 3 of 3 reads", 0, 2 * kSecond},
       {"a slow terminal: until it has read, and the settling time", 1500'000, kNever, kNever, all,
        "q47sim: replayed 3 of 3 reads", 0, kSecond + 1500'000 + kDrainSettle_us},
-      {"stopped: report, then the line stays open until the end", 0, 500'000, 5 * kSecond, {0, 200'000},
-       "q47sim: replayed 2 of 3 reads", 1, 5 * kSecond},
-      {"ended: report at once", std::nullopt, kNever, 500'000, {0, 200'000}, "q47sim: replayed 2 of 3 reads", 1,
+      {"stopped: report, then the line stays open until the end",
+       0,
+       500'000,
+       5 * kSecond,
+       {0, 200'000},
+       "q47sim: replayed 2 of 3 reads",
+       1,
+       5 * kSecond},
+      {"ended: report at once",
+       std::nullopt,
+       kNever,
+       500'000,
+       {0, 200'000},
+       "q47sim: replayed 2 of 3 reads",
+       1,
        500'000},
   };
   for (const Case& c : cases) {
@@ -241,7 +261,8 @@ TEST(SimRunner, ReplaySendsEachReadAtItsRecordedTimeAndEndsOnceTheTerminalHasTak
     EXPECT_EQ(writes, c.writes_us);
     EXPECT_EQ(run.logged("q47sim: replayed").size(), 1u);
     EXPECT_EQ(run.log.back().text, c.report);
-    EXPECT_NEAR(static_cast<double>(run.clock.now - start), static_cast<double>(c.returns_at_us), 101'000.0);
+    EXPECT_NEAR(static_cast<double>(run.clock.now - start), static_cast<double>(c.returns_at_us),
+                101'000.0);
   }
 }
 

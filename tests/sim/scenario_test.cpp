@@ -14,7 +14,8 @@ namespace {
 std::int64_t value_of(const ControllerRecords& records, std::string_view name) {
   const auto field = find_field(name);
   EXPECT_TRUE(field) << name;
-  return decode_number(records.bytes(field->record).subspan(field->offset, field->size), field->encoding);
+  return decode_number(records.bytes(field->record).subspan(field->offset, field->size),
+                       field->encoding);
 }
 
 TEST(SimFields, ParseAndEncodeByEncoding) {
@@ -24,15 +25,24 @@ TEST(SimFields, ParseAndEncodeByEncoding) {
     std::optional<std::int64_t> value;
   };
   const Case cases[] = {
-      {"12.345", Encoding::s24_milli, 12345},   {"-12.345", Encoding::s24_milli, -12345},
-      {"7", Encoding::s24_milli, 7000},         {"0.5", Encoding::s24_milli, 500},
-      {"-.005", Encoding::s24_milli, -5},       {"1.2345", Encoding::s24_milli, std::nullopt},
-      {"8388.608", Encoding::s24_milli, std::nullopt}, {"-8388.608", Encoding::s24_milli, -8388608},
-      {"-8388608", Encoding::s24_whole, -8388608}, {"8388608", Encoding::s24_whole, std::nullopt},
-      {"255", Encoding::u8, 255},               {"256", Encoding::u8, std::nullopt},
-      {"0x11", Encoding::bits, 0x11},           {"0b1001", Encoding::bits, 9},
-      {"-128", Encoding::s8, -128},             {"65535", Encoding::u16be, 65535},
-      {"abc", Encoding::u8, std::nullopt},      {"", Encoding::u16be, std::nullopt},
+      {"12.345", Encoding::s24_milli, 12345},
+      {"-12.345", Encoding::s24_milli, -12345},
+      {"7", Encoding::s24_milli, 7000},
+      {"0.5", Encoding::s24_milli, 500},
+      {"-.005", Encoding::s24_milli, -5},
+      {"1.2345", Encoding::s24_milli, std::nullopt},
+      {"8388.608", Encoding::s24_milli, std::nullopt},
+      {"-8388.608", Encoding::s24_milli, -8388608},
+      {"-8388608", Encoding::s24_whole, -8388608},
+      {"8388608", Encoding::s24_whole, std::nullopt},
+      {"255", Encoding::u8, 255},
+      {"256", Encoding::u8, std::nullopt},
+      {"0x11", Encoding::bits, 0x11},
+      {"0b1001", Encoding::bits, 9},
+      {"-128", Encoding::s8, -128},
+      {"65535", Encoding::u16be, 65535},
+      {"abc", Encoding::u8, std::nullopt},
+      {"", Encoding::u16be, std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parse_number(c.text, c.encoding), c.value) << c.text;
@@ -51,10 +61,10 @@ TEST(SimFields, NamesResolveToTheirRecordAndOffset) {
     std::size_t record, offset, size;
   };
   const Case cases[] = {
-      {"FV", 0, 11, 3},         {"OFFS", 0, 46, 3},        {"EEPROM", 1, 0, 75},
-      {"REZIM", 2, 36, 1},      {"LCD2", 2, 73, 16},       {"DATA3.TLAC", 2, 48, 1},
-      {"THRDL", 3, 35, 10},     {"DATA4.XRAM", 3, 0, 33},  {"DATA5.XRAM", 4, 0, 33},
-      {"NXD", 4, 35, 1},        {"ZPUVR", 5, 4, 1},        {"DATA6", 5, 0, 8},
+      {"FV", 0, 11, 3},     {"OFFS", 0, 46, 3},       {"EEPROM", 1, 0, 75},
+      {"REZIM", 2, 36, 1},  {"LCD2", 2, 73, 16},      {"DATA3.TLAC", 2, 48, 1},
+      {"THRDL", 3, 35, 10}, {"DATA4.XRAM", 3, 0, 33}, {"DATA5.XRAM", 4, 0, 33},
+      {"NXD", 4, 35, 1},    {"ZPUVR", 5, 4, 1},       {"DATA6", 5, 0, 8},
   };
   for (const Case& c : cases) {
     const auto field = find_field(c.name);
@@ -94,7 +104,8 @@ TEST(SimScenario, ValidFileRunsOnVirtualTime) {
   EXPECT_TRUE(events.notes.empty());
   events = player.advance_to(500'000);
   EXPECT_EQ(events.notes, std::vector<std::string>{"second step"});
-  EXPECT_EQ(std::string(records.status.LCD1.begin(), records.status.LCD1.end()), "Hello \"A\"       ");
+  EXPECT_EQ(std::string(records.status.LCD1.begin(), records.status.LCD1.end()),
+            "Hello \"A\"       ");
   EXPECT_EQ(records.eeprom.EEPROM[24], 1);
   EXPECT_EQ(records.setup.THRDL[0], 0x0A);
   EXPECT_EQ(records.setup.THRDL[1], 0x0B);
@@ -103,7 +114,7 @@ TEST(SimScenario, ValidFileRunsOnVirtualTime) {
   struct Sample {
     std::int64_t at_us, zosa, t1;
   };
-  const Sample samples[] = {{2'000'000, -20000, 0}, {3'000'000, 0, 1}, {4'000'000, 20000, 2},
+  const Sample samples[] = {{2'000'000, -20000, 0}, {3'000'000, 0, 1},      {4'000'000, 20000, 2},
                             {5'000'000, 0, 3},      {6'000'000, -20000, 4}, {11'000'000, 0, 9},
                             {12'000'000, 20000, 9}};
   for (const Sample& s : samples) {
@@ -111,7 +122,7 @@ TEST(SimScenario, ValidFileRunsOnVirtualTime) {
     EXPECT_EQ(value_of(records, "ZOSA"), s.zosa) << s.at_us;
     EXPECT_EQ(value_of(records, "T1"), s.t1) << s.at_us;
   }
-  EXPECT_FALSE(player.link_on());  // the last step, at 4 s
+  EXPECT_FALSE(player.link_on());   // the last step, at 4 s
   EXPECT_FALSE(player.finished());  // Z still moves
 }
 
@@ -132,8 +143,8 @@ TEST(SimScenario, RepeatStartsAgain) {
   ASSERT_TRUE(parsed.ok());
   ControllerRecords records;
   ScenarioPlayer player(parsed.scenario, records);
-  const std::pair<std::int64_t, int> expected[] = {{1'000'000, 1}, {2'000'000, 2}, {3'000'000, 1},
-                                                   {4'500'000, 2}, {101'000'000, 1}};
+  const std::pair<std::int64_t, int> expected[] = {
+      {1'000'000, 1}, {2'000'000, 2}, {3'000'000, 1}, {4'500'000, 2}, {101'000'000, 1}};
   for (const auto& [at_us, rezim] : expected) {
     player.advance_to(at_us);
     EXPECT_EQ(records.status.REZIM, rezim) << at_us;
@@ -195,9 +206,15 @@ TEST(SimScenario, Durations) {
     std::string_view text;
     std::optional<std::int64_t> us;
   };
-  const Case cases[] = {{"0", 0},          {"250ms", 250'000}, {"1.5s", 1'500'000},
-                        {"0.001s", 1000},  {"2", std::nullopt}, {"-1s", std::nullopt},
-                        {"ms", std::nullopt}, {"1.5ms", 1500},  {"100000s", std::nullopt}};
+  const Case cases[] = {{"0", 0},
+                        {"250ms", 250'000},
+                        {"1.5s", 1'500'000},
+                        {"0.001s", 1000},
+                        {"2", std::nullopt},
+                        {"-1s", std::nullopt},
+                        {"ms", std::nullopt},
+                        {"1.5ms", 1500},
+                        {"100000s", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(parse_duration_us(c.text), c.us) << c.text;
 }
 

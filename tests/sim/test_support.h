@@ -26,7 +26,9 @@ class VirtualLine {
   // Delivers `bytes`, starting at `at_us`, one byte time apart.
   void deliver(std::int64_t at_us, const std::vector<u8>& bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-      deliver_byte(at_us + static_cast<std::int64_t>(std::llround(static_cast<double>(i) * sim::kByteTime_us)), bytes[i]);
+      deliver_byte(at_us + static_cast<std::int64_t>(
+                               std::llround(static_cast<double>(i) * sim::kByteTime_us)),
+                   bytes[i]);
     }
   }
 

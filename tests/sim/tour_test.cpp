@@ -24,7 +24,7 @@ std::string read_tour() {
 }
 
 // Every REZIM with a screen of its own, and 7 standing for the fallback screen X.
-const std::set<int> kScreenModes = {0,  1,  2,  3,  4,  5,  6,  8,  9,  10, 11, 12, 14, 16,
+const std::set<int> kScreenModes = {0,  1,  2,  3,  4,  5,  6,  8,  9,  10, 11, 12, 14,  16,
                                     21, 22, 26, 27, 28, 29, 31, 32, 33, 34, 35, 38, 255, 7};
 
 TEST(SimTour, VisitsEveryScreenAndEverySituation) {
@@ -39,7 +39,8 @@ TEST(SimTour, VisitsEveryScreenAndEverySituation) {
   ControllerRecords records;
   ScenarioPlayer player(parsed.scenario, records);
   std::set<int> modes;
-  bool program_list = false, parameter_list = false, error = false, warning = false, warning_bit = false;
+  bool program_list = false, parameter_list = false, error = false, warning = false,
+       warning_bit = false;
   bool marks_blink = false, dwell_runs = false;
   std::int64_t silent_us = 0, longest_silence_us = 0;
   std::int64_t first_z = -1, first_x = -1;

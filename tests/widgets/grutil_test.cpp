@@ -26,11 +26,8 @@ struct PlacementCase {
 };
 
 const std::vector<PlacementCase> kPlacements = {
-    {0, "AAA", 290, 281, 270},
-    {1, "X0 = 12", 100, 81, 59},
-    {2, "PRM", 200, 182, 162},
-    {3, "\x10\x12", 100, 87, 71},
-    {7, "AB", 50, 45, 37},
+    {0, "AAA", 290, 281, 270},    {1, "X0 = 12", 100, 81, 59}, {2, "PRM", 200, 182, 162},
+    {3, "\x10\x12", 100, 87, 71}, {7, "AB", 50, 45, 37},
 };
 
 TEST_F(GrutilTest, CTextAndRTextPlaceTheTextByItsWidthInEveryFont) {
@@ -67,10 +64,22 @@ TEST_F(GrutilTest, ScreenBackgroundIsARaisedPanelWithWhiteCorners) {
 
 TEST_F(GrutilTest, LogoBackgroundIsASunkenWhitePanel) {
   LogoBkgr();
-  expect_probes({{8, 195, 1}, {9, 194, 0}, {10, 194, 14}, {261, 8, 1}, {261, 195, 15},
-                 {8, 8, 1}, {9, 9, 0}, {260, 9, 0}, {260, 10, 14}, {260, 194, 14},
-                 {10, 10, 15}, {259, 193, 15}, {7, 100, kBackground}, {262, 100, kBackground},
-                 {100, 7, kBackground}, {100, 196, kBackground}});
+  expect_probes({{8, 195, 1},
+                 {9, 194, 0},
+                 {10, 194, 14},
+                 {261, 8, 1},
+                 {261, 195, 15},
+                 {8, 8, 1},
+                 {9, 9, 0},
+                 {260, 9, 0},
+                 {260, 10, 14},
+                 {260, 194, 14},
+                 {10, 10, 15},
+                 {259, 193, 15},
+                 {7, 100, kBackground},
+                 {262, 100, kBackground},
+                 {100, 7, kBackground},
+                 {100, 196, kBackground}});
   EXPECT_TRUE(all_colour(9, 195, 261, 195, 15));  // the last row keeps the fill
   EXPECT_TRUE(all_colour(261, 9, 261, 195, 15));  // and so does the last column
 }
@@ -80,7 +89,8 @@ TEST_F(GrutilTest, RaisedZonesShadeWithTheDarkPartnerOfTheirColour) {
     std::int8_t colour;
     int shade;
   };
-  for (const Case c : {Case{14, 1}, Case{9, 8}, Case{3, 2}, Case{7, 6}, Case{13, 12}, Case{11, 10}}) {
+  for (const Case c :
+       {Case{14, 1}, Case{9, 8}, Case{3, 2}, Case{7, 6}, Case{13, 12}, Case{11, 10}}) {
     paint_virtual(kBackground);
     FZone1(20, 30, 60, 50, c.colour);
     const std::string what = "colour " + std::to_string(c.colour);
@@ -98,10 +108,13 @@ TEST_F(GrutilTest, RaisedZoneWithShadowShadesWithColourMinusOneAndCastsAShadow) 
   FZone1S(270, 10, 310, 50, 14);
   EXPECT_TRUE(all_colour(271, 50, 310, 50, 13));  // no exception for light grey
   EXPECT_TRUE(all_colour(270, 10, 310, 10, 15));
-  EXPECT_TRUE(all_colour(311, 14, 314, 54, 1));   // shadow right of the zone
-  EXPECT_TRUE(all_colour(274, 51, 314, 54, 1));   // and below it
-  expect_probes({{311, 13, kBackground}, {273, 51, kBackground}, {315, 54, kBackground},
-                 {314, 55, kBackground}, {290, 30, 14}});
+  EXPECT_TRUE(all_colour(311, 14, 314, 54, 1));  // shadow right of the zone
+  EXPECT_TRUE(all_colour(274, 51, 314, 54, 1));  // and below it
+  expect_probes({{311, 13, kBackground},
+                 {273, 51, kBackground},
+                 {315, 54, kBackground},
+                 {314, 55, kBackground},
+                 {290, 30, 14}});
 }
 
 TEST_F(GrutilTest, GrooveWhiteLinesWinWhereTheyCrossTheDarkOnes) {
@@ -112,8 +125,14 @@ TEST_F(GrutilTest, GrooveWhiteLinesWinWhereTheyCrossTheDarkOnes) {
   EXPECT_TRUE(all_colour(262, 204, 262, 230, 15));
   EXPECT_TRUE(all_colour(9, 204, 262, 204, 15));
   EXPECT_TRUE(all_colour(9, 204, 9, 230, 15));
-  expect_probes({{261, 204, 15}, {9, 229, 15}, {261, 203, 1}, {8, 229, 1}, {262, 203, kBackground},
-                 {8, 230, kBackground}, {100, 215, kBackground}, {10, 205, kBackground}});
+  expect_probes({{261, 204, 15},
+                 {9, 229, 15},
+                 {261, 203, 1},
+                 {8, 229, 1},
+                 {262, 203, kBackground},
+                 {8, 230, kBackground},
+                 {100, 215, kBackground},
+                 {10, 205, kBackground}});
 }
 
 // The four tiles, then a label line centred on column 290 at each given row.

@@ -32,7 +32,8 @@ TEST_F(IndicatorTest, SmallWindowPutsItsCaptionAboveAndItsValueInside) {
     expect_same_picture([&] { WinS(c.x, c.y, "Override", "100"); },
                         [&] {
                           SW(c.x, c.y, 50, 14);
-                          Text(static_cast<std::uint16_t>(c.x + 2), c.caption_row, "Override", 1, 0);
+                          Text(static_cast<std::uint16_t>(c.x + 2), c.caption_row, "Override", 1,
+                               0);
                           CText(static_cast<std::uint16_t>(c.x + 25), c.value_row, "100", 0, 0);
                         },
                         "WinS at " + std::to_string(c.x) + ", " + std::to_string(c.y));
@@ -84,7 +85,7 @@ struct BarCase {
   const char* what;
   std::int16_t x, lx, px;
   std::uint8_t sts;
-  std::uint8_t blink;  // bflag
+  std::uint8_t blink;           // bflag
   std::optional<int> position;  // colour of the position marker, none: not drawn
   std::optional<Marker> left, right;
 };
@@ -114,11 +115,15 @@ TEST_F(IndicatorTest, BarGraphMarkersByPositionStatusAndBlinkPhase) {
       {"right just clear", 114, 0, 100, 0, 0xFF, 11, Marker{14, 191}, Marker{14, 191}},
       {"short forms by status", 116, 0, 233, 0x44, 0xFF, 11, Marker{14, 194}, Marker{14, 194}},
       {"active, bright phase", 116, 0, 233, 0x33, 0xFF, 11, Marker{9, 191}, Marker{9, 191}},
-      {"active blinking, dark phase", 116, 0, 233, 0x33, 0x00, 11, Marker{14, 191}, Marker{14, 191}},
+      {"active blinking, dark phase", 116, 0, 233, 0x33, 0x00, 11, Marker{14, 191},
+       Marker{14, 191}},
       {"active steady, dark phase", 116, 0, 233, 0x11, 0x00, 11, Marker{9, 191}, Marker{9, 191}},
-      {"blink bit alone stays inactive", 116, 0, 233, 0x22, 0xFF, 11, Marker{14, 191}, Marker{14, 191}},
-      {"position blinks, bright phase", 116, 0, 233, 0x80, 0xFF, 11, Marker{14, 191}, Marker{14, 191}},
-      {"position blinks, dark phase", 116, 0, 233, 0x80, 0x00, 14, Marker{14, 191}, Marker{14, 191}},
+      {"blink bit alone stays inactive", 116, 0, 233, 0x22, 0xFF, 11, Marker{14, 191},
+       Marker{14, 191}},
+      {"position blinks, bright phase", 116, 0, 233, 0x80, 0xFF, 11, Marker{14, 191},
+       Marker{14, 191}},
+      {"position blinks, dark phase", 116, 0, 233, 0x80, 0x00, 14, Marker{14, 191},
+       Marker{14, 191}},
       {"bit 3 ignored", 116, 0, 233, 0x08, 0xFF, 11, Marker{14, 191}, Marker{14, 191}},
       {"lowest positions", -5, 0, 0, 0x11, 0xFF, 11, Marker{9, 194}, Marker{9, 191}},
       {"highest positions", 238, 233, 233, 0x11, 0xFF, 11, Marker{9, 191}, Marker{9, 194}},
@@ -190,9 +195,16 @@ TEST_F(IndicatorTest, CharacterDisplayCellsStandOnASixPixelPitch) {
                       },
                       "OldLCD");
   OldLCD(3, 213);
-  expect_probes({{3, 213, 0}, {105, 236, 0}, {4, 214, 0}, {104, 235, 0}, {5, 215, 5},
-                 {103, 234, 5}, {106, 220, kBackground}, {50, 237, kBackground},
-                 {2, 220, kBackground}, {50, 212, kBackground}});
+  expect_probes({{3, 213, 0},
+                 {105, 236, 0},
+                 {4, 214, 0},
+                 {104, 235, 0},
+                 {5, 215, 5},
+                 {103, 234, 5},
+                 {106, 220, kBackground},
+                 {50, 237, kBackground},
+                 {2, 220, kBackground},
+                 {50, 212, kBackground}});
   EXPECT_GT(count_colour(7, 217, 12, 223, 0), 0);  // "Q" in the first cell
 }
 
@@ -203,7 +215,8 @@ TEST_F(IndicatorTest, CharacterDisplayShowsBlanksForControlAndHighCodes) {
     std::size_t cell;
     u8 code;
   };
-  const std::vector<Case> cases = {{0, 0x07}, {1, 0xC1}, {2, 0x00}, {3, 0x1F}, {4, 0x80}, {5, 0xFF}};
+  const std::vector<Case> cases = {{0, 0x07}, {1, 0xC1}, {2, 0x00},
+                                   {3, 0x1F}, {4, 0x80}, {5, 0xFF}};
   for (const Case& c : cases) DATA3.LCD2[c.cell] = c.code;
   OldLCD(3, 213);
   // Every cell of both lines is green: spaces, codes below 20h and codes from 80h all blank.

@@ -61,8 +61,8 @@ TEST_F(ListTest, WindowFollowsTheSelectionByTheLeastScroll) {
   };
   std::vector<Step> steps;
   for (std::uint8_t sel = 0; sel <= 12; ++sel) steps.push_back({sel, 0});
-  for (const Step step : {Step{13, 1}, Step{16, 4}, Step{2, 2}, Step{7, 2}, Step{15, 3}, Step{14, 3},
-                       Step{0, 0}, Step{0xFF, 0}}) {
+  for (const Step step : {Step{13, 1}, Step{16, 4}, Step{2, 2}, Step{7, 2}, Step{15, 3},
+                          Step{14, 3}, Step{0, 0}, Step{0xFF, 0}}) {
     steps.push_back(step);
   }
   std::uint8_t pos = 0;
@@ -87,7 +87,7 @@ TEST_F(ListTest, WithoutSelectionTheRowsShowTheWindowInBlack) {
                       "no selection");
   EXPECT_EQ(pos, 3);
   draw17(0xFF, pos);
-  EXPECT_EQ(count_colour(kX, kY, kX + kW, kY + 172, 3), 0);  // no band
+  EXPECT_EQ(count_colour(kX, kY, kX + kW, kY + 172, 3), 0);                   // no band
   EXPECT_EQ(count_colour(kX + kW - 6, kY + 2, kX + kW - 2, kY + 170, 1), 0);  // no thumb
 }
 
@@ -140,7 +140,8 @@ TEST_F(ListTest, ThumbFollowsTheSelectionOverTheWholeTrack) {
     paint_virtual(kBackground);
     const Entries entries(c.n);
     std::uint8_t pos = 0;
-    List(c.x, c.y, c.w, c.h, entries.names, entries.values, c.n, c.sel, &pos, Highlight::kLightBlue);
+    List(c.x, c.y, c.w, c.h, entries.names, entries.values, c.n, c.sel, &pos,
+         Highlight::kLightBlue);
     const int left = c.x + c.w - 6, right = c.x + c.w - 2;
     const int top = c.y + c.top, bottom = c.y + c.bottom;
     const std::string what = "n " + std::to_string(c.n) + " sel " + std::to_string(c.sel);
@@ -158,24 +159,23 @@ TEST_F(ListTest, ThumbFollowsTheSelectionOverTheWholeTrack) {
 TEST_F(ListTest, ShortListFitsItsEntriesAndLeavesThePositionAlone) {
   const Entries three(3);
   std::uint8_t pos = 7;
-  expect_same_picture([&] {
-                        List(kX, kY, kW, 13, three.names, three.values, 3, 1, &pos,
-                             Highlight::kLightBlue);
-                      },
-                      [&] {
-                        SW(kX, kY, kW, 42);
-                        FillWin(kX + 2, kY + 15, kX + kW - 2, kY + 27, 3);
-                        for (int i = 0; i < 3; ++i) {
-                          const auto top = row8(kY + 13 * i + 2);
-                          const std::int8_t colour = i == 1 ? 15 : 0;
-                          Text(kX + 5, top, three.names[i], 1, colour);
-                          RText(kX + kW - 4, top, three.values[i], 1, colour);
-                        }
-                      },
-                      "three rows");
+  expect_same_picture(
+      [&] { List(kX, kY, kW, 13, three.names, three.values, 3, 1, &pos, Highlight::kLightBlue); },
+      [&] {
+        SW(kX, kY, kW, 42);
+        FillWin(kX + 2, kY + 15, kX + kW - 2, kY + 27, 3);
+        for (int i = 0; i < 3; ++i) {
+          const auto top = row8(kY + 13 * i + 2);
+          const std::int8_t colour = i == 1 ? 15 : 0;
+          Text(kX + 5, top, three.names[i], 1, colour);
+          RText(kX + kW - 4, top, three.values[i], 1, colour);
+        }
+      },
+      "three rows");
   EXPECT_EQ(pos, 7);
   List(kX, kY, kW, 13, three.names, three.values, 3, 1, nullptr, Highlight::kLightBlue);
-  expect_probes({{kX + kW, kY + 42, 15}, {kX + kW - 1, kY + 41, 14}, {kX + kW, kY + 43, kBackground}});
+  expect_probes(
+      {{kX + kW, kY + 42, 15}, {kX + kW - 1, kY + 41, 14}, {kX + kW, kY + 43, kBackground}});
 }
 
 TEST_F(ListTest, EmptyListIsAWindowFourRowsHigh) {
@@ -188,22 +188,24 @@ TEST_F(ListTest, EmptyListIsAWindowFourRowsHigh) {
 TEST_F(ListTest, RightTextWithoutLeftTextTakesTheLeftPlace) {
   const std::vector<const char*> names = {"A", nullptr, nullptr};
   const std::vector<const char*> values = {"1", "2", nullptr};
-  expect_same_picture([&] { List(kX, kY, kW, 13, names, values, 3, 2, nullptr, Highlight::kLightBlue); },
-                      [&] {
-                        SW(kX, kY, kW, 42);
-                        FillWin(kX + 2, kY + 28, kX + kW - 2, kY + 40, 3);
-                        Text(kX + 5, kY + 2, "A", 1, 0);
-                        RText(kX + kW - 4, kY + 2, "1", 1, 0);
-                        Text(kX + 5, kY + 15, "2", 1, 0);
-                      },
-                      "mixed entries");
-  expect_same_picture([&] { List(kX, kY, kW, 13, {}, values, 2, 0xFF, nullptr, Highlight::kLightBlue); },
-                      [&] {
-                        SW(kX, kY, kW, 29);
-                        Text(kX + 5, kY + 2, "1", 1, 0);
-                        Text(kX + 5, kY + 15, "2", 1, 0);
-                      },
-                      "no left table");
+  expect_same_picture(
+      [&] { List(kX, kY, kW, 13, names, values, 3, 2, nullptr, Highlight::kLightBlue); },
+      [&] {
+        SW(kX, kY, kW, 42);
+        FillWin(kX + 2, kY + 28, kX + kW - 2, kY + 40, 3);
+        Text(kX + 5, kY + 2, "A", 1, 0);
+        RText(kX + kW - 4, kY + 2, "1", 1, 0);
+        Text(kX + 5, kY + 15, "2", 1, 0);
+      },
+      "mixed entries");
+  expect_same_picture(
+      [&] { List(kX, kY, kW, 13, {}, values, 2, 0xFF, nullptr, Highlight::kLightBlue); },
+      [&] {
+        SW(kX, kY, kW, 29);
+        Text(kX + 5, kY + 2, "1", 1, 0);
+        Text(kX + 5, kY + 15, "2", 1, 0);
+      },
+      "no left table");
 }
 
 TEST_F(ListTest, HighlightStyles) {

@@ -64,44 +64,51 @@ void draw_expected(const MsgCase& c) {
 
 const MsgCase kCases[] = {
     // Precedence: link lost, then the BITY warning, then the error, the warning, the help.
-    {"link lost over error", 1, 0, 25, 16, 1, Shows::kMessage, 7, 0, "Obrazovka není aktualizována"_kam, nullptr},
-    {"link lost over BITY", 1, 1, 0, 16, 1, Shows::kMessage, 7, 0, "Obrazovka není aktualizována"_kam, nullptr},
+    {"link lost over error", 1, 0, 25, 16, 1, Shows::kMessage, 7, 0,
+     "Obrazovka není aktualizována"_kam, nullptr},
+    {"link lost over BITY", 1, 1, 0, 16, 1, Shows::kMessage, 7, 0,
+     "Obrazovka není aktualizována"_kam, nullptr},
     {"BITY over error", 0, 1, 2, 16, 1, Shows::kMessage, 9, 13,
      "POZOR, některá data nebo polohy os "_kam, "mohou být změněny"_kam},
     {"BITY with no error", 0, 0x03, 0, 48, 0, Shows::kMessage, 9, 13,
      "POZOR, některá data nebo polohy os "_kam, "mohou být změněny"_kam},
-    {"error over help", 0, 0, 1, 16, 1, Shows::kMessage, 9, 13, "ERROR 1: Během pohybu os vypnuto"_kam, nullptr},
-    {"error in two lines", 0, 0, 2, 48, 0, Shows::kMessage, 9, 13,
-     "ERROR 2: Přední poloha "_kam, "kuličkového šroubu"_kam},
-    {"last error text", 0, 0, 50, 48, 0, Shows::kMessage, 9, 13,
-     "ERROR 50: Hodnota je mimo"_kam, " očekávané hranice."_kam},
+    {"error over help", 0, 0, 1, 16, 1, Shows::kMessage, 9, 13,
+     "ERROR 1: Během pohybu os vypnuto"_kam, nullptr},
+    {"error in two lines", 0, 0, 2, 48, 0, Shows::kMessage, 9, 13, "ERROR 2: Přední poloha "_kam,
+     "kuličkového šroubu"_kam},
+    {"last error text", 0, 0, 50, 48, 0, Shows::kMessage, 9, 13, "ERROR 50: Hodnota je mimo"_kam,
+     " očekávané hranice."_kam},
     {"error without text", 0, 0, 15, 16, 1, Shows::kMessage, 9, 13, nullptr, nullptr},
-    {"warning over help", 0, 0, 100, 16, 1, Shows::kMessage, 13, 0,
-     "Napájení je vypnuto"_kam, "Stiskni START a GO"},
-    {"warning over the screen's warning", 0, 0, 103, 200, 123, Shows::kMessage, 13, 0, "Stiskni GO", nullptr},
+    {"warning over help", 0, 0, 100, 16, 1, Shows::kMessage, 13, 0, "Napájení je vypnuto"_kam,
+     "Stiskni START a GO"},
+    {"warning over the screen's warning", 0, 0, 103, 200, 123, Shows::kMessage, 13, 0, "Stiskni GO",
+     nullptr},
     {"warning in one line", 0, 0, 116, 48, 0, Shows::kMessage, 13, 0, "Q47 -> PC", nullptr},
     {"other BITY bits", 0, 0xFE, 0, 48, 0, Shows::kGroove, kNoFill, 0, nullptr, nullptr},
     // The screen's own content.
     {"help in two lines", 0, 0, 0, 16, 1, Shows::kHelp, kNoFill, 0,
      "X0 = Přídavek na broušení +"_kam, "     bezpečnost"_kam},
     {"help in one line", 0, 0, 0, 224, 0, Shows::kHelp, kNoFill, 0, "P1 = BAD X", nullptr},
-    {"mode 3 shows HelpC[1]", 0, 0, 0, 3, 5, Shows::kHelp, kNoFill, 0, "SD  prumer brusneeho kotouce", nullptr},
+    {"mode 3 shows HelpC[1]", 0, 0, 0, 3, 5, Shows::kHelp, kNoFill, 0,
+     "SD  prumer brusneeho kotouce", nullptr},
     {"mode 3 without help", 0, 0, 0, 3, 0xFF, Shows::kGroove, kNoFill, 0, nullptr, nullptr},
     {"no help", 0, 0, 0, 16, 0xFF, Shows::kGroove, kNoFill, 0, nullptr, nullptr},
     {"mode without help", 0, 0, 0, 48, 0, Shows::kGroove, kNoFill, 0, nullptr, nullptr},
     {"screen warning", 0, 0, 0, 200, 123, Shows::kMessage, 13, 0,
      "Nesoulad konfigurací programu"_kam, " displeje a systemu"},
     {"screen warning 122", 0, 0, 0, 200, 122, Shows::kMessage, 13, 0, "Probíhá ucení"_kam, nullptr},
-    {"HelpB2 last", 0, 0, 0, 17, 17, Shows::kHelp, kNoFill, 0,
-     "Oo3 = override otáčení vřetene"_kam, "      do nuly [%]"},
+    {"HelpB2 last", 0, 0, 0, 17, 17, Shows::kHelp, kNoFill, 0, "Oo3 = override otáčení vřetene"_kam,
+     "      do nuly [%]"},
     {"HelpB6 last", 0, 0, 0, 21, 1, Shows::kHelp, kNoFill, 0, "T = Vyjiskření v nule"_kam, nullptr},
     {"HelpB7 last", 0, 0, 0, 22, 2, Shows::kHelp, kNoFill, 0,
      "DW = Počet vyjiskřovacích zdvihů"_kam, "     v nule"},
-    {"HelpB10 last", 0, 0, 0, 25, 11, Shows::kHelp, kNoFill, 0, "SPE1 = rychlost přesunu"_kam, nullptr},
+    {"HelpB10 last", 0, 0, 0, 25, 11, Shows::kHelp, kNoFill, 0, "SPE1 = rychlost přesunu"_kam,
+     nullptr},
     {"HelpB11 last", 0, 0, 0, 26, 2, Shows::kHelp, kNoFill, 0, "NXD = Počet orovnání"_kam, nullptr},
-    {"HelpB5 last", 0, 0, 0, 35, 9, Shows::kHelp, kNoFill, 0,
-     "X8 = Pozice", "     vztažená k absolutní ose A"_kam},
-    {"HelpJ4", 0, 0, 0, 131, 0, Shows::kHelp, kNoFill, 0, "Poloha diamantu se nastaví"_kam, nullptr},
+    {"HelpB5 last", 0, 0, 0, 35, 9, Shows::kHelp, kNoFill, 0, "X8 = Pozice",
+     "     vztažená k absolutní ose A"_kam},
+    {"HelpJ4", 0, 0, 0, 131, 0, Shows::kHelp, kNoFill, 0, "Poloha diamantu se nastaví"_kam,
+     nullptr},
     {"HelpP last", 0, 0, 0, 224, 58, Shows::kHelp, kNoFill, 0, "P59 = ", nullptr},
     // Codes without a text show their number; help beyond its table shows nothing.
     {"error 51", 0, 0, 51, 16, 1, Shows::kMessage, 9, 13, "ERROR 51", nullptr},
@@ -144,11 +151,12 @@ TEST_F(MsgTest, ShowsTheMostUrgentStateInItsColoursAndRows) {
 
 TEST_F(MsgTest, SecondCallInAPassLeavesTheWarningStanding) {
   const Picture warning = picture_of([] { Msg(200, 123); });
-  expect_same_picture([] {
-                        Msg(200, 123);
-                        Msg(32, 0);
-                      },
-                      [&] { restore(warning); }, "Msg(200, 123) then Msg(32, 0)");
+  expect_same_picture(
+      [] {
+        Msg(200, 123);
+        Msg(32, 0);
+      },
+      [&] { restore(warning); }, "Msg(200, 123) then Msg(32, 0)");
 }
 
 }  // namespace

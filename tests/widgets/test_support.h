@@ -22,8 +22,8 @@ inline constexpr int kHeight = 240;
 
 // Colour index of pixel (x, y) of the virtual display.
 inline int vpixel(int x, int y) {
-  const std::uint16_t offset = pixel_offset(kVirtualBase, static_cast<std::uint32_t>(x),
-                                            static_cast<std::uint32_t>(y));
+  const std::uint16_t offset =
+      pixel_offset(kVirtualBase, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
   const unsigned bit = 0x80u >> (x % 8);
   int colour = 0;
   for (int k = 0; k < 4; ++k) {
@@ -47,7 +47,8 @@ using Picture = std::vector<std::uint8_t>;  // 320 x 240 colour indexes, row by 
 inline Picture snapshot() {
   Picture picture(kWidth * kHeight);
   for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) picture[y * kWidth + x] = static_cast<std::uint8_t>(vpixel(x, y));
+    for (int x = 0; x < kWidth; ++x)
+      picture[y * kWidth + x] = static_cast<std::uint8_t>(vpixel(x, y));
   }
   return picture;
 }

@@ -33,7 +33,7 @@ struct Rgb {
 
 constexpr Rgb kPaper{255, 255, 255};
 constexpr Rgb kInk{0, 0, 0};
-constexpr Rgb kCell{255, 224, 160};   // the glyph's cell
+constexpr Rgb kCell{255, 224, 160};  // the glyph's cell
 constexpr Rgb kGrid{200, 200, 200};
 constexpr Rgb kLabel{0, 0, 160};
 constexpr Rgb kEmpty{170, 170, 170};  // label of a code without a glyph
@@ -88,7 +88,8 @@ unsigned virtual_pixel(unsigned x, unsigned y) {
 void copy_virtual(Image& image, int left, int top, int w, int h, int scale) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      if (virtual_pixel(x, y) != 0) image.fill(left + x * scale, top + y * scale, scale, scale, kInk);
+      if (virtual_pixel(x, y) != 0)
+        image.fill(left + x * scale, top + y * scale, scale, scale, kInk);
 }
 
 void draw_label(Image& image, int left, int top, const std::string& text, Rgb colour) {
@@ -170,13 +171,14 @@ Image text_samples() {
 Image pictures() {
   // The 16 colours at 8 bits per channel.
   static constexpr Rgb kColours[16] = {
-      {0, 0, 0},     {130, 130, 130}, {0, 0, 162},   {0, 117, 255}, {0, 162, 0},   {0, 255, 0},
-      {0, 162, 162}, {0, 255, 255},   {162, 0, 0},   {255, 0, 0},   {162, 0, 162}, {255, 0, 255},
+      {0, 0, 0},     {130, 130, 130}, {0, 0, 162},     {0, 117, 255},  {0, 162, 0},   {0, 255, 0},
+      {0, 162, 162}, {0, 255, 255},   {162, 0, 0},     {255, 0, 0},    {162, 0, 162}, {255, 0, 255},
       {162, 162, 0}, {255, 255, 0},   {194, 194, 194}, {255, 255, 255}};
   constexpr int scale = 5, w = 240, h = 60;
   q47::VMEM = {};
   for (unsigned y = 0; y < h; ++y)
-    for (unsigned x = 0; x < w; x += 8) q47::solid_write(q47::pixel_offset(q47::kVirtualBase, x, y), 0xFF, 14);
+    for (unsigned x = 0; x < w; x += 8)
+      q47::solid_write(q47::pixel_offset(q47::kVirtualBase, x, y), 0xFF, 14);
   for (unsigned mode = 0; mode < 4; ++mode) {  // the hand wheel with no legend and each legend
     const auto x = static_cast<std::uint16_t>(2 + 20 * mode);
     q47::Char(x, 9, 0x10, 3, 0);
@@ -194,7 +196,8 @@ Image pictures() {
   Image image(2 * kMargin + w * scale, 2 * kMargin + h * scale);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      image.fill(kMargin + x * scale, kMargin + y * scale, scale, scale, kColours[virtual_pixel(x, y)]);
+      image.fill(kMargin + x * scale, kMargin + y * scale, scale, scale,
+                 kColours[virtual_pixel(x, y)]);
   return image;
 }
 
@@ -209,8 +212,10 @@ int main(int argc, char** argv) {
     const char* name;
     const FontBlock& font;
   };
-  const Chart charts[] = {{"SYSTEM", q47::SYSTEM}, {"SMALL", q47::SMALL},
-                          {"LARGE", q47::LARGE}, {"SYMBOL", q47::SYMBOL}};
+  const Chart charts[] = {{"SYSTEM", q47::SYSTEM},
+                          {"SMALL", q47::SMALL},
+                          {"LARGE", q47::LARGE},
+                          {"SYMBOL", q47::SYMBOL}};
   int failures = 0;
   for (const Chart& chart : charts) {
     const std::string path = folder + "font_" + chart.name + (close_look ? "_part" : "") + ".png";

@@ -33,8 +33,8 @@ constexpr int kRows = 24;
 constexpr int kMaxWidth = 16;
 
 struct Glyph {
-  int width = 0;   // 0..16
-  int height = 0;  // 0..24
+  int width = 0;         // 0..16
+  int height = 0;        // 0..24
   bool present = false;  // listed in the metric table (a width of 0 may still have a height)
   bool has_source = false;
   std::array<std::uint16_t, kRows> rows{};  // bit 15 = leftmost column
@@ -59,8 +59,7 @@ int parse_hex(const std::string& where, const std::string& text) {
   int value = -1;
   try {
     value = std::stoi(text, &used, 16);
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
   if (used != text.size() || value < 0 || value > 255) fail(where, "bad code '" + text + "'");
   return value;
 }
@@ -70,8 +69,7 @@ int parse_int(const std::string& where, const std::string& text) {
   int value = -1;
   try {
     value = std::stoi(text, &used, 10);
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
   if (used != text.size()) fail(where, "bad number '" + text + "'");
   return value;
 }
@@ -142,8 +140,8 @@ void Fonts::metrics_line(const std::string& where, std::istringstream& in) {
     Glyph& glyph = f[first + i];
     const std::size_t slash = entry.find('/');
     glyph.width = parse_int(where, entry.substr(0, slash));
-    glyph.height = slash == std::string::npos ? line_height
-                                              : parse_int(where, entry.substr(slash + 1));
+    glyph.height =
+        slash == std::string::npos ? line_height : parse_int(where, entry.substr(slash + 1));
     if (glyph.width < 0 || glyph.width > kMaxWidth || glyph.height < 1 || glyph.height > kRows)
       fail(where, "metrics out of range: " + entry);
     glyph.present = true;
@@ -152,8 +150,7 @@ void Fonts::metrics_line(const std::string& where, std::istringstream& in) {
   if (in >> extra) fail(where, "more than 16 entries");
 }
 
-FT_Face Fonts::face(const std::string& where, const std::string& style,
-                    const std::string& strike) {
+FT_Face Fonts::face(const std::string& where, const std::string& style, const std::string& strike) {
   const std::string key = style + " " + strike;
   if (const auto it = faces_.find(key); it != faces_.end()) return it->second;
   const std::filesystem::path file = terminus_dir_ / ("terminus-" + style + ".otb");
@@ -189,8 +186,8 @@ void Fonts::fit(const std::string& where, Glyph& glyph, const std::vector<std::v
   if (right < 0) return;
   const int ink = right - left + 1;
   if (ink > glyph.width)
-    fail(where, "ink " + std::to_string(ink) + " wide does not fit width " +
-                    std::to_string(glyph.width));
+    fail(where,
+         "ink " + std::to_string(ink) + " wide does not fit width " + std::to_string(glyph.width));
   const int shift = ink < glyph.width ? (glyph.width - 1 - ink) / 2 - left : -left;
   for (int r = 0; r < glyph.height; ++r)
     for (int c = left; c <= right; ++c)
@@ -219,8 +216,9 @@ void Fonts::raster_line(const std::string& where, std::istringstream& in) {
     Glyph& glyph = f[code];
     if (!glyph.present) continue;
     const std::string at = where + " code " + hex2(code);
-    const char32_t unicode = first_unicode ? *first_unicode + static_cast<char32_t>(code - first)
-                                           : q47::kamenicky_to_unicode(static_cast<std::uint8_t>(code));
+    const char32_t unicode = first_unicode
+                                 ? *first_unicode + static_cast<char32_t>(code - first)
+                                 : q47::kamenicky_to_unicode(static_cast<std::uint8_t>(code));
     const FT_UInt index = FT_Get_Char_Index(ft, unicode);
     if (unicode == 0 || index == 0) fail(at, "no such character in Terminus");
     if (FT_Load_Glyph(ft, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO))
@@ -291,8 +289,10 @@ void Fonts::read_art(const std::filesystem::path& path) {
         if (i > 0 && line[column++] != ' ') fail(row_where, "expected a space between glyphs");
         for (int c = 0; c < glyphs[i]->width; ++c, ++column) {
           const char pixel = line[column];
-          if (pixel == '#') glyphs[i]->rows[r] |= static_cast<std::uint16_t>(0x8000u >> c);
-          else if (pixel != '.') fail(row_where, std::string("unexpected character '") + pixel + "'");
+          if (pixel == '#')
+            glyphs[i]->rows[r] |= static_cast<std::uint16_t>(0x8000u >> c);
+          else if (pixel != '.')
+            fail(row_where, std::string("unexpected character '") + pixel + "'");
         }
       }
     }
@@ -333,8 +333,7 @@ void Fonts::read_definitions(const std::filesystem::path& path) {
         // copy FONT RANGE FROM_FONT FROM_FIRST: the same bitmap, which must fit the cell.
         const Glyph& from = font(where, from_name)[parse_hex(where, from_text) + code - first];
         if (!from.has_source) fail(where, "copy from a glyph that has no bitmap yet");
-        const std::uint16_t outside_width =
-            static_cast<std::uint16_t>(0xFFFFu >> glyph.width);
+        const std::uint16_t outside_width = static_cast<std::uint16_t>(0xFFFFu >> glyph.width);
         for (int r = 0; r < kRows; ++r) {
           if (from.rows[r] && (r >= glyph.height || (from.rows[r] & outside_width)))
             fail(where, "copied bitmap of " + hex2(code) + " does not fit its cell");
@@ -362,7 +361,8 @@ void Fonts::write_source(const std::filesystem::path& path) const {
          "//\n"
          "// The letter, digit and sign glyphs rasterised here are bitmaps of Terminus Font,\n"
          "// Copyright (c) 2010-2014 Dimitar Toshkov Zhekov, with Reserved Font Name \"Terminus\n"
-         "// Font\", licensed under the SIL Open Font License, Version 1.1 (LICENSES/OFL-1.1.txt).\n"
+         "// Font\", licensed under the SIL Open Font License, Version 1.1 "
+         "(LICENSES/OFL-1.1.txt).\n"
          "// The pictograms and compact glyphs come from the text-art files in tools/fonts.\n"
          "#include \"graphics/fonts.h\"\n\nnamespace q47 {\n";
   for (std::size_t i = 0; i < fonts_.size(); ++i) {
@@ -389,7 +389,8 @@ void Fonts::write_source(const std::filesystem::path& path) const {
   // Written only when changed, so an unchanged font does not rebuild the library.
   const std::string text = out.str();
   std::ifstream old(path, std::ios::binary);
-  const std::string old_text((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+  const std::string old_text((std::istreambuf_iterator<char>(old)),
+                             std::istreambuf_iterator<char>());
   if (old_text == text) return;
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file << text;

@@ -33,7 +33,8 @@ struct Rgba {
 };
 
 Rgba palette_colour(unsigned index) {
-  return {static_cast<double>(dac_to_8bit(PALETTE[3 * index])), static_cast<double>(dac_to_8bit(PALETTE[3 * index + 1])),
+  return {static_cast<double>(dac_to_8bit(PALETTE[3 * index])),
+          static_cast<double>(dac_to_8bit(PALETTE[3 * index + 1])),
           static_cast<double>(dac_to_8bit(PALETTE[3 * index + 2])), 255};
 }
 
@@ -43,7 +44,8 @@ bool ink(unsigned x, unsigned y) {
 
 // The smallest rectangle holding every inked pixel of the emblem.
 struct Box {
-  unsigned left = kLogoRowBytes * 8, top = kLogoRows, right = 0, bottom = 0;  // right, bottom exclusive
+  unsigned left = kLogoRowBytes * 8, top = kLogoRows, right = 0,
+           bottom = 0;  // right, bottom exclusive
 };
 
 Box ink_box() {
@@ -81,7 +83,8 @@ class IconPainter {
   Rgba at(double x, double y) const {
     if (outside_rounded_square(x, y, kMargin) > 0) return {};
     if (outside_rounded_square(x, y, kMargin + kRim) > 0) return palette_colour(kRimColour);
-    const double ex = (x - origin_x_) * scale_ + box_.left, ey = (y - origin_y_) * scale_ + box_.top;
+    const double ex = (x - origin_x_) * scale_ + box_.left,
+                 ey = (y - origin_y_) * scale_ + box_.top;
     if (ex >= box_.left && ey >= box_.top && ex < box_.right && ey < box_.bottom &&
         ink(static_cast<unsigned>(ex), static_cast<unsigned>(ey))) {
       return palette_colour(kLogoColour);
@@ -100,7 +103,8 @@ class IconPainter {
         Rgba sum;  // premultiplied
         for (unsigned sy = 0; sy < samples; ++sy)
           for (unsigned sx = 0; sx < samples; ++sx) {
-            const Rgba c = at((px + (sx + 0.5) / samples) / size, (py + (sy + 0.5) / samples) / size);
+            const Rgba c =
+                at((px + (sx + 0.5) / samples) / size, (py + (sy + 0.5) / samples) / size);
             sum.r += c.r * c.a;
             sum.g += c.g * c.a;
             sum.b += c.b * c.a;
@@ -109,8 +113,9 @@ class IconPainter {
         const auto channel = [&](double premultiplied) {
           return static_cast<std::uint8_t>(sum.a == 0 ? 0 : std::lround(premultiplied / sum.a));
         };
-        rgba.insert(rgba.end(), {channel(sum.r), channel(sum.g), channel(sum.b),
-                                 static_cast<std::uint8_t>(std::lround(sum.a / (samples * samples)))});
+        rgba.insert(rgba.end(),
+                    {channel(sum.r), channel(sum.g), channel(sum.b),
+                     static_cast<std::uint8_t>(std::lround(sum.a / (samples * samples)))});
       }
     return rgba;
   }
@@ -130,7 +135,8 @@ int main(int argc, char* argv[]) {
   const IconPainter painter;
   for (const unsigned size : kSizes) {
     const std::string side = std::to_string(size);
-    const std::filesystem::path folder = std::filesystem::path(argv[1]) / (side + "x" + side) / "apps";
+    const std::filesystem::path folder =
+        std::filesystem::path(argv[1]) / (side + "x" + side) / "apps";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::vector<std::uint8_t> png = encode_rgba_png(size, size, painter.paint(size));

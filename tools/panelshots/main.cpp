@@ -15,7 +15,8 @@ bool save_page(const std::string& path) {
   const auto bytes = q47::encode_png(q47::PngRegion::visible_page);
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  const bool written = !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool written =
+      !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   return std::fclose(file) == 0 && written;
 }
 
@@ -35,9 +36,8 @@ int main(int argc, char* argv[]) {
     std::int16_t position;
   };
   const State states[] = {
-      {{0, 0, 0, 0}, 0}, {{0, 0, 0, 0}, 1}, {{0, 0, 0, 0}, 2}, {{0, 0, 0, 0}, 3},
-      {{0, 0, 0, 0}, 4}, {{1, 0, 0, 0}, 2}, {{0, 1, 0, 0}, 2}, {{0, 0, 1, 0}, 2},
-      {{0, 0, 0, 1}, 2}, {{1, 1, 1, 1}, 2},
+      {{0, 0, 0, 0}, 0}, {{0, 0, 0, 0}, 1}, {{0, 0, 0, 0}, 2}, {{0, 0, 0, 0}, 3}, {{0, 0, 0, 0}, 4},
+      {{1, 0, 0, 0}, 2}, {{0, 1, 0, 0}, 2}, {{0, 0, 1, 0}, 2}, {{0, 0, 0, 1}, 2}, {{1, 1, 1, 1}, 2},
   };
   for (const State& s : states) {
     q47::DispPnl(s.keys[0], s.keys[1], s.keys[2], s.keys[3], s.position);

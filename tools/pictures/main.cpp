@@ -87,11 +87,11 @@ void graphics_pictures(Album& album) {
 
 void parameter_list_picture(Album& album) {
   static const char* const names[] = {
-      "FV="_kam, "X0=", "X1=", "X2=", "F1=", "F2=", "F3=", "T1=", "T2=", "T3=", "Oz1=",
-      "Oz2=", "Oz3=", "Oo1=", "Oo2=", "Oo3=", "ZOFF="};
-  static const char* const values[] = {
-      "25.000", "0.300", "0.100", "0.020", "120", "60", "20", "2", "2", "3", "100",
-      "80", "50", "100", "90", "70", "0.000"};
+      "FV="_kam, "X0=",  "X1=",  "X2=",  "F1=",  "F2=",  "F3=",  "T1=",  "T2=",
+      "T3=",     "Oz1=", "Oz2=", "Oz3=", "Oo1=", "Oo2=", "Oo3=", "ZOFF="};
+  static const char* const values[] = {"25.000", "0.300", "0.100", "0.020", "120",  "60",
+                                       "20",     "2",     "2",     "3",     "100",  "80",
+                                       "50",     "100",   "90",    "70",    "0.000"};
   reset_terminal_state();
   std::uint8_t pos = 0;
   ScrBkgr();
@@ -111,11 +111,16 @@ void message_box_pictures(Album& album) {
     u8 com_err, bity, errod, mode, msg;
   };
   const State states[] = {
-      {"msg_link_lost", 1, 0, 25, 16, 1},        {"msg_bity", 0, 1, 0, 16, 1},
-      {"msg_error_2", 0, 0, 2, 16, 1},           {"msg_error_57", 0, 0, 57, 16, 1},
-      {"msg_warning_116", 0, 0, 116, 16, 1},     {"msg_warning_124", 0, 0, 124, 16, 1},
-      {"msg_help", 0, 0, 0, 16, 1},              {"msg_help_c", 0, 0, 0, 3, 5},
-      {"msg_screen_warning", 0, 0, 0, 200, 123}, {"msg_empty", 0, 0, 0, 16, 0xFF},
+      {"msg_link_lost", 1, 0, 25, 16, 1},
+      {"msg_bity", 0, 1, 0, 16, 1},
+      {"msg_error_2", 0, 0, 2, 16, 1},
+      {"msg_error_57", 0, 0, 57, 16, 1},
+      {"msg_warning_116", 0, 0, 116, 16, 1},
+      {"msg_warning_124", 0, 0, 124, 16, 1},
+      {"msg_help", 0, 0, 0, 16, 1},
+      {"msg_help_c", 0, 0, 0, 3, 5},
+      {"msg_screen_warning", 0, 0, 0, 200, 123},
+      {"msg_empty", 0, 0, 0, 16, 0xFF},
   };
   reset_terminal_state();
   for (const State& st : states) {
@@ -200,12 +205,12 @@ void cycle_screen_pictures(Album& album) {
     u8 lcd_on, rezim, parametr, aut_stav, tch_stav, tlac;
   };
   const Look looks[] = {
-      {"B1_p22", 0, 26, 22, 0, 0, 0x11},  {"B1_p1", 0, 26, 1, 0, 0, 0x18},
-      {"D1_aut3", 0, 27, 0, 3, 7, 0},     {"D1_adjust", 0, 27, 0, 0, 0, 0x80},
-      {"B5_p1", 0, 35, 1, 0, 0, 0x11},    {"D5", 0, 34, 0, 0, 0, 0},
-      {"B3_tch0", 0, 4, 0, 0, 0, 0},      {"B3_tch3", 0, 4, 0, 0, 3, 0x10},
-      {"B4_tch4", 0, 10, 0, 0, 4, 0},     {"D3", 0, 2, 0, 0, 0, 0x80},
-      {"D4_z", 0, 9, 0, 2, 0, 0x28},      {"B1_lcd", 1, 26, 6, 0, 0, 0x10},
+      {"B1_p22", 0, 26, 22, 0, 0, 0x11}, {"B1_p1", 0, 26, 1, 0, 0, 0x18},
+      {"D1_aut3", 0, 27, 0, 3, 7, 0},    {"D1_adjust", 0, 27, 0, 0, 0, 0x80},
+      {"B5_p1", 0, 35, 1, 0, 0, 0x11},   {"D5", 0, 34, 0, 0, 0, 0},
+      {"B3_tch0", 0, 4, 0, 0, 0, 0},     {"B3_tch3", 0, 4, 0, 0, 3, 0x10},
+      {"B4_tch4", 0, 10, 0, 0, 4, 0},    {"D3", 0, 2, 0, 0, 0, 0x80},
+      {"D4_z", 0, 9, 0, 2, 0, 0x28},     {"B1_lcd", 1, 26, 6, 0, 0, 0x10},
   };
   for (const Look& l : looks) {
     LCDOn = l.lcd_on;
