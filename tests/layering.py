@@ -36,6 +36,7 @@ LAYERS = tuple(node for node in GRAPH if node not in PROGRAMS)
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^/"]+)/[^"]+"')
 LINK = re.compile(r"target_link_libraries\s*\(([^)]*)\)")
 TOKEN = re.compile(r"[^\s]+")
+TABLE = "tests/layering.py"
 
 
 def table_line(node):
@@ -45,7 +46,7 @@ def table_line(node):
 
 
 def where_table(node):
-    return f"tests/layering.py:{table_line(node)}"
+    return f"{TABLE}:{table_line(node)}"
 
 
 def find_cycle():
@@ -79,7 +80,7 @@ def check_includes(root, faults):
     for node, folder in source_folders(root):
         if node not in GRAPH:
             faults.append(f"{folder.relative_to(root)}: folder {node} has no row in the table "
-                          f"({pathlib.Path(__file__).name})")
+                          f"({TABLE})")
             continue
         for path in sorted(folder.rglob("*")):
             if path.suffix not in (".h", ".cpp"):
@@ -150,7 +151,8 @@ def check(root):
                 faults.append(f"{where_table(node)}: the table lets {node} use {target}, "
                               "but none of its files includes it")
             if (node, target) not in linked:
-                place = places.get(node, "no target_link_libraries")
+                folder = "apps" if node in PROGRAMS else f"src/{node}"
+                place = places.get(node, f"{folder}/CMakeLists.txt")
                 faults.append(f"{place}: {node} does not link q47_{target}, which the table "
                               "lets it use")
     return faults
