@@ -123,7 +123,7 @@ def check_links(root, faults):
             places.setdefault(node, f"{relative}:{line_of(tokens[0])}")
             if node not in GRAPH:
                 faults.append(f"{relative}:{line_of(tokens[0])}: {tokens[0].group()} has no row "
-                              f"in the table ({pathlib.Path(__file__).name})")
+                              f"in the table ({TABLE})")
                 continue
             for token in tokens[1:]:
                 if not token.group().startswith("q47_"):
