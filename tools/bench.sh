@@ -4,5 +4,5 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
-"$root/tools/build.sh" "$root/build"
+"$root/tools/build.sh"
 exec "$root/build/q47bench" --benchmark_min_time=0.5 "$@"

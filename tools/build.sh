@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or the folder given as first argument, with extra cmake options
-# after it), with 2 compile jobs unless Q47_JOBS says otherwise (the machine is shared).
+# Configures and builds a preset of CMakePresets.json (default: "default", into build/) with
+# Q47_JOBS jobs (tools/jobs.sh). Further arguments go to cmake --build (e.g. --target q47term).
+#   tools/build.sh [preset [cmake --build options...]]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+source "$root/tools/jobs.sh"
+preset=${1:-default}
 shift || true
-cmake -S "$root" -B "$build" -G Ninja "$@" >/dev/null
-cmake --build "$build" -j"${Q47_JOBS:-2}"
+cd "$root"
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j"$Q47_JOBS" "$@"

@@ -6,10 +6,9 @@
 #   tools/fuzz.sh --seeds                rewrite the committed seed corpora from the frame encoder
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$root/build-fuzz
-(cd "$root" && cmake --preset fuzz >/dev/null)  # CMakePresets.json: clang 14, -DQ47_FUZZ=ON
+build=$root/build-fuzz  # the preset fuzz of CMakePresets.json: clang 14, -DQ47_FUZZ=ON
 if [[ ${1:-} == --seeds ]]; then
-  cmake --build "$build" -j2 --target q47fuzz_seeds
+  "$root/tools/build.sh" fuzz --target q47fuzz_seeds
   "$build/q47fuzz_seeds" "$root/fuzz/corpus"
   exit 0
 fi
@@ -22,7 +21,7 @@ if ((${#names[@]} == 0)); then
     names+=("$name")
   done
 fi
-cmake --build "$build" -j2 --target "${names[@]/#/q47fuzz_}"
+"$root/tools/build.sh" fuzz --target "${names[@]/#/q47fuzz_}"
 mkdir -p "$build/findings"
 status=0
 for name in "${names[@]}"; do

@@ -11,8 +11,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 arches=("$@")
 ((${#arches[@]})) || arches=(amd64 arm64)
+source "$root/tools/jobs.sh"
 dist=${Q47_DIST:-$root/dist}
-jobs=${Q47_JOBS:-2}
 native=$(dpkg --print-architecture)
 
 deps=()
@@ -50,7 +50,7 @@ for arch in "${arches[@]}"; do
   profiles=nocheck
   [[ $arch == "$native" ]] || profiles+=,cross
   if ! (cd "$work/q47term-$version" &&
-        DEB_BUILD_OPTIONS="nocheck parallel=$jobs" dpkg-buildpackage -b -us -uc -a"$arch" -P"$profiles") \
+        DEB_BUILD_OPTIONS="nocheck parallel=$Q47_JOBS" dpkg-buildpackage -b -us -uc -a"$arch" -P"$profiles") \
       >"$work/build.log" 2>&1; then
     tail -n 40 "$work/build.log" >&2
     echo "package.sh: the $arch build failed; the whole log is $work/build.log" >&2

@@ -7,7 +7,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
-"$root/tools/build.sh" "$root/build"
+"$root/tools/build.sh"
 
 link=$(mktemp -u "${TMPDIR:-/tmp}/q47-line-XXXXXX")
 scenario=${Q47_SCENARIO:-$root/scenarios/tour.q47s}

@@ -12,7 +12,7 @@ minutes=${1:-10}
 build=$root/build
 if [[ ${Q47_SOAK_NO_BUILD:-0} != 1 ]]; then
   "$root/tools/install-deps.sh"
-  "$root/tools/build.sh" "$build"
+  "$root/tools/build.sh"
 fi
 if [[ -z ${DISPLAY:-} ]]; then
   exec "$root/tools/xvfb-run.sh" env Q47_SOAK_NO_BUILD=1 "$0" "$minutes"

@@ -6,23 +6,23 @@
 # the terminal against the simulator at the full line rate; then the arm64 cross build with its unit
 # tests under qemu, and the release packages (tools/package.sh) built twice, compared and checked.
 # Every build but the packages' is a preset of CMakePresets.json, with warnings as errors (the
-# arm64 one too, with its toolchain file). Any failure or finding fails the run.
+# arm64 one too, with its toolchain file), built and tested Q47_JOBS jobs at a time
+# (tools/jobs.sh). Any failure or finding fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-jobs=2
+source "$root/tools/jobs.sh"
 stage() { echo "== $1 ($(date +%T))"; }
-build() { (cd "$root" && cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j"${Q47_JOBS:-$jobs}"); }
 
 "$root/tools/install-deps.sh"
 stage "build and tests"
-build default
-ctest --test-dir "$root/build" --output-on-failure -j$jobs
+"$root/tools/build.sh" default
+ctest --test-dir "$root/build" --output-on-failure -j"$Q47_JOBS"
 
 # Both compilers at -O3: their optimizers see (and warn about) what the default build does not.
 for preset in release release-clang; do
   stage "release build and tests ($preset)"
-  build $preset
-  ctest --test-dir "$root/build-$preset" --output-on-failure -j$jobs
+  "$root/tools/build.sh" $preset
+  ctest --test-dir "$root/build-$preset" --output-on-failure -j"$Q47_JOBS"
 done
 
 # ASAN_OPTIONS stays the tests' own: the end-to-end test turns the leak checker off for the
@@ -31,13 +31,13 @@ export UBSAN_OPTIONS=print_stacktrace=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 stage "tests under ASan + UBSan"
-build asan
-ctest --test-dir "$root/build-asan" --output-on-failure -j$jobs
+"$root/tools/build.sh" asan
+ctest --test-dir "$root/build-asan" --output-on-failure -j"$Q47_JOBS"
 
 stage "threaded tests under TSan"
-build tsan
-ctest --test-dir "$root/build-tsan" --output-on-failure -j$jobs -R '^LinkThreads\.'
-ctest --test-dir "$root/build-tsan" --output-on-failure -j$jobs -L platform
+"$root/tools/build.sh" tsan
+ctest --test-dir "$root/build-tsan" --output-on-failure -j"$Q47_JOBS" -R '^LinkThreads\.'
+ctest --test-dir "$root/build-tsan" --output-on-failure -j"$Q47_JOBS" -L platform
 
 stage "fuzzers, 60 s each"
 "$root/tools/fuzz.sh" 60
@@ -52,8 +52,8 @@ if [[ ${Q47_ARM64:-1} != 0 || ${CI:-} == true ]]; then
   arches+=(arm64)
   stage "arm64 cross build, unit tests and golden images under qemu"
   "$root/tools/install-deps.sh" arm64
-  build arm64
-  ctest --test-dir "$root/build-arm64" --output-on-failure -j$jobs -L unit
+  "$root/tools/build.sh" arm64
+  ctest --test-dir "$root/build-arm64" --output-on-failure -j"$Q47_JOBS" -L unit
 fi
 
 stage "packages (${arches[*]}) built twice and compared, lintian, the unpacked programs and manual pages"

@@ -4,5 +4,5 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
-"$root/tools/build.sh" "$root/build"
+"$root/tools/build.sh"
 exec "$root/tools/xvfb-run.sh" python3 "$root/tools/view_load.py" "$root/build/q47term" --cpu "${1:-20}"

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "graphics/viewport.h"
 
@@ -25,11 +26,50 @@ enum class KeyMotion : std::uint8_t { kReleased, kPressed };
 
 using PointerId = std::int64_t;
 
+// More pointers than this at once: the further ones hold nothing and do nothing.
+inline constexpr std::size_t kMostPointers = 10;
+
+// What each pointer on the panel carries, for at most kMostPointers pointers at once.
+template <typename Value>
+class PointerTable {
+ public:
+  struct Entry {
+    PointerId id;
+    Value value;
+  };
+
+  std::span<const Entry> entries() const { return {entries_.data(), count_}; }
+
+  // What pointer `id` carries, or nullptr for a pointer the table does not hold.
+  Value* find(PointerId id) {
+    for (std::size_t i = 0; i < count_; ++i)
+      if (entries_[i].id == id) return &entries_[i].value;
+    return nullptr;
+  }
+  // As find, but a pointer the table does not hold yet is added with Value{}; nullptr when the
+  // table is full.
+  Value* find_or_add(PointerId id) {
+    if (Value* value = find(id)) return value;
+    if (count_ == entries_.size()) return nullptr;
+    entries_[count_] = {id, Value{}};
+    return &entries_[count_++].value;
+  }
+  void remove(PointerId id) {
+    for (std::size_t i = 0; i < count_; ++i) {
+      if (entries_[i].id == id) {
+        entries_[i] = entries_[--count_];
+        return;
+      }
+    }
+  }
+
+ private:
+  std::array<Entry, kMostPointers> entries_{};
+  std::size_t count_ = 0;
+};
+
 class PanelKeyHolds {
  public:
-  // More pointers than this at once: the further ones hold nothing.
-  static constexpr std::size_t kMostPointers = 10;
-
   void keyboard(PanelKey key, KeyMotion motion);
   // Pointer `id` now holds `key`, or no key at all.
   void pointer(PointerId id, std::optional<PanelKey> key);
@@ -38,13 +78,8 @@ class PanelKeyHolds {
   std::bitset<4> held() const;
 
  private:
-  struct Pointer {
-    PointerId id;
-    PanelKey key;
-  };
   std::bitset<4> keyboard_;
-  std::array<Pointer, kMostPointers> pointers_{};
-  std::size_t pointer_count_ = 0;
+  PointerTable<PanelKey> pointers_;
 };
 
 class PanelPointers {
@@ -59,14 +94,11 @@ class PanelPointers {
  private:
   enum class Grip : std::uint8_t { kNothing, kKey, kKnob };
   struct Pointer {
-    PointerId id;
-    Grip grip;
-    PanelKey key;  // for kKey
+    Grip grip = Grip::kNothing;
+    PanelKey key = PanelKey::kF1;  // for kKey
   };
-  Pointer* find(PointerId id);
 
-  std::array<Pointer, PanelKeyHolds::kMostPointers> pointers_{};
-  std::size_t count_ = 0;
+  PointerTable<Pointer> pointers_;
 };
 
 }  // namespace q47

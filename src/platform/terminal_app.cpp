@@ -52,7 +52,7 @@ void wait_until(FramePacer::Time deadline) {
 
 TerminalApp::TerminalApp() : presenter_(PALETTE), pixels_(kPagePixels) {
   const char* stats = std::getenv("Q47_STATS");
-  title_with_rates_ = stats != nullptr && std::strcmp(stats, "1") == 0;
+  stats_on_ = stats != nullptr && std::strcmp(stats, "1") == 0;
 }
 
 TerminalApp::~TerminalApp() = default;
@@ -103,7 +103,7 @@ void TerminalApp::update_title(FramePacer::Time now) {
   if (!link_monitor_) return;
   if (link_monitor_->due(now)) {
     const LinkStatus status = link_monitor_->update(now, link_stats(), link_device_problem());
-    window_title_.set_base(terminal_title(status, title_with_rates_));
+    window_title_.set_base(terminal_title(status, stats_on_));
   }
   std::string title = window_title_.text(now);
   if (title == shown_title_) return;

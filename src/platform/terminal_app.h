@@ -56,6 +56,8 @@ class TerminalApp : public TerminalPorts {
 
   // True once the serial link was opened (so there is a link to report on).
   bool link_opened() const { return !device_.empty(); }
+  // Q47_STATS=1: the rates in the title, and the link report at the end.
+  bool stats_on() const { return stats_on_; }
   // The line-error counts read just before the serial device was closed.
   const std::optional<LineErrorCounts>& line_errors() const { return line_errors_; }
 
@@ -76,7 +78,7 @@ class TerminalApp : public TerminalPorts {
   FramePacer pacer_;
   std::string device_;
   std::optional<LinkMonitor> link_monitor_;
-  bool title_with_rates_ = false;
+  bool stats_on_ = false;
   WindowTitle window_title_;
   std::string shown_title_;
   std::optional<LineErrorCounts> line_errors_;

@@ -15,9 +15,6 @@ namespace q47 {
 
 namespace {
 
-constexpr int kWidth = static_cast<int>(kPageWidth);
-constexpr int kHeight = static_cast<int>(kPageHeight);
-
 bool is_headless(const char* driver) {
   return driver != nullptr &&
          (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
@@ -61,8 +58,8 @@ std::unique_ptr<Window> Window::open(const char* title, const DisplayOptions& di
     return nullptr;
   }
   const std::optional<PresentPath> requested = requested_present_path();
-  SDL_Rect usable{0, 0, kWidth, kHeight};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kWidth, kHeight};
+  SDL_Rect usable{0, 0, kSdlPageWidth, kSdlPageHeight};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kSdlPageWidth, kSdlPageHeight};
   self->windowed_size_ = window_size_for(usable.w, usable.h);
   // Full screen on X is the window manager's work: where none runs (an X server started for the
   // terminal alone), the window keeps the size it was made with. Made at the display's size, it
@@ -80,7 +77,7 @@ std::unique_ptr<Window> Window::open(const char* title, const DisplayOptions& di
   }
   self->output_ = open_window_output(self->window_, requested, error);
   if (self->output_ == nullptr) return nullptr;
-  SDL_SetWindowMinimumSize(self->window_, kWidth, static_cast<int>(kDrawnBand.row_count));
+  SDL_SetWindowMinimumSize(self->window_, kSdlPageWidth, static_cast<int>(kDrawnBand.row_count));
   self->last_pointer_activity_ms_ = SDL_GetTicks64();
   return self;
 }

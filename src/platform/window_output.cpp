@@ -14,9 +14,6 @@ namespace q47 {
 
 namespace {
 
-constexpr int kWidth = static_cast<int>(kPageWidth);
-constexpr int kHeight = static_cast<int>(kPageHeight);
-
 bool covers(PageBand run, PageBand band) {
   return run.first_row <= band.first_row &&
          run.first_row + run.row_count >= band.first_row + band.row_count;
@@ -119,7 +116,7 @@ class TextureOutput final : public WindowOutput {
     if (SDL_GetRendererInfo(self->renderer_, &info) == 0)
       self->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     self->texture_ = SDL_CreateTexture(self->renderer_, SDL_PIXELFORMAT_XRGB8888,
-                                       SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+                                       SDL_TEXTUREACCESS_STREAMING, kSdlPageWidth, kSdlPageHeight);
     if (self->texture_ == nullptr) {
       error = SDL_GetError();
       return nullptr;
@@ -132,14 +129,15 @@ class TextureOutput final : public WindowOutput {
     for (const PageBand& run : changed) {
       if (run.first_row >= kPageHeight) continue;
       const unsigned rows = std::min(run.row_count, kPageHeight - run.first_row);
-      const SDL_Rect area{0, static_cast<int>(run.first_row), kWidth, static_cast<int>(rows)};
+      const SDL_Rect area{0, static_cast<int>(run.first_row), kSdlPageWidth,
+                          static_cast<int>(rows)};
       SDL_UpdateTexture(texture_, &area, page_xrgb.data() + std::size_t{run.first_row} * kPageWidth,
-                        kWidth * static_cast<int>(sizeof(std::uint32_t)));
+                        kSdlPageWidth * static_cast<int>(sizeof(std::uint32_t)));
     }
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     const Viewport viewport = fit_viewport(width, height, band);
-    const SDL_Rect from{0, static_cast<int>(band.first_row), kWidth,
+    const SDL_Rect from{0, static_cast<int>(band.first_row), kSdlPageWidth,
                         static_cast<int>(band.row_count)};
     const SDL_Rect to{viewport.left, viewport.top, viewport.width(), viewport.height()};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

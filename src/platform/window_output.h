@@ -28,6 +28,10 @@
 
 namespace q47 {
 
+// The page's size in SDL's measure of sizes (int).
+inline constexpr int kSdlPageWidth = static_cast<int>(kPageWidth);
+inline constexpr int kSdlPageHeight = static_cast<int>(kPageHeight);
+
 enum class PresentPath { kSurface, kTexture };
 
 class WindowOutput {

@@ -47,7 +47,7 @@ TEST(PanelKeyHolds, AKeyIsHeldWhileAnySourceHoldsIt) {
 
 TEST(PanelKeyHolds, PointersBeyondTheLimitHoldNothing) {
   PanelKeyHolds holds;
-  for (PointerId id = 0; id < static_cast<PointerId>(PanelKeyHolds::kMostPointers); ++id)
+  for (PointerId id = 0; id < static_cast<PointerId>(kMostPointers); ++id)
     holds.pointer(id, PanelKey::kF1);
   holds.pointer(100, PanelKey::kF2);
   EXPECT_EQ(held_text(holds.held()), "1000");
