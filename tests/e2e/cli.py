@@ -13,7 +13,7 @@ import sys
 import time
 
 from q47harness.checks import check, exit_status, wait_for
-from q47harness.programs import text
+from q47harness.programs import finish, text
 
 HEADER = "q47rec 1\n"
 
@@ -33,19 +33,13 @@ class Scratch:
 
     def run(self, program, args, env=None, until=None, timeout=10):
         """Runs the program; with `until`, ends it by SIGTERM once stdout or stderr holds that
-        text. Its status (None when it had to be killed), stdout and stderr."""
+        text. Its status, stdout and stderr."""
         full_env = dict(os.environ, SDL_VIDEODRIVER="offscreen", Q47_COM1="/nonexistent/q47-line")
         full_env.update(env or {})
         process = subprocess.Popen([self.program(program), *args], cwd=self.work, env=full_env,
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         if until is None:
-            try:
-                out, err = process.communicate(timeout=timeout)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                out, err = process.communicate()
-                return None, text(out), text(err)
-            return process.returncode, text(out), text(err)
+            return finish(process, timeout)
         os.set_blocking(process.stdout.fileno(), False)
         os.set_blocking(process.stderr.fileno(), False)
         out = err = b""
