@@ -1,8 +1,8 @@
 """Latency of the real terminal, measured from outside on the X display in $DISPLAY.
 
 Frame to screen: the harness holds the controller's end of a pseudo-terminal and alternates two
-status frames whose screens differ (the first two of q47harness.measure.CANDIDATE_MODES that do). It writes one
-frame in a single write, then reads the window's pixels from the X server until the pixel that
+status frames whose screens differ (the first two of q47harness.measure.CANDIDATE_MODES that
+do). It writes one frame in a single write, then reads the window's pixels from the X server until the pixel that
 tells the two pictures apart shows the new frame's colour: from the return of the write (the
 last byte is in the line) to the first presented picture that shows it.
 
