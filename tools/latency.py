@@ -2,9 +2,9 @@
 
 Frame to screen: the harness holds the controller's end of a pseudo-terminal and alternates two
 status frames whose screens differ (the first two of q47harness.measure.CANDIDATE_MODES that
-do). It writes one frame in a single write, then reads the window's pixels from the X server until the pixel that
-tells the two pictures apart shows the new frame's colour: from the return of the write (the
-last byte is in the line) to the first presented picture that shows it.
+do). It writes one frame in a single write, then reads the window's pixels from the X server
+until the pixel that tells the two pictures apart shows the new frame's colour: from the return
+of the write (the last byte is in the line) to the first presented picture that shows it.
 
 Key to line: it presses and releases F1 through the XTest extension (the same path a real
 keyboard's events take through the X server) and reads the line until the message "l" 0 or
