@@ -13,80 +13,35 @@ usage: cpu_load.py SIMULATOR PROGRAM... [--seconds N] [--warmup N] [--cases idle
 """
 import argparse
 import os
-import pty
 import re
 import signal
 import subprocess
 import sys
 import tempfile
-import threading
 import time
+
+from q47harness.frames import status_frame
+from q47harness.line import Line
+from q47harness.proc import HZ, cpu_ticks, thread_ticks
+from q47harness.programs import finish, start_terminal
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TOUR = os.path.join(ROOT, "scenarios", "tour.q47s")
-HZ = os.sysconf("SC_CLK_TCK")
 BUSIEST_THREADS = 3
-
-
-def status_frame():
-    data3 = bytearray(89)
-    data3[36] = 0x1A  # REZIM
-    head = bytes([0xAA, ord("U"), 141]) + bytes(52) + bytes(data3)
-    return head + bytes([(-sum(head)) & 0xFF])
-
-
-def ticks(stat_path):
-    """utime + stime and the name, from a /proc stat file; None when it is gone."""
-    try:
-        with open(stat_path) as f:
-            text = f.read()
-    except OSError:
-        return None
-    name = text[text.index("(") + 1:text.rindex(")")]
-    fields = text.rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12]), name
-
-
-def thread_ticks(pid):
-    result = {}
-    try:
-        tids = os.listdir("/proc/%d/task" % pid)
-    except OSError:
-        return result
-    for tid in tids:
-        seen = ticks("/proc/%d/task/%s/stat" % (pid, tid))
-        if seen:
-            result[tid] = seen
-    return result
+IDLE_MODE = 0x1A
 
 
 class Idle:
     """The controller's end of a pseudo-terminal, sending the same status frame every 50 ms."""
 
     def __init__(self, work):
-        self.master, self.slave = pty.openpty()
-        os.set_blocking(self.master, False)
-        self.link = os.ttyname(self.slave)
-        self.running = True
-        self.sender = threading.Thread(target=self._send, daemon=True)
-        self.sender.start()
-
-    def _send(self):
-        next_at = time.monotonic()
-        while self.running:
-            try:
-                os.write(self.master, status_frame())
-                os.read(self.master, 4096)  # the terminal's panel messages
-            except OSError:
-                pass
-            next_at += 0.05
-            time.sleep(max(0.0, next_at - time.monotonic()))
+        self.line = Line()
+        self.link = self.line.path
+        frame = status_frame(IDLE_MODE)
+        self.line.send_every(0.05, lambda: frame)
 
     def stop(self):
-        self.running = False
-        self.sender.join()
-        os.close(self.master)
-        os.close(self.slave)
+        self.line.close()
 
 
 class Tour:
@@ -111,24 +66,20 @@ class Tour:
 
 
 def measure(program, controller_link, seconds, warmup, work):
-    env = dict(os.environ, Q47_COM1=controller_link)
-    env.pop("Q47_COM2", None)
-    terminal = subprocess.Popen([program], cwd=work, env=env, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.PIPE)
+    terminal = start_terminal(program, controller_link, cwd=work, stdout=subprocess.DEVNULL)
     xvfb = int(os.environ["Q47_XVFB_PID"]) if os.environ.get("Q47_XVFB_PID") else None
     try:
         time.sleep(warmup)
         if terminal.poll() is not None:
             sys.exit("the terminal ended early: " + terminal.stderr.read().decode())
         stat = "/proc/%d/stat" % terminal.pid
-        total0, threads0, t0 = ticks(stat)[0], thread_ticks(terminal.pid), time.monotonic()
-        server0 = ticks("/proc/%d/stat" % xvfb)[0] if xvfb else 0
+        total0, threads0, t0 = cpu_ticks(stat)[0], thread_ticks(terminal.pid), time.monotonic()
+        server0 = cpu_ticks("/proc/%d/stat" % xvfb)[0] if xvfb else 0
         time.sleep(seconds)
-        total1, threads1, t1 = ticks(stat)[0], thread_ticks(terminal.pid), time.monotonic()
-        server1 = ticks("/proc/%d/stat" % xvfb)[0] if xvfb else 0
+        total1, threads1, t1 = cpu_ticks(stat)[0], thread_ticks(terminal.pid), time.monotonic()
+        server1 = cpu_ticks("/proc/%d/stat" % xvfb)[0] if xvfb else 0
     finally:
-        terminal.send_signal(signal.SIGTERM)
-        terminal.communicate(timeout=10)
+        finish(terminal, 10, signal.SIGTERM)
 
     def share(tick_count):
         return 100.0 * tick_count / HZ / (t1 - t0)

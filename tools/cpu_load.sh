@@ -15,5 +15,7 @@ while (($#)); do
   esac
 done
 ((${#programs[@]})) || programs=("$root/build/q47term")
+# The harness the script imports (tools/q47harness) and the build whose tables it reads.
+export PYTHONPATH="$root/tools${PYTHONPATH:+:$PYTHONPATH}" Q47_BUILD_DIR="$root/build"
 exec "$root/tools/xvfb-run.sh" python3 "$root/tools/cpu_load.py" "$root/build/q47sim" \
   "${programs[@]}" "${options[@]}"

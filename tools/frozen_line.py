@@ -2,7 +2,7 @@
 
 The harness holds the controller's end of a pseudo-terminal and keeps the screen moving: every
 50 ms it writes a status frame whose mode alternates between two screens that differ (the
-telltale pixel of latency.py). It then stops the line's output (tcflow TCOOFF on its own open of
+telltale pixel of the measuring tools). It then stops the line's output (tcflow TCOOFF on its own open of
 the slave, as another program holding the device can), so that no byte the terminal writes goes
 out, and taps F1 eleven times, 200 ms apart, then presses ESC. Meanwhile it reads the telltale
 pixel from the X server as fast as it can.
@@ -13,12 +13,18 @@ program.
 
 usage: frozen_line.py PROGRAM
 """
+import signal
 import subprocess
 import sys
+import tempfile
 import termios
 import time
 
-from latency import X, Line, start_terminal, status_frame, watch_window
+from q47harness.frames import status_frame
+from q47harness.line import Line
+from q47harness.measure import watch_window
+from q47harness.programs import finish, start_terminal
+from q47harness.x11 import Display
 
 FRAME_INTERVAL_S = 0.05
 TAPS = 11
@@ -29,9 +35,11 @@ TAP_HOLD_S = 0.06
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-    x = X()
-    line = Line()
-    terminal, work = start_terminal(sys.argv[1], line, stderr=subprocess.PIPE, Q47_STATS="1")
+    x = Display()
+    line = Line(raw=True)
+    work = tempfile.TemporaryDirectory()  # for the terminal's configuration file
+    terminal = start_terminal(sys.argv[1], line.path, cwd=work.name, stdout=subprocess.DEVNULL,
+                              Q47_STATS="1")
     try:
         window, telltale = watch_window(x, line, terminal)
         mode_a, mode_b, px, py, _, _ = telltale
@@ -70,13 +78,12 @@ def main():
                 last_colour = colour
             if terminal.poll() is not None:
                 ended_at = time.monotonic() - start
-            line.drain(0.0)
+            line.read()
     finally:
         termios.tcflow(line.slave, termios.TCOON)
-        if terminal.poll() is None:
-            terminal.terminate()
-        _, err = terminal.communicate(timeout=10)
+        _, _, err = finish(terminal, 10, signal.SIGTERM)
         work.cleanup()
+        line.close()
 
     during = [t for t in changes if t < escape_at]
     marks = [0.0] + during + [escape_at]
@@ -88,7 +95,7 @@ def main():
         print("the terminal did not end within 30 s of the first tap")
     else:
         print(f"ESC to the end of the program: {(ended_at - escape_at) * 1000:.0f} ms")
-    for report in err.decode(errors="replace").splitlines():
+    for report in err.splitlines():
         print("terminal: " + report)
 
 

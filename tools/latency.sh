@@ -5,4 +5,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
 "$root/tools/build.sh"
+# The harness the script imports (tools/q47harness) and the build whose tables it reads.
+export PYTHONPATH="$root/tools${PYTHONPATH:+:$PYTHONPATH}" Q47_BUILD_DIR="$root/build"
 exec "$root/tools/xvfb-run.sh" python3 "$root/tools/latency.py" "$root/build/q47term" "$@"

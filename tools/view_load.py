@@ -21,8 +21,9 @@ usage: view_load.py PROGRAM (--check | --cpu SECONDS)
 """
 import argparse
 import http.client
-import os
+import itertools
 import random
+import signal
 import socket
 import subprocess
 import sys
@@ -30,85 +31,48 @@ import tempfile
 import threading
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import latency  # noqa: E402  (the X and line helpers of the latency tool)
-from terminal_window import find_window  # noqa: E402
+from q47harness.checks import check
+from q47harness.frames import status_frame
+from q47harness.line import Line
+from q47harness.measure import DISPLAY_FRAME_S, measure_keys, report
+from q47harness.net import free_port
+from q47harness.proc import HZ, thread_ticks
+from q47harness.programs import finish, start_terminal
+from q47harness.x11 import Display, find_window, xdo
 
-PASS_S = latency.DISPLAY_FRAME_S
+PASS_S = DISPLAY_FRAME_S
 MODES = (0x07, 0xFF)  # "UNKNOWN MODE" and the start picture: two different screens
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-class Controller:
-    """Feeds status frames, switching the screen every 100 ms; collects the panel messages."""
-
-    def __init__(self):
-        self.line = latency.Line()
-        self.running = True
-        self.thread = threading.Thread(target=self._feed, daemon=True)
-        self.thread.start()
-
-    def _feed(self):
-        k = 0
-        next_at = time.monotonic()
-        while self.running:
-            try:
-                self.line.write(latency.status_frame(MODES[(k // 2) % 2]))
-            except OSError:
-                pass
-            k += 1
-            next_at += 0.05
-            time.sleep(max(0.0, next_at - time.monotonic()))
-
-    def stop(self):
-        self.running = False
-        self.thread.join()
+def controller_line():
+    """The controller's end of the line, sending a status frame every 50 ms and switching the
+    screen every 100 ms."""
+    line = Line(raw=True)
+    first, second = (status_frame(mode) for mode in MODES)
+    frames = itertools.cycle([first, first, second, second])
+    line.send_every(0.05, lambda: next(frames))
+    return line
 
 
 class Terminal:
     def __init__(self, program, line, view_port):
         self.work = tempfile.TemporaryDirectory()
-        env = dict(os.environ, Q47_COM1=line.path)
-        env.pop("Q47_COM2", None)
-        env.pop("Q47_VIEW", None)
-        if view_port:
-            env["Q47_VIEW"] = f"127.0.0.1:{view_port}"
-        self.process = subprocess.Popen([os.path.abspath(program)], cwd=self.work.name, env=env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.process = start_terminal(program, line.path, cwd=self.work.name,
+                                      stdout=subprocess.DEVNULL,
+                                      Q47_VIEW=f"127.0.0.1:{view_port}" if view_port else None)
         self.window = find_window(self.process)
         if self.window is None:
             sys.exit("the terminal's window did not appear")
-        latency.xdo("windowfocus", "--sync", self.window)
+        xdo("windowfocus", "--sync", self.window)
 
     def threads(self):
-        """CPU ticks (user + system) of each thread, by thread id: (name, ticks)."""
-        result = {}
-        base = f"/proc/{self.process.pid}/task"
-        for tid in os.listdir(base):
-            try:
-                with open(f"{base}/{tid}/stat") as f:
-                    text = f.read()
-            except OSError:
-                continue
-            name = text[text.index("(") + 1:text.rindex(")")]
-            fields = text[text.rindex(")") + 2:].split()
-            result[tid] = (name, int(fields[11]) + int(fields[12]))
-        return result
+        """CPU ticks (user + system) of each thread, by thread id: (ticks, name)."""
+        return thread_ticks(self.process.pid)
 
     def end(self):
-        self.process.terminate()
-        try:
-            _, err = self.process.communicate(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            _, err = self.process.communicate()
+        code, _, err = finish(self.process, 10, signal.SIGTERM)
         self.work.cleanup()
-        return self.process.returncode, err.decode(errors="replace")
+        return code, err
 
 
 class Viewer(threading.Thread):
@@ -193,17 +157,17 @@ def slow_client(port, results):
     results["slow"] = (sent, len(request), time.monotonic() - started, reply)
 
 
-def check(args):
-    x = latency.X()
-    controller = Controller()
+def check_under_load(args):
+    x = Display()
+    line = controller_line()
     port = free_port()
-    terminal = Terminal(args.program, controller.line, port)
+    terminal = Terminal(args.program, line, port)
     stop = threading.Event()
     results = {}
     ok = True
     try:
         time.sleep(1.0)
-        quiet = latency.measure_keys(x, controller.line, 60)  # the same run's figure without load
+        quiet = measure_keys(x, line, 60)  # the same run's figure without load
         viewers = [Viewer(port, stop) for _ in range(50)]
         for viewer in viewers:
             viewer.start()
@@ -214,7 +178,7 @@ def check(args):
         keys = []
         started = time.monotonic()
         while time.monotonic() - started < 8 or any(loader.is_alive() for loader in loaders):
-            keys += latency.measure_keys(x, controller.line, 20)
+            keys += measure_keys(x, line, 20)
             if time.monotonic() - started > 60:
                 break
         time.sleep(0.5)
@@ -226,34 +190,30 @@ def check(args):
     finally:
         stop.set()
         code, err = terminal.end()
-        controller.stop()
-
-    def say(condition, what):
-        print(("ok   " if condition else "FAIL ") + what, flush=True)
-        return condition
+        line.close()
 
     errors = [v.error for v in viewers if v.error]
-    ok &= say(not errors, f"50 viewers kept their streams ({len(errors)} lost: {errors[:3]})")
+    ok &= check(not errors, f"50 viewers kept their streams ({len(errors)} lost: {errors[:3]})")
     events, pictures = [v.events for v in viewers], [v.pictures for v in viewers]
-    ok &= say(min(events) >= 20 and all(now - v.last_event < 1.5 for v in viewers),
+    ok &= check(min(events) >= 20 and all(now - v.last_event < 1.5 for v in viewers),
               f"every viewer kept receiving events (fewest {min(events)}, most {max(events)})")
-    ok &= say(min(pictures) >= 10 and sum(v.bad_pictures for v in viewers) == 0,
+    ok &= check(min(pictures) >= 10 and sum(v.bad_pictures for v in viewers) == 0,
               f"every viewer fetched valid pictures (fewest {min(pictures)}, most {max(pictures)})")
-    ok &= say(results.get("churn") == 500, f"500 connections opened and dropped ({results.get('churn')} opened)")
+    ok &= check(results.get("churn") == 500, f"500 connections opened and dropped ({results.get('churn')} opened)")
     sent, total, seconds, slow_reply = results.get("slow", (0, 0, 0, b"?"))
-    ok &= say(sent < total and slow_reply == b"" and 4 <= seconds <= 8,
+    ok &= check(sent < total and slow_reply == b"" and 4 <= seconds <= 8,
               f"the one-byte-a-second client was cut off after {sent} of {total} bytes, {seconds:.1f} s")
-    ok &= say(answered, "the view still answers")
-    ok &= say(code == 0 and "view" not in err, f"the terminal ended normally ({err.strip()[:200]!r})")
-    latency.report("key to line before the load", quiet, PASS_S)
-    ok &= latency.report("key to line under load", keys, PASS_S)
+    ok &= check(answered, "the view still answers")
+    ok &= check(code == 0 and "view" not in err, f"the terminal ended normally ({err.strip()[:200]!r})")
+    report("key to line before the load", quiet, PASS_S)
+    ok &= report("key to line under load", keys, PASS_S)
     return 0 if ok else 1
 
 
 def measure_cpu(program, seconds, view_on, viewer_count):
-    controller = Controller()
+    line = controller_line()
     port = free_port() if view_on else None
-    terminal = Terminal(program, controller.line, port)
+    terminal = Terminal(program, line, port)
     stop = threading.Event()
     try:
         time.sleep(1.0)
@@ -269,15 +229,14 @@ def measure_cpu(program, seconds, view_on, viewer_count):
     finally:
         stop.set()
         terminal.end()
-        controller.stop()
-    hz = os.sysconf("SC_CLK_TCK")
+        line.close()
     share = {}
-    for tid, (name, ticks) in after.items():
-        used = ticks - before.get(tid, (name, 0))[1]
+    for tid, (ticks, name) in after.items():
+        used = ticks - before.get(tid, (0, name))[0]
         key = name if name in ("q47term", "q47view") else "other"
         if tid == str(terminal.process.pid):
             key = "main"
-        share[key] = share.get(key, 0) + 100.0 * used / hz / (t1 - t0)
+        share[key] = share.get(key, 0) + 100.0 * used / HZ / (t1 - t0)
     share["process"] = sum(share.values())
     return share, (counts1[0] - counts0[0]) / (t1 - t0), (counts1[1] - counts0[1]) / (t1 - t0)
 
@@ -301,7 +260,7 @@ def main():
     mode.add_argument("--cpu", type=float, metavar="SECONDS")
     args = parser.parse_args()
     random.seed(47)
-    return check(args) if args.check else cpu(args)
+    return check_under_load(args) if args.check else cpu(args)
 
 
 if __name__ == "__main__":

@@ -17,26 +17,25 @@ standard error and what is left in the folder:
 usage: files.py PROGRAM WORK
 """
 import os
-import pty
 import resource
 import stat
 import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from checks import TIMEOUT_S, check, exit_status  # noqa: E402
-from terminal_window import find_window, window_title, xdo  # noqa: E402
+from q47harness.checks import TIMEOUT_S, check, exit_status
+from q47harness.line import Line
+from q47harness.programs import finish, start_terminal
+from q47harness.x11 import find_window, wait_for_title, window_title, xdo
 
-PROGRAM, WORK = sys.argv[1], sys.argv[2]
 SHOT = "SCR_FF.BMP"
 CONFIG = "Q47CLCD.CFG"
 
 
-def can_mount():
+def can_mount(work):
     if os.geteuid() != 0:
         return False
-    probe = os.path.join(WORK, "probe")
+    probe = os.path.join(work, "probe")
     os.makedirs(probe, exist_ok=True)
     if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", probe],
                       capture_output=True).returncode != 0:
@@ -48,8 +47,8 @@ def can_mount():
 class Folder:
     """A folder for one run; as root it may be a tmpfs of its own (unmounted at the end)."""
 
-    def __init__(self, name, mount_options=None):
-        self.path = os.path.join(WORK, name)
+    def __init__(self, work, name, mount_options=None):
+        self.path = os.path.join(work, name)
         os.makedirs(self.path)
         self.mounted = False
         if mount_options:
@@ -67,24 +66,19 @@ class Folder:
 
 
 class Terminal:
-    """build/q47term in `folder`, on a line of its own, until ESC."""
+    """The terminal in `folder`, on a line of its own, until ESC."""
 
-    def __init__(self, folder, env_extra=None, limit_file_size=False):
-        self.master, slave = pty.openpty()
-        self.slave_path = os.ttyname(slave)
-        os.close(slave)
-        env = dict(os.environ, Q47_COM1=self.slave_path)
-        for name in ("Q47_COM2", "Q47_RECORD", "Q47_STATS"):
-            env.pop(name, None)
-        env.update(env_extra or {})
+    def __init__(self, program, folder, env_extra=None, limit_file_size=False):
+        self.line = Line()
+        self.slave_path = self.line.path
+        variables = dict({"Q47_RECORD": None, "Q47_STATS": None}, **(env_extra or {}))
 
         def no_file_growth():
             resource.setrlimit(resource.RLIMIT_FSIZE, (0, resource.RLIM_INFINITY))
 
         started = time.monotonic()
-        self.process = subprocess.Popen([PROGRAM], cwd=folder.path, env=env, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE,
-                                        preexec_fn=no_file_growth if limit_file_size else None)
+        self.process = start_terminal(program, self.line.path, cwd=folder.path,
+                                      preexec_fn=no_file_growth if limit_file_size else None, **variables)
         self.window = find_window(self.process)
         self.start_s = time.monotonic() - started
         check(self.window is not None, "the window appears (after %.1f s)" % self.start_s)
@@ -95,13 +89,8 @@ class Terminal:
         return window_title(self.window) if self.window else ""
 
     def wait_for_title(self, text, timeout=TIMEOUT_S):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            title = self.title()
-            if text in title:
-                return title
-            time.sleep(0.05)
-        return self.title()
+        """Waits until the title holds `text`; returns the last title seen."""
+        return wait_for_title(self.window, lambda title: text in title, timeout) if self.window else ""
 
     def key(self, name):
         xdo("key", name)
@@ -111,13 +100,9 @@ class Terminal:
         """ESC, then the exit status and standard error."""
         if self.window:
             self.key("Escape")
-        try:
-            self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-        _, err = self.process.communicate()
-        os.close(self.master)
-        return self.process.returncode, err.decode(errors="replace")
+        code, _, err = finish(self.process, timeout)
+        self.line.close()
+        return code, err
 
 
 def check_screenshot_refused(term, reason, what):
@@ -132,9 +117,9 @@ def check_stderr(err, lines, what):
         check(line in err.splitlines(), "%s: stderr says %r" % (what, line))
 
 
-def run_saved_screenshot():
-    folder = Folder("normal")
-    term = Terminal(folder)
+def run_saved_screenshot(program, work):
+    folder = Folder(work, "normal")
+    term = Terminal(program, folder)
     usual_start = term.start_s
     term.key("F5")
     title = term.wait_for_title("saved")
@@ -153,20 +138,20 @@ def run_saved_screenshot():
     return usual_start
 
 
-def run_read_only_folder(mount):
+def run_read_only_folder(program, work, mount):
     if not mount and os.geteuid() == 0:
         print("skipped: a read-only folder (root writes into a folder without write permission, "
               "and mounting a read-only tmpfs is not allowed here)")
         return
     if mount:
-        folder = Folder("read-only", "ro,size=64k")
+        folder = Folder(work, "read-only", "ro,size=64k")
         reason = "Read-only file system"
     else:
-        folder = Folder("read-only")
+        folder = Folder(work, "read-only")
         os.chmod(folder.path, 0o555)
         reason = "Permission denied"
     what = "read-only folder (%s)" % ("read-only tmpfs" if mount else "no write permission")
-    term = Terminal(folder)
+    term = Terminal(program, folder)
     check_screenshot_refused(term, reason, what)
     code, err = term.finish()
     check(code == 0, what + ": ESC still ends with 0")
@@ -188,13 +173,13 @@ def fill(folder):
     os.close(fd)
 
 
-def run_full_file_system(mount):
+def run_full_file_system(program, work, mount):
     old_shot = bytes(range(256)) * 159 + bytes(86)  # 40790 bytes that are not a screenshot
     if mount:
-        folder = Folder("full", "size=96k")
+        folder = Folder(work, "full", "size=96k")
         reason = "No space left on device"
     else:
-        folder = Folder("full")
+        folder = Folder(work, "full")
         reason = "File too large"
     what = "full file system (%s)" % ("a filled tmpfs" if mount else "a file-size limit of 0")
     with open(folder / SHOT, "wb") as f:
@@ -203,7 +188,7 @@ def run_full_file_system(mount):
         f.write(b"\x03")
     if mount:
         fill(folder)
-    term = Terminal(folder, {"Q47_RECORD": folder / "machine.q47rec"}, limit_file_size=not mount)
+    term = Terminal(program, folder, {"Q47_RECORD": folder / "machine.q47rec"}, limit_file_size=not mount)
     check_screenshot_refused(term, reason, what)
     code, err = term.finish()
     check(code == 0, what + ": ESC still ends with 0")
@@ -219,15 +204,15 @@ def run_full_file_system(mount):
     folder.close()
 
 
-def run_planted_links():
-    folder = Folder("links")
+def run_planted_links(program, work):
+    folder = Folder(work, "links")
     precious = folder / "precious"
     with open(precious, "wb") as f:
         f.write(b"keep me")
     os.symlink(precious, folder / CONFIG)
     os.symlink(precious, folder / "machine.q47rec")
     what = "links where the configuration and the recording go"
-    term = Terminal(folder, {"Q47_RECORD": folder / "machine.q47rec"})
+    term = Terminal(program, folder, {"Q47_RECORD": folder / "machine.q47rec"})
     title = term.wait_for_title("not")
     check(title.startswith("recording ") or title.startswith(CONFIG),
           what + ": the title names a refused file (%r)" % title)
@@ -243,11 +228,11 @@ def run_planted_links():
     folder.close()
 
 
-def run_fifo(usual_start):
-    folder = Folder("fifo")
+def run_fifo(program, work, usual_start):
+    folder = Folder(work, "fifo")
     os.mkfifo(folder / CONFIG)
     what = "a FIFO where the configuration goes"
-    term = Terminal(folder)
+    term = Terminal(program, folder)
     check(term.window is not None and term.start_s < usual_start + 2,
           what + ": the window is up within the usual time (%.1f s, usually %.1f s)" % (term.start_s, usual_start))
     ended = time.monotonic()
@@ -259,10 +244,10 @@ def run_fifo(usual_start):
     folder.close()
 
 
-def run_record_into_a_device():
-    folder = Folder("device")
+def run_record_into_a_device(program, work):
+    folder = Folder(work, "device")
     what = "Q47_RECORD=/dev/full"
-    term = Terminal(folder, {"Q47_RECORD": "/dev/full"})
+    term = Terminal(program, folder, {"Q47_RECORD": "/dev/full"})
     title = term.wait_for_title("recording")
     check(title.startswith("recording /dev/full not started: Is a device · q47term · "),
           what + ": the title says so (%r)" % title)
@@ -272,14 +257,20 @@ def run_record_into_a_device():
     folder.close()
 
 
-mount = can_mount()
-if not mount:
-    print("note: not root or no mount here; the read-only folder lacks write permission and the "
-          "full file system is a file-size limit")
-usual = run_saved_screenshot()
-run_read_only_folder(mount)
-run_full_file_system(mount)
-run_planted_links()
-run_fifo(usual)
-run_record_into_a_device()
-sys.exit(exit_status())
+def main():
+    program, work = sys.argv[1], sys.argv[2]
+    mount = can_mount(work)
+    if not mount:
+        print("note: not root or no mount here; the read-only folder lacks write permission and the "
+              "full file system is a file-size limit")
+    usual = run_saved_screenshot(program, work)
+    run_read_only_folder(program, work, mount)
+    run_full_file_system(program, work, mount)
+    run_planted_links(program, work)
+    run_fifo(program, work, usual)
+    run_record_into_a_device(program, work)
+    return exit_status()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

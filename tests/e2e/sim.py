@@ -2,26 +2,25 @@
 build/q47term shows it; F5 on two screens writes their BMPs, and a panel key reaches the
 simulator. Run by sim.sh on a private X display."""
 import os
+import signal
 import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from checks import TIMEOUT_S, check, exit_status, failures, wait_for  # noqa: E402
-from terminal_window import find_window, xdo  # noqa: E402
-
-BUILD, ROOT, WORK = sys.argv[1], sys.argv[2], sys.argv[3]
+from q47harness.checks import TIMEOUT_S, check, exit_status, failures, wait_for
+from q47harness.programs import finish, start_terminal
+from q47harness.x11 import find_window, xdo
 
 
-def sim_log():
-    with open(os.path.join(WORK, "sim.txt"), errors="replace") as f:
+def read_text(path):
+    with open(path, errors="replace") as f:
         return f.read()
 
 
-def screenshot(name):
+def screenshot(work, name):
     """F5, again while the file is not there: the terminal may not have taken the mode over yet
     (the file's name tells the mode)."""
-    path = os.path.join(WORK, name)
+    path = os.path.join(work, name)
     deadline = time.time() + TIMEOUT_S
     while not os.path.exists(path) and time.time() < deadline:
         xdo("key", "F5")
@@ -43,44 +42,45 @@ def colours(bmp):
     return counts
 
 
-link = os.path.join(WORK, "line")
-sim = subprocess.Popen([os.path.join(BUILD, "q47sim"), "--link", link, "--verbose", "--scenario",
-                        os.path.join(ROOT, "scenarios", "tour.q47s")],
-                       stdout=open(os.path.join(WORK, "sim.txt"), "w"), stderr=subprocess.STDOUT)
-check(wait_for(lambda: os.path.islink(link), TIMEOUT_S), "the simulator offers its line")
-env = dict(os.environ, Q47_COM1=link)
-term = subprocess.Popen([os.path.join(BUILD, "q47term")], cwd=WORK, env=env,
-                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-window = find_window(term)
-check(window is not None, "the terminal's window appears")
-window = window or "0"
-xdo("windowfocus", "--sync", window)
-xdo("mousemove", "--window", window, "20", "20")
-check(wait_for(lambda: "J7: start picture" in sim_log(), TIMEOUT_S), "the tour starts at the terminal's first message")
+def main():
+    build, root, work = sys.argv[1], sys.argv[2], sys.argv[3]
+    link = os.path.join(work, "line")
+    log = os.path.join(work, "sim.txt")
+    with open(log, "w") as output:
+        sim = subprocess.Popen([os.path.join(build, "q47sim"), "--link", link, "--verbose", "--scenario",
+                                os.path.join(root, "scenarios", "tour.q47s")], stdout=output, stderr=subprocess.STDOUT)
+    check(wait_for(lambda: os.path.islink(link), TIMEOUT_S), "the simulator offers its line")
+    term = start_terminal(os.path.join(build, "q47term"), link, cwd=work)
+    window = find_window(term)
+    check(window is not None, "the terminal's window appears")
+    window = window or "0"
+    xdo("windowfocus", "--sync", window)
+    xdo("mousemove", "--window", window, "20", "20")
+    check(wait_for(lambda: "J7: start picture" in read_text(log), TIMEOUT_S), "the tour starts at the terminal's first message")
 
-start_picture = screenshot("SCR_FF.BMP")  # shown from the start, for the tour's first 3 s
-check(wait_for(lambda: "A1: manual mode" in sim_log(), TIMEOUT_S), "the tour reaches manual mode")
-time.sleep(1.0)  # the new screen drawn whole
-manual = screenshot("SCR_00.BMP")
-check(start_picture[:118] == manual[:118], "both files start with the same header and palette")
-check(start_picture[118:] != manual[118:], "the two screens differ")
-check(colours(start_picture)[9] > 2000, "the start picture shows the red emblem")
-check(colours(manual)[7] > 1000 and colours(manual)[9] < 2000, "manual mode shows its cyan title tile")
+    start_picture = screenshot(work, "SCR_FF.BMP")  # shown from the start, for the tour's first 3 s
+    check(wait_for(lambda: "A1: manual mode" in read_text(log), TIMEOUT_S), "the tour reaches manual mode")
+    time.sleep(1.0)  # the new screen drawn whole
+    manual = screenshot(work, "SCR_00.BMP")
+    check(start_picture[:118] == manual[:118], "both files start with the same header and palette")
+    check(start_picture[118:] != manual[118:], "the two screens differ")
+    check(colours(start_picture)[9] > 2000, "the start picture shows the red emblem")
+    check(colours(manual)[7] > 1000 and colours(manual)[9] < 2000, "manual mode shows its cyan title tile")
 
-xdo("keydown", "F1")
-time.sleep(0.3)
-xdo("keyup", "F1")
-check(wait_for(lambda: "pressed F1" in sim_log() and "released F1" in sim_log(), TIMEOUT_S),
-      "the simulator receives F1 pressed and released")
+    xdo("keydown", "F1")
+    time.sleep(0.3)
+    xdo("keyup", "F1")
+    check(wait_for(lambda: "pressed F1" in read_text(log) and "released F1" in read_text(log), TIMEOUT_S),
+          "the simulator receives F1 pressed and released")
 
-xdo("key", "Escape")
-try:
-    term.wait(TIMEOUT_S)
-except subprocess.TimeoutExpired:
-    term.kill()
-check(term.returncode == 0, "ESC ends the terminal with status 0")
-sim.terminate()
-sim.wait(5)
-if failures:
-    print(sim_log()[-2000:])
-sys.exit(exit_status())
+    xdo("key", "Escape")
+    code, _, _ = finish(term)
+    check(code == 0, "ESC ends the terminal with status 0")
+    finish(sim, 5, signal.SIGTERM)
+    if failures:
+        print(read_text(log)[-2000:])
+    return exit_status()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

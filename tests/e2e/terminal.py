@@ -7,135 +7,39 @@ the window and by SIGTERM; one driven by the mouse on the drawn panel; one in fu
 With --scales (on a screen of at least 2000 x 1500): the window resized to scales 1, 2 and 3 on
 each way of presenting, every pixel of it checked.
 """
-import ctypes
+import functools
 import os
-import pty
-import select
 import signal
 import struct
 import subprocess
 import sys
 import termios
-import threading
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from checks import TIMEOUT_S, check, exit_status, wait_for  # noqa: E402
-from terminal_window import find_window, window_title, xdo  # noqa: E402
+from q47harness.checks import TIMEOUT_S, check, exit_status, wait_for
+from q47harness.frames import status_frame
+from q47harness.line import Line
+from q47harness.page import geometry, nearest_colour, palette
+from q47harness.programs import finish, start_terminal
+from q47harness.x11 import Display, Picture, find_window, wait_for_title, window_picture, window_size, xdo
 
-PROGRAM, WORK = sys.argv[1], sys.argv[2]
-SCALES = sys.argv[3:4] == ["--scales"]
-CONFIG = os.path.join(WORK, "Q47CLCD.CFG")
+CONFIG = "Q47CLCD.CFG"
 MODE = 0x1A
-# The display palette (6-bit red, green, blue per colour index).
-PALETTE = [(0, 0, 0), (32, 32, 32), (0, 0, 40), (0, 29, 63), (0, 40, 0), (0, 63, 0),
-           (0, 40, 40), (0, 63, 63), (40, 0, 0), (63, 0, 0), (40, 0, 40), (63, 0, 63),
-           (40, 40, 0), (63, 63, 0), (48, 48, 48), (63, 63, 63)]
-PAGE_WIDTH = 640
-BLACK = (0, 0, 0)
+BLACK = b"\0\0\0"
 
 
-def frame(letter, payload):
-    head = bytes([0xAA, ord(letter), len(payload)]) + bytes(payload)
-    return head + bytes([(-sum(head)) & 0xFF])
-
-
-def status_frame():
-    data1 = bytes(52)
-    data3 = bytearray(89)
-    data3[36] = MODE  # REZIM
-    return frame("U", data1 + bytes(data3))
-
-
-class Line:
-    """The controller's end of the serial line."""
-
-    def __init__(self):
-        self.master, self.slave = pty.openpty()
-        self.path = os.ttyname(self.slave)
-        os.set_blocking(self.master, False)
-        self.received = bytearray()
-        self.sending = True
-        self.sender = threading.Thread(target=self._send_frames, daemon=True)
-        self.sender.start()
-
-    def _send_frames(self):
-        # Until the terminal has opened the line (its first message), the slave is still in
-        # its cooked mode and would echo the frames back.
-        while self.sending and not self.received:
-            time.sleep(0.01)
-        while self.sending:
-            self._write_whole(status_frame())
-            time.sleep(0.05)
-
-    def _write_whole(self, data):
-        """Writes all of `data` (the master end is non-blocking, so a full line takes a part)."""
-        while data and self.sending:
-            try:
-                data = data[os.write(self.master, data):]
-            except BlockingIOError:
-                select.select([], [self.master], [], 0.05)
-            except OSError:
-                return
-
-    def read(self):
-        while select.select([self.master], [], [], 0)[0]:
-            try:
-                chunk = os.read(self.master, 4096)
-            except OSError:
-                break
-            if not chunk:
-                break
-            self.received += chunk
-
-    def messages(self):
-        self.read()
-        data = bytes(self.received)
-        return [data[i:i + 2] for i in range(0, len(data) - 1, 2)]
-
-    def wait_for(self, expected, timeout=TIMEOUT_S, after=0):
-        """Waits until the messages from index `after` on contain `expected` in order, with
-        periodic full-status messages (0x0F, s) allowed in between; returns the index after."""
-        deadline = time.time() + timeout
-        while True:
-            found = find_in_order(self.messages(), expected, after)
-            if found is not None or time.time() > deadline:
-                return found
-            time.sleep(0.02)
-
-    def close(self):
-        self.sending = False
-        self.sender.join()
-        os.close(self.master)
-        os.close(self.slave)
-
-
-def find_in_order(messages, expected, after):
-    position = after
-    for message in expected:
-        while position < len(messages) and messages[position] != message:
-            if messages[position][0] != 0x0F:
-                return None  # an unexpected message that is not the periodic full status
-            position += 1
-        if position == len(messages):
-            return None
-        position += 1
-    return position
-
-
-def wait_for_title(window, condition, timeout=TIMEOUT_S):
-    """Waits until the window's title meets the condition; returns the last title seen."""
-    titles = []
-    wait_for(lambda: condition(titles.append(window_title(window)) or titles[-1]), timeout)
-    return titles[-1]
+def controller_line():
+    """The controller's end of the line, sending a "U" frame of MODE every 50 ms once the
+    terminal has opened the line."""
+    line = Line()
+    frame = status_frame(MODE)
+    line.send_every(0.05, lambda: frame, once_opened=True)
+    return line
 
 
 class Terminal:
-    def __init__(self, line, *args, **environment):
-        env = dict(os.environ, Q47_COM1=line.path, Q47_STATS="1", **environment)
-        env.pop("Q47_COM2", None)
-        self.process = subprocess.Popen([PROGRAM, *args], cwd=WORK, env=env, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE)
+    def __init__(self, program, work, line, *args, **environment):
+        self.process = start_terminal(program, line.path, *args, cwd=work, Q47_STATS="1", **environment)
         self.window = find_window(self.process)
         check(self.window is not None, "the window appears")
         if self.window is None:
@@ -150,125 +54,26 @@ class Terminal:
         time.sleep(0.1)
 
     def finish(self, timeout=TIMEOUT_S):
-        try:
-            self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-        out, err = self.process.communicate()
-        return self.process.returncode, out.decode(), err.decode()
+        return finish(self.process, timeout)
 
 
 class NoWindow(Exception):
     """The terminal showed no window: the run it was started for cannot go on."""
 
 
-def window_size(window):
-    """The window's width and height, from the X server."""
-    shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True,
-                           text=True).stdout
-    values = dict(line.split("=", 1) for line in shell.split())
-    return int(values.get("WIDTH", 0)), int(values.get("HEIGHT", 0))
-
-
-def window_picture(window):
-    """The window's pixels as rows of (r, g, b), read from an xwd dump (ZPixmap, 32 bits)."""
-    # While a window manager maps, resizes or moves the window (full screen), xwd may find it
-    # gone for a moment and write nothing: ask again until a whole dump comes.
-    dump = wait_for(lambda: (lambda d: d if len(d) >= 100 else b"")(
-        subprocess.run(["xwd", "-silent", "-id", window], capture_output=True).stdout))
-    assert len(dump) >= 100, "xwd could not read window %s" % window
-    header = struct.unpack(">25I", dump[:100])
-    header_size, width, height = header[0], header[4], header[5]
-    byte_order, bits_per_pixel, bytes_per_line, ncolors = header[7], header[11], header[12], header[19]
-    assert bits_per_pixel == 32, bits_per_pixel
-    start = header_size + 12 * ncolors
-    order = "<" if byte_order == 0 else ">"
-    rows = []
-    for y in range(height):
-        line = dump[start + y * bytes_per_line:start + y * bytes_per_line + 4 * width]
-        values = struct.unpack(order + "%dI" % width, line)
-        rows.append([((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF) for v in values])
-    return width, height, rows
-
-
-BAND_TOP, BAND_ROWS = 104, 272  # the rows of the page the window shows
-BAND_WINDOW = (2 * PAGE_WIDTH, 2 * BAND_ROWS)  # the window on a 1280 x 1024 screen: the band at scale 2
-
-
-def placement(width, height):
-    """The band's scale and its top-left window pixel: the largest whole multiple, centred."""
-    scale = max(1, min(width // 640, height // BAND_ROWS))
-    return scale, (width - 640 * scale) // 2, (height - BAND_ROWS * scale) // 2
-
-
-def window_pixel(width, height, x, y):
-    """The window pixel at the centre of page pixel (x, y)."""
-    scale, left, top = placement(width, height)
-    return left + scale * x + scale // 2, top + scale * (y - BAND_TOP) + scale // 2
+def band_window():
+    """The window on a 1280 x 1024 screen: the band at scale 2."""
+    page = geometry()
+    return 2 * page.width, 2 * page.band_rows
 
 
 def page_colour(picture, x, y):
-    width, height, rows = picture
-    wx, wy = window_pixel(width, height, x, y)
-    return nearest_colour(rows[wy][wx])
+    wx, wy = geometry().window_pixel(picture.width, picture.height, x, y)
+    return nearest_colour(picture.pixel(wx, wy))
 
 
-def nearest_colour(rgb):
-    return min(range(16), key=lambda i: sum((4 * c - v) ** 2 for c, v in zip(PALETTE[i], rgb)))
-
-
-def send_close_request(window):
-    """What a window manager does when the operator closes the window: WM_DELETE_WINDOW."""
-    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    display = x11.XOpenDisplay(None)
-
-    class ClientMessage(ctypes.Structure):
-        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
-                    ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
-                    ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
-
-    event = ClientMessage()
-    event.type = 33  # ClientMessage
-    event.window = int(window)
-    event.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
-    event.format = 32
-    event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                               ctypes.c_void_p]
-    x11.XSendEvent(display, int(window), 0, 0, ctypes.byref(event))
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XFlush(display)
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay(display)
-
-
-def pointer_visible():
-    """Whether the X server shows a pointer with any visible pixel (XFixes cursor image)."""
-    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
-    xfixes = ctypes.cdll.LoadLibrary("libXfixes.so.3")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    display = ctypes.c_void_p(x11.XOpenDisplay(None))
-
-    class CursorImage(ctypes.Structure):
-        _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
-                    ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
-                    ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong))]
-
-    base, error = ctypes.c_int(), ctypes.c_int()
-    xfixes.XFixesQueryExtension(display, ctypes.byref(base), ctypes.byref(error))
-    xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(CursorImage)
-    image = xfixes.XFixesGetCursorImage(display).contents
-    visible = any(image.pixels[i] >> 24 for i in range(image.width * image.height))
-    x11.XCloseDisplay(display)
-    return visible
-
-
-def config_byte():
-    with open(CONFIG, "rb") as f:
+def config_byte(work):
+    with open(os.path.join(work, CONFIG), "rb") as f:
         return f.read()
 
 
@@ -289,10 +94,10 @@ def check_link_report(err, what):
               what + ": frames accepted, none dropped (" + report[0] + ")")
 
 
-def run_ended_by_escape():
-    line = Line()
+def run_ended_by_escape(program, work):
+    line = controller_line()
     cooked = termios.tcgetattr(line.slave)
-    term = Terminal(line)
+    term = Terminal(program, work, line)
     at = line.wait_for(start_up_messages(0))
     check(at is not None, "ESC run: the five start-up messages")
     if at is None:
@@ -308,9 +113,9 @@ def run_ended_by_escape():
     check(at is not None, "cursor right sends the full status 0F 02")
 
     width, height = window_size(term.window)
-    check((width, height) == BAND_WINDOW,
+    check((width, height) == band_window(),
           "the window opens at the drawn band, twice enlarged (%dx%d)" % (width, height))
-    bmp_name = os.path.join(WORK, "SCR_%02X.BMP" % MODE)
+    bmp_name = os.path.join(work, "SCR_%02X.BMP" % MODE)
     term.key("key", "F5")
     wait_for(lambda: os.path.exists(bmp_name))  # written under another name, then renamed
     check_bmp(bmp_name, term.window)
@@ -319,7 +124,7 @@ def run_ended_by_escape():
     code, out, err = term.finish()
     check(code == 0, "ESC ends with status 0")
     check(out == "", "nothing on standard output")
-    check(config_byte() == b"\x01", "after ESC the configuration holds 01")
+    check(config_byte(work) == b"\x01", "after ESC the configuration holds 01")
     check(termios.tcgetattr(line.slave) == cooked, "the line's settings are restored")
     check_link_report(err, "ESC run")
     line.close()
@@ -336,8 +141,8 @@ def check_bmp(name, window):
     check(len(data) == 40790, "the BMP has 40790 bytes")
     check(data[:2] == b"BM" and struct.unpack("<IIIIiiHHI", data[2:34]) ==
           (40790, 0, 118, 40, 328, 248, 1, 4, 0), "the BMP header")
-    palette = [tuple(data[54 + 4 * i:54 + 4 * i + 4]) for i in range(16)]
-    check(palette == [(b * 4, g * 4, r * 4, 0) for r, g, b in PALETTE], "the BMP palette")
+    colours = [tuple(data[54 + 4 * i:54 + 4 * i + 4]) for i in range(16)]
+    check(colours == [(b * 4, g * 4, r * 4, 0) for r, g, b in palette()], "the BMP palette")
     check_bmp_pixels(data, picture_when(window, lambda picture: bmp_differs(data, picture) == 0))
 
 
@@ -375,32 +180,34 @@ def check_bmp_pixels(data, picture, what=""):
 
 
 def expected_window(page, width, height):
-    """The window's rows for a page picture (rows of the band, PAGE_WIDTH pixels each)."""
-    scale, left, top = placement(width, height)
-    blank = [BLACK] * width
+    """The window's rows for a page picture (rows of the band, RGB bytes of each page pixel)."""
+    scale, left, top = geometry().placement(width, height)
+    blank = BLACK * width
     rows = [blank] * top
     for page_row in page:
-        row = [BLACK] * left + [p for p in page_row for _ in range(scale)]
-        row += [BLACK] * (width - len(row))
-        rows += [row] * scale
+        enlarged = b"".join(page_row[k:k + 3] * scale for k in range(0, len(page_row), 3))
+        row = BLACK * left + enlarged
+        rows += [row + BLACK * (width - len(row) // 3)] * scale
     return rows + [blank] * (height - len(rows))
 
 
 def pixels_differ(rows, expected):
-    return sum(a != b for shown, want in zip(rows, expected) for a, b in zip(shown, want))
+    """How many pixels differ between two pictures' rows (RGB bytes)."""
+    return sum(shown[k:k + 3] != want[k:k + 3] for shown, want in zip(rows, expected) if shown != want
+               for k in range(0, min(len(shown), len(want)), 3))
 
 
-def run_at_scales(present):
+def run_at_scales(program, work, present):
     """The window at scales 1, 2 and 3, with a margin round the picture: every pixel is the
     page pixel under it, enlarged into an even square, and the margin is black."""
-    line = Line()
-    term = Terminal(line, Q47_PRESENT=present)
+    line = controller_line()
+    term = Terminal(program, work, line, Q47_PRESENT=present)
     check(line.wait_for(start_up_messages(0)) is not None, present + ": the start-up messages")
     xdo("windowmove", "--sync", term.window, "0", "0")  # the whole window on the screen
     # The screenshot once the frames' screen is up (the title says so a second at most after).
     wait_for_title(term.window, lambda t: " · connected · " in t)
     term.key("key", "F5")
-    bmp_name = os.path.join(WORK, "SCR_%02X.BMP" % MODE)
+    bmp_name = os.path.join(work, "SCR_%02X.BMP" % MODE)
     wait_for(lambda: os.path.exists(bmp_name))  # written under another name, then renamed
     check(os.path.exists(bmp_name), present + ": F5 writes " + os.path.basename(bmp_name))
     if not os.path.exists(bmp_name):
@@ -409,8 +216,9 @@ def run_at_scales(present):
         bmp = f.read()
     os.remove(bmp_name)
     page = None
+    page_width, band_rows = geometry().width, geometry().band_rows
     for scale in (1, 2, 3, 1):
-        width, height = PAGE_WIDTH * scale + 40, BAND_ROWS * scale + 30
+        width, height = page_width * scale + 40, band_rows * scale + 30
         xdo("windowsize", "--sync", term.window, str(width), str(height))
         # Once a pass has presented the new size: the screenshot's page, enlarged as at scale 1.
         shown_width, shown_height, picture = picture_when(term.window, lambda p: p[:2] == (width, height) and (
@@ -420,8 +228,8 @@ def run_at_scales(present):
         if (shown_width, shown_height) != (width, height):
             continue
         if page is None:  # the page as scale 1 shows it, checked against the screenshot
-            page = [row[20:20 + PAGE_WIDTH] for row in picture[15:15 + BAND_ROWS]]
-        check_bmp_pixels(bmp, (width, height, picture), " at " + what)
+            page = [row[3 * 20:3 * (20 + page_width)] for row in picture[15:15 + band_rows]]
+        check_bmp_pixels(bmp, Picture(width, height, picture), " at " + what)
         wrong = pixels_differ(picture, expected_window(page, width, height))
         check(wrong == 0, what + ": every pixel is the page enlarged, margins black (%d differ)" % wrong)
     term.key("key", "Escape")
@@ -430,25 +238,25 @@ def run_at_scales(present):
     line.close()
 
 
-def run_ended_by_closing_the_window():
-    line = Line()
-    term = Terminal(line)
+def run_ended_by_closing_the_window(program, work):
+    line = controller_line()
+    term = Terminal(program, work, line)
     at = line.wait_for(start_up_messages(1))
     check(at is not None, "close run: the start-up status carries the stored position 1")
     term.key("key", "Right")
     check(line.wait_for([status(2)], after=at or 0) is not None, "cursor right sends 0F 03")
-    send_close_request(term.window)
+    Display().close_request(term.window)
     code, _, err = term.finish()
     check(code == 0, "closing the window ends with status 0")
-    check(config_byte() == b"\x02", "after closing the configuration holds 02")
+    check(config_byte(work) == b"\x02", "after closing the configuration holds 02")
     check_link_report(err, "close run")
     line.close()
 
 
-def run_ended_by_sigterm():
-    line = Line()
+def run_ended_by_sigterm(program, work):
+    line = controller_line()
     cooked = termios.tcgetattr(line.slave)
-    term = Terminal(line)
+    term = Terminal(program, work, line)
     at = line.wait_for(start_up_messages(2))
     check(at is not None, "SIGTERM run: start-up status with position 2")
     term.key("type", "K")
@@ -456,7 +264,7 @@ def run_ended_by_sigterm():
     term.process.send_signal(signal.SIGTERM)
     code, _, err = term.finish()
     check(code == 0, "SIGTERM ends with status 0")
-    check(config_byte() == b"\x01", "after SIGTERM the configuration holds 01")
+    check(config_byte(work) == b"\x01", "after SIGTERM the configuration holds 01")
     check(termios.tcgetattr(line.slave) == cooked, "the line's settings are restored")
     check_link_report(err, "SIGTERM run")
     line.close()
@@ -469,9 +277,9 @@ KNOB, KNOB_LEFT = (528, 270), (460, 262)
 INDICATOR_3 = (540, 248)            # on the knob's indicator disc when turned to position 3
 
 
-def run_with_the_mouse():
-    line = Line()
-    term = Terminal(line)
+def run_with_the_mouse(program, work):
+    line = controller_line()
+    term = Terminal(program, work, line)
     title = wait_for_title(term.window, lambda t: KEYS_HINT in t)
     check(title.startswith("q47term · " + line.path + " · ") and title.endswith(KEYS_HINT),
           "before the first frame the title names the device and the keys (%s)" % title)
@@ -483,7 +291,7 @@ def run_with_the_mouse():
           "with frames the title says connected, with the rates (%s)" % title)
 
     def mouse_to(page_x, page_y):
-        x, y = window_pixel(*window_size(term.window), page_x, page_y)
+        x, y = geometry().window_pixel(*window_size(term.window), page_x, page_y)
         xdo("mousemove", "--window", term.window, str(x), str(y))
 
     mouse_to(*F1_KEY)
@@ -509,22 +317,24 @@ def run_with_the_mouse():
     check(at is not None, "dragging the knob to the left turns it to position 0 (0F 01)")
 
     idle_s = 3
-    check(wait_for(lambda: not pointer_visible(), idle_s + TIMEOUT_S), "the pointer hides after 3 s without movement")
+    display = Display()
+    check(wait_for(lambda: not display.pointer_visible(), idle_s + TIMEOUT_S),
+          "the pointer hides after 3 s without movement")
     moved = time.monotonic()
     mouse_to(*F1_KEY)
-    check(wait_for(pointer_visible), "and shows again when it moves")
-    hidden = wait_for(lambda: not pointer_visible(), idle_s + TIMEOUT_S)
+    check(wait_for(display.pointer_visible), "and shows again when it moves")
+    hidden = wait_for(lambda: not display.pointer_visible(), idle_s + TIMEOUT_S)
     shown_s = time.monotonic() - moved
     check(hidden and shown_s >= idle_s,
           "the pointer shows while it moved less than 3 s ago (hidden after %.1f s)" % shown_s)
 
     term.key("key", "Escape")
     code, _, _ = term.finish()
-    check(code == 0 and config_byte() == b"\x00", "after ESC the configuration holds 00")
+    check(code == 0 and config_byte(work) == b"\x00", "after ESC the configuration holds 00")
     line.close()
 
 
-def run_in_full_screen(with_manager):
+def run_in_full_screen(program, work, with_manager):
     """Full screen on X is a window manager's work; without one (an X server started for the
     terminal alone) the terminal still covers the screen."""
     where = "with a window manager" if with_manager else "without a window manager"
@@ -532,34 +342,35 @@ def run_in_full_screen(with_manager):
     if with_manager:
         manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         check(wait_for(window_manager_runs), "the window manager runs")
-    line = Line()
-    term = Terminal(line, "--fullscreen", "1")
+    line = controller_line()
+    term = Terminal(program, work, line, "--fullscreen", "1")
     check(line.wait_for(start_up_messages(0)) is not None, "--fullscreen 1 opens port 1")
     screen = tuple(int(v) for v in xdo("getdisplaygeometry"))
     wait_for(lambda: window_size(term.window) == screen)
 
     def band_centred(picture):
         """Whether the picture fills the screen with the band at its scale, centred on black."""
-        width, height, rows = picture
-        if (width, height) != screen:
+        if (picture.width, picture.height) != screen:
             return False
-        scale, left, top = placement(width, height)
-        return (rows[top][left] != (0, 0, 0) and rows[top - 1][left] == (0, 0, 0)
-                and rows[top + BAND_ROWS * scale][left] == (0, 0, 0)
-                and page_colour(picture, 0, BAND_TOP) == 14
-                and page_colour(picture, 0, BAND_TOP + BAND_ROWS - 1) == 14)
+        page = geometry()
+        scale, left, top = page.placement(picture.width, picture.height)
+        return (picture.pixel(left, top) != (0, 0, 0) and picture.pixel(left, top - 1) == (0, 0, 0)
+                and picture.pixel(left, top + page.band_rows * scale) == (0, 0, 0)
+                and page_colour(picture, 0, page.band_top) == 14
+                and page_colour(picture, 0, page.band_top + page.band_rows - 1) == 14)
 
     def check_full_screen(how):
         picture = picture_when(term.window, band_centred)  # once redrawn at the new size
         width, height, _ = picture
         check((width, height) == screen, "%s fills the screen %s (%dx%d of %dx%d)" % (how, where, width, height, *screen))
-        check(band_centred(picture), "%s: the band at scale %d, centred on black" % (how, placement(width, height)[0]))
+        check(band_centred(picture), "%s: the band at scale %d, centred on black"
+              % (how, geometry().placement(width, height)[0]))
 
     check_full_screen("--fullscreen")
     term.key("key", "F11")
-    wait_for(lambda: window_size(term.window) == BAND_WINDOW)
+    wait_for(lambda: window_size(term.window) == band_window())
     width, height = window_size(term.window)
-    check((width, height) == BAND_WINDOW, "F11 leaves full screen for the band's window (%dx%d)" % (width, height))
+    check((width, height) == band_window(), "F11 leaves full screen for the band's window (%dx%d)" % (width, height))
     term.key("key", "F11")
     wait_for(lambda: window_size(term.window) == screen)
     check_full_screen("F11 again")
@@ -578,14 +389,21 @@ def window_manager_runs():
     return "window id" in out
 
 
-if SCALES:
-    runs = [lambda: run_at_scales("surface"), lambda: run_at_scales("texture")]
-else:
-    runs = [run_ended_by_escape, run_ended_by_closing_the_window, run_ended_by_sigterm, run_with_the_mouse,
-            lambda: run_in_full_screen(with_manager=False), lambda: run_in_full_screen(with_manager=True)]
-for run in runs:
-    try:
-        run()
-    except NoWindow:
-        pass  # counted as a failure; the next run starts afresh
-sys.exit(exit_status())
+def main():
+    program, work = sys.argv[1], sys.argv[2]
+    if sys.argv[3:4] == ["--scales"]:
+        runs = [functools.partial(run_at_scales, present=present) for present in ("surface", "texture")]
+    else:
+        runs = [run_ended_by_escape, run_ended_by_closing_the_window, run_ended_by_sigterm, run_with_the_mouse,
+                functools.partial(run_in_full_screen, with_manager=False),
+                functools.partial(run_in_full_screen, with_manager=True)]
+    for run in runs:
+        try:
+            run(program, work)
+        except NoWindow:
+            pass  # counted as a failure; the next run starts afresh
+    return exit_status()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -14,34 +14,23 @@ import json
 import os
 import signal
 import socket
-import struct
 import subprocess
 import sys
+import typing
 import time
 import urllib.error
 import urllib.request
 
 from browser import Browser
-from checks import TIMEOUT_S, check, exit_status, wait_for
+from q47harness.checks import TIMEOUT_S, check, exit_status, wait_for
+from q47harness.net import free_port
+from q47harness.page import geometry
+from q47harness.programs import finish, start_terminal
+from q47harness.x11 import find_window, window_picture, xdo
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from terminal_window import find_window, xdo  # noqa: E402
-
-BUILD, ROOT, WORK = sys.argv[1], sys.argv[2], sys.argv[3]
 HERE = os.path.dirname(os.path.abspath(__file__))
-BAND_ROWS, PAGE_WIDTH = 272, 640
-# The screen (view.sh) is three windows high: the terminals open theirs in the middle, and the two
-# machines' windows are moved to the top and the bottom, where none covers another and the X
-# server shows each whole.
-WINDOW_HEIGHT = 2 * BAND_ROWS
 COVER = bytes([194, 194, 194])  # the light grey the remote picture covers the number with
 TOKEN = "e2e-token-0123456789"
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 def http_get(url):
@@ -60,17 +49,23 @@ def status(port):
     return json.loads(body) if code == 200 else None
 
 
+class Folders(typing.NamedTuple):
+    build: str  # the programs
+    root: str   # the source tree
+    work: str   # a folder of each terminal's own, the lines
+
+
 class Machine:
     """A simulator playing a scenario and a terminal connected to it, with its view on loopback."""
 
-    def __init__(self, name, scenario, top):
+    def __init__(self, folders, name, scenario, top):
         self.name, self.port = name, free_port()
-        self.link = os.path.join(WORK, name + ".line")
-        self.sim = subprocess.Popen([os.path.join(BUILD, "q47sim"), "--link", self.link, "--scenario",
+        self.link = os.path.join(folders.work, name + ".line")
+        self.sim = subprocess.Popen([os.path.join(folders.build, "q47sim"), "--link", self.link, "--scenario",
                                      os.path.join(HERE, scenario)],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for(lambda: os.path.islink(self.link), TIMEOUT_S)
-        self.terminal = start_terminal(name, {"Q47_COM1": self.link, "Q47_VIEW": f"127.0.0.1:{self.port}"})
+        self.terminal = start_view_terminal(folders, name, self.link, Q47_VIEW=f"127.0.0.1:{self.port}")
         self.window = find_window(self.terminal)
         if self.window:
             xdo("windowmove", "--sync", self.window, "0", str(top))
@@ -91,8 +86,7 @@ class Machine:
         return False
 
     def stop_simulator(self):
-        self.sim.terminate()
-        self.sim.wait(5)
+        finish(self.sim, 5, signal.SIGTERM)
 
     def end(self):
         if self.sim.poll() is None:
@@ -100,62 +94,32 @@ class Machine:
         return end_terminal(self.terminal)
 
 
-def start_terminal(name, variables):
-    env = dict(os.environ, **variables)
-    env.pop("Q47_COM2", None)
-    folder = os.path.join(WORK, name)
+def start_view_terminal(folders, name, line_path, **variables):
+    """The terminal in a folder of its own, named `name`."""
+    folder = os.path.join(folders.work, name)
     os.makedirs(folder, exist_ok=True)
-    return subprocess.Popen([os.path.join(BUILD, "q47term")], cwd=folder, env=env,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    return start_terminal(os.path.join(folders.build, "q47term"), line_path, cwd=folder,
+                          stdout=subprocess.DEVNULL, **variables)
 
 
 def end_terminal(terminal):
-    terminal.send_signal(signal.SIGTERM)
-    try:
-        _, err = terminal.communicate(timeout=10)
-    except subprocess.TimeoutExpired:
-        terminal.kill()
-        _, err = terminal.communicate()
-    return terminal.returncode, err.decode(errors="replace")
-
-
-def window_picture(window):
-    """(width, height, rows of RGB bytes) of the window as the X server shows it (xwd dump)."""
-    for _ in range(3):
-        run = subprocess.run(["xwd", "-silent", "-id", str(window)], capture_output=True)
-        dump = run.stdout
-        if len(dump) >= 100:
-            break
-        print(f"xwd of window {window} failed, again: {run.stderr.decode(errors='replace').strip()}", flush=True)
-        time.sleep(0.3)
-    else:
-        raise RuntimeError(f"xwd cannot read window {window}")
-    header = struct.unpack(">25I", dump[:100])
-    header_size, width, height = header[0], header[4], header[5]
-    byte_order, bits_per_pixel, bytes_per_line, ncolors = header[7], header[11], header[12], header[19]
-    assert bits_per_pixel == 32, bits_per_pixel
-    start = header_size + 12 * ncolors
-    red, green, blue = (2, 1, 0) if byte_order == 0 else (1, 2, 3)  # LSBFirst: B, G, R, pad
-    rows = []
-    for y in range(height):
-        line = dump[start + y * bytes_per_line:start + y * bytes_per_line + 4 * width]
-        rgb = bytearray(3 * width)
-        rgb[0::3], rgb[1::3], rgb[2::3] = line[red::4], line[green::4], line[blue::4]
-        rows.append(bytes(rgb))
-    return width, height, rows
+    code, _, err = finish(terminal, 10, signal.SIGTERM)
+    return code, err
 
 
 def window_band(window):
-    """The band as the window shows it: rows of 640 RGB pixels, as placed by the window's fit
-    (the largest whole scale that fits, centred)."""
+    """The band as the window shows it: rows of RGB bytes of each page pixel, as placed by the
+    window's fit."""
     width, height, rows = window_picture(window)
-    scale = max(1, min(width // PAGE_WIDTH, height // BAND_ROWS))
-    left, top = (width - PAGE_WIDTH * scale) // 2, (height - BAND_ROWS * scale) // 2
-    return [pixels_at(rows[top + y * scale], left, scale) for y in range(BAND_ROWS)]
+    page = geometry()
+    scale, left, top = page.placement(width, height)
+    return [pixels_at(rows[top + y * scale], left, scale) for y in range(page.band_rows)]
 
 
-def pixels_at(row, left, step, count=PAGE_WIDTH):
-    """`count` RGB pixels of a row from pixel `left` on, every `step`th."""
+def pixels_at(row, left, step, count=None):
+    """`count` RGB pixels (a page's width when None) of a row from pixel `left` on, every
+    `step`th."""
+    count = count or geometry().width
     out = bytearray(3 * count)
     for channel in range(3):
         out[channel::3] = row[3 * left + channel::3 * step][:count]
@@ -168,7 +132,7 @@ def shot_band(page, rect):
     left, top, scale = rect
     _, _, rows = page.screenshot()
     band = []
-    for y in range(BAND_ROWS):
+    for y in range(geometry().band_rows):
         copies = {pixels_at(rows[top + y * scale + j], left + i, scale) for j in range(scale) for i in range(scale)}
         band.append(copies.pop() if len(copies) == 1 else None)
     return band
@@ -177,12 +141,12 @@ def shot_band(page, rect):
 def differing(band_a, band_b):
     """Page pixels (x, y within the band) where the two bands differ; rows that do not scale
     cleanly count whole."""
-    points = []
+    points, width = [], geometry().width
     for y, (a, b) in enumerate(zip(band_a, band_b)):
         if a is None or b is None:
-            points.extend((x, y) for x in range(PAGE_WIDTH))
+            points.extend((x, y) for x in range(width))
         elif a != b:
-            points.extend((x, y) for x in range(PAGE_WIDTH) if a[3 * x:3 * x + 3] != b[3 * x:3 * x + 3])
+            points.extend((x, y) for x in range(width) if a[3 * x:3 * x + 3] != b[3 * x:3 * x + 3])
     return points
 
 
@@ -190,8 +154,9 @@ def image_rect(page, selector):
     r = page.js(f"(() => {{ const r = document.querySelector({json.dumps(selector)}).getBoundingClientRect();"
                 " return [r.left, r.top, r.width, r.height]; })()")
     left, top, width, height = r
-    scale = int(width) // PAGE_WIDTH
-    ok = (left, top) == (int(left), int(top)) and width == PAGE_WIDTH * scale and height == BAND_ROWS * scale
+    page = geometry()
+    scale = int(width) // page.width
+    ok = (left, top) == (int(left), int(top)) and width == page.width * scale and height == page.band_rows * scale
     return (int(left), int(top), scale) if ok else None
 
 
@@ -268,7 +233,7 @@ def fleet_tiles(page, machines):
           "fleet: the third terminal is shown unreachable")
 
 
-def check_fleet(browser, steady, password, dead_port):
+def check_fleet(browser, root, steady, password, dead_port):
     targets = ",".join([steady.url, password.url, f"http://127.0.0.1:{dead_port}"])
     served = browser.page(1400, 700)
     served.go(f"{steady.url}/fleet?t={targets}")
@@ -280,7 +245,7 @@ def check_fleet(browser, steady, password, dead_port):
     check_cover(differing(shown, window), shown, window, "fleet (served): the second terminal")
 
     static = browser.page(1400, 700)
-    static.go("file://" + os.path.join(ROOT, "share", "fleet.html") + "?t=" + targets)
+    static.go("file://" + os.path.join(root, "share", "fleet.html") + "?t=" + targets)
     fleet_tiles(static, [steady, password])
     count, _, _ = matches_window(static, "#terminal0 img", steady)
     check(count == 0, f"fleet (static file): the first terminal's tile equals its window ({count} pixels differ)")
@@ -307,9 +272,10 @@ def check_link_lost(browser, steady, password, fleet):
     fleet.keep("fleet_link_lost")
 
 
-def check_token_rule(browser):
+def check_token_rule(browser, folders):
+    absent = os.path.join(folders.work, "absent")
     port = free_port()
-    off = start_terminal("open", {"Q47_COM1": os.path.join(WORK, "absent"), "Q47_VIEW": f"0.0.0.0:{port}"})
+    off = start_view_terminal(folders, "open", absent, Q47_VIEW=f"0.0.0.0:{port}")
     check(find_window(off) is not None, "no token on 0.0.0.0: the terminal runs")
     time.sleep(0.5)
     check(http_get(f"http://127.0.0.1:{port}/status.json")[0] == 0, "no token on 0.0.0.0: nothing listens")
@@ -318,8 +284,7 @@ def check_token_rule(browser):
     check(code == 0 and len(refusals) == 1, f"no token on 0.0.0.0: one stderr line, normal end ({refusals})")
 
     port = free_port()
-    guarded = start_terminal("guarded", {"Q47_COM1": os.path.join(WORK, "absent"), "Q47_VIEW": f"0.0.0.0:{port}",
-                                         "Q47_VIEW_TOKEN": TOKEN})
+    guarded = start_view_terminal(folders, "guarded", absent, Q47_VIEW=f"0.0.0.0:{port}", Q47_VIEW_TOKEN=TOKEN)
     find_window(guarded)
     wait_for(lambda: http_get(f"http://127.0.0.1:{port}/status.json")[0] != 0, TIMEOUT_S)
     base = f"http://127.0.0.1:{port}"
@@ -334,17 +299,22 @@ def check_token_rule(browser):
 
 
 def main():
+    folders = Folders(*sys.argv[1:4])
     browser = Browser()
-    steady = Machine("steady", "view_steady.q47s", 0)
-    password = Machine("password", "view_password.q47s", 2 * WINDOW_HEIGHT)
+    # The screen (view.sh) is three windows high: the terminals open theirs in the middle, and the
+    # two machines' windows are moved to the top and the bottom, where none covers another and
+    # the X server shows each whole.
+    window_height = 2 * geometry().band_rows
+    steady = Machine(folders, "steady", "view_steady.q47s", 0)
+    password = Machine(folders, "password", "view_password.q47s", 2 * window_height)
     try:
         check(steady.window is not None and password.window is not None, "both terminals show their windows")
         check(steady.settled() and password.settled(), "both views report a connected link and a still picture")
         check_view_page(browser, steady)
         check_password_cover(browser, password)
-        fleet = check_fleet(browser, steady, password, free_port())
+        fleet = check_fleet(browser, folders.root, steady, password, free_port())
         check_link_lost(browser, steady, password, fleet)
-        check_token_rule(browser)
+        check_token_rule(browser, folders)
     finally:
         for machine in (steady, password):
             code, err = machine.end()
@@ -353,4 +323,5 @@ def main():
     return exit_status()
 
 
-sys.exit(main())
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,5 +1,5 @@
-"""What the end-to-end scripts share: checks that print their outcome and keep the failures, and
-a wait for a condition instead of a fixed time."""
+"""Checks that print their outcome and keep the failures for the script's exit status, and a
+wait for a condition instead of a fixed time."""
 import time
 
 TIMEOUT_S = 20  # a wait for what a program does next: only a guard against a hang
