@@ -9,10 +9,9 @@ namespace {
 
 using Bytes = std::vector<u8>;
 
-class Transmitter : public LinkTest {
+class Transmitter : public ::testing::Test {
  protected:
   void SetUp() override {
-    LinkTest::SetUp();
     install_sink([this](std::span<const u8> m) { sent_.insert(sent_.end(), m.begin(), m.end()); });
   }
 
