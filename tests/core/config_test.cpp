@@ -14,13 +14,7 @@ struct LoadCase {
   std::uint8_t expected_prep;
 };
 
-class ConfigFile : public ::testing::Test {
- protected:
-  void SetUp() override { reset_terminal_state(); }
-  void TearDown() override { reset_terminal_state(); }
-};
-
-TEST_F(ConfigFile, LoadGivesAPositionWithinTheSwitch) {
+TEST(ConfigFile, LoadGivesAPositionWithinTheSwitch) {
   const LoadCase cases[] = {
       {"no file", std::nullopt, 0},
       {"empty file", std::vector<std::uint8_t>{}, 0},
@@ -39,7 +33,7 @@ TEST_F(ConfigFile, LoadGivesAPositionWithinTheSwitch) {
   }
 }
 
-TEST_F(ConfigFile, SaveWritesExactlyOneByte) {
+TEST(ConfigFile, SaveWritesExactlyOneByte) {
   FakeFiles files;
   files.files["Q47CLCD.CFG"] = {2, 7, 9};
   Prep = 3;
@@ -50,7 +44,7 @@ TEST_F(ConfigFile, SaveWritesExactlyOneByte) {
   EXPECT_EQ(Prep, 3);
 }
 
-TEST_F(ConfigFile, SaveSaysWhetherTheFileWasWritten) {
+TEST(ConfigFile, SaveSaysWhetherTheFileWasWritten) {
   FakeFiles files;
   Prep = 1;
   const FileNotice saved = SaveCfg(files);
@@ -65,7 +59,7 @@ TEST_F(ConfigFile, SaveSaysWhetherTheFileWasWritten) {
       << "the old file stays whole";
 }
 
-TEST_F(ConfigFile, AFileThatCannotBeReadIsReportedAndTheSwitchStaysAt0) {
+TEST(ConfigFile, AFileThatCannotBeReadIsReportedAndTheSwitchStaysAt0) {
   FakeFiles files;
   EXPECT_EQ(LoadCfg(files), std::nullopt) << "no file at all is the first start, not a failure";
   files.read_error = "Is a FIFO";

@@ -2,7 +2,6 @@
 
 #include "core/keyboard.h"
 #include "core/main_loop.h"
-#include "core/terminal_state.h"
 #include "core/test_fakes.h"
 #include "link/panel_state.h"
 
@@ -11,8 +10,6 @@ namespace {
 
 class MainLoop : public ::testing::Test {
  protected:
-  void SetUp() override { reset_terminal_state(); }
-  void TearDown() override { reset_terminal_state(); }
   FakeTerminal ports;
   KeyQueue keys;
 };
@@ -110,13 +107,7 @@ TEST(KeyQueueTest, FullQueueDropsFurtherKeys) {
   EXPECT_FALSE(keys.has_code());
 }
 
-class Keyboard : public ::testing::Test {
- protected:
-  void SetUp() override { reset_terminal_state(); }
-  void TearDown() override { reset_terminal_state(); }
-};
-
-TEST_F(Keyboard, PanelKeysSetStatesAndNeverReachTheQueue) {
+TEST(Keyboard, PanelKeysSetStatesAndNeverReachTheQueue) {
   InitKbd();
   panel_key_event(PanelKey::kF1, KeyMotion::kPressed);
   panel_key_event(PanelKey::kF1, KeyMotion::kPressed);  // repeated make code
@@ -131,7 +122,7 @@ TEST_F(Keyboard, PanelKeysSetStatesAndNeverReachTheQueue) {
   EXPECT_FALSE(key_queue().has_code());
 }
 
-TEST_F(Keyboard, FocusLossReleasesEveryKey) {
+TEST(Keyboard, FocusLossReleasesEveryKey) {
   InitKbd();
   for (auto key : {PanelKey::kF1, PanelKey::kF2, PanelKey::kF3, PanelKey::kF4}) {
     panel_key_event(key, KeyMotion::kPressed);
@@ -140,7 +131,7 @@ TEST_F(Keyboard, FocusLossReleasesEveryKey) {
   for (auto* state : {&Fn1, &Fn2, &Fn3, &Fn4}) EXPECT_EQ(state->load(), 0);
 }
 
-TEST_F(Keyboard, EventsOutsideTheCaptureAreIgnored) {
+TEST(Keyboard, EventsOutsideTheCaptureAreIgnored) {
   panel_key_event(PanelKey::kF2, KeyMotion::kPressed);
   character_typed('M');
   EXPECT_EQ(Fn2.load(), 0);

@@ -128,12 +128,7 @@ TEST(PanelPointers, TapsOnMarksAndDragsOfTheKnobTurnTheSwitch) {
 // cursor keys the main loop acts on.
 class PointerCapture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    reset_panel_state();
-    reset_keyboard();
-    InitKbd();
-  }
-  void TearDown() override { reset_keyboard(); }
+  void SetUp() override { InitKbd(); }
 
   static void pointer(K kind, PointerId id, std::optional<PagePoint> at) {
     pointer_event({kind, id, at});

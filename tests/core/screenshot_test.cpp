@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "core/screenshot.h"
-#include "core/terminal_state.h"
 #include "core/test_fakes.h"
 #include "graphics/driver.h"
 #include "graphics/graphapi.h"
@@ -131,7 +130,6 @@ TEST(Screenshot, SaysWhetherTheFileWasSaved) {
 }
 
 TEST(Screenshot, SaveBmpTakesTheVisiblePageAsLastRefreshed) {
-  reset_terminal_state();
   ASSERT_EQ(InitGraph(), 0);
   ClrScr(14);
   Refresh();
@@ -148,7 +146,6 @@ TEST(Screenshot, SaveBmpTakesTheVisiblePageAsLastRefreshed) {
   SaveBMP(files);
   EXPECT_EQ(files.files["SCR_1A.BMP"][top_row + 2], 0x9E);
   CloseGraph();
-  reset_terminal_state();
 }
 
 }  // namespace

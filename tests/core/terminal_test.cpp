@@ -2,7 +2,6 @@
 
 #include "core/args.h"
 #include "core/terminal.h"
-#include "core/terminal_state.h"
 #include "core/test_fakes.h"
 #include "graphics/graphapi.h"
 #include "graphics/banks.h"
@@ -25,8 +24,6 @@ Log concat(std::initializer_list<Log> parts) {
 
 class Terminal : public ::testing::Test {
  protected:
-  void SetUp() override { reset_terminal_state(); }
-  void TearDown() override { reset_terminal_state(); }
   int run(std::vector<const char*> args) {
     args.insert(args.begin(), "q47term");
     return run_terminal(static_cast<int>(args.size()), args.data(), ports, keys);

@@ -1,7 +1,9 @@
 // Golden images: every tests/golden/<name>.state is rendered as q47render renders it and
 // compared pixel for pixel with the reviewed picture tests/golden/<name>.png. A difference is
 // either a fault or a deliberate change of a screen; tools/golden.sh then rewrites the pictures,
-// which are looked at before they are committed.
+// which are looked at before they are committed. A picture that differs is written into the
+// build folder (golden-failures/<name>.png), with the reference faded and every differing pixel
+// in magenta beside it (<name>.difference.png); the failure names both files.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/png.h"
 #include "render/headless.h"
 #include "render/state_file.h"
 
@@ -20,6 +23,7 @@ namespace q47::test {
 namespace {
 
 const std::filesystem::path kGoldenDir = std::filesystem::path(Q47_TESTS_DIR) / "golden";
+const std::filesystem::path kFailureDir = std::filesystem::path(Q47_BUILD_DIR) / "golden-failures";
 
 std::string read_all(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -73,6 +77,56 @@ std::string compare(const Rgb& got, const Rgb& want) {
   return out.str();
 }
 
+// For two pictures of the same size: the reference at a quarter of its brightness, with every
+// pixel that differs from it in magenta.
+std::vector<std::uint8_t> difference_png(const Rgb& got, const Rgb& want) {
+  std::vector<std::uint8_t> rgba;
+  rgba.reserve(want.pixels.size() / 3 * 4);
+  for (std::size_t at = 0; at < want.pixels.size(); at += 3) {
+    const bool differs = !std::equal(&got.pixels[at], &got.pixels[at] + 3, &want.pixels[at]);
+    for (std::size_t c = 0; c < 3; ++c) {
+      const int magenta = c == 1 ? 0 : 255;
+      rgba.push_back(static_cast<std::uint8_t>(differs ? magenta : want.pixels[at + c] / 4));
+    }
+    rgba.push_back(255);
+  }
+  return encode_rgba_png(static_cast<unsigned>(want.width), static_cast<unsigned>(want.height),
+                         rgba);
+}
+
+// Writes `bytes` to `path`; the path, or what kept it from being written.
+std::string written(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return out ? path.string() : path.string() + " (could not be written)";
+}
+
+// Keeps the failed picture of `name` and its difference from the reference in the build folder,
+// and says where they are.
+std::string keep_failure(const std::string& name, const std::vector<std::uint8_t>& png,
+                         const Rgb& got, const Rgb& want) {
+  std::error_code error;
+  std::filesystem::create_directories(kFailureDir, error);
+  std::string where = "\n  rendered:   " + written(kFailureDir / (name + ".png"), png);
+  const std::filesystem::path difference = kFailureDir / (name + ".difference.png");
+  if (got.width == want.width && got.height == want.height) {
+    where += "\n  difference: " + written(difference, difference_png(got, want));
+  } else {
+    std::filesystem::remove(difference, error);
+    where += "\n  no difference picture: the sizes differ";
+  }
+  return where;
+}
+
+// Removes what an earlier failure of `name` left in the build folder.
+void forget_failure(const std::string& name) {
+  std::error_code error;
+  std::filesystem::remove(kFailureDir / (name + ".png"), error);
+  std::filesystem::remove(kFailureDir / (name + ".difference.png"), error);
+}
+
 std::vector<std::string> golden_names() {
   std::vector<std::string> names;
   std::error_code error;
@@ -100,7 +154,12 @@ TEST_P(GoldenTest, RendersAsTheReviewedPicture) {
   const std::string reference = read_all(kGoldenDir / (GetParam() + ".png"));
   const Rgb want = decode_png(reference.data(), reference.size());
   ASSERT_FALSE(want.pixels.empty()) << "no reference picture " << GetParam() << ".png";
-  EXPECT_EQ(compare(got, want), "") << GetParam();
+  const std::string difference = compare(got, want);
+  if (difference.empty()) {
+    forget_failure(GetParam());
+  } else {
+    ADD_FAILURE() << GetParam() << ": " << difference << keep_failure(GetParam(), png, got, want);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(States, GoldenTest, ::testing::ValuesIn(golden_names()),

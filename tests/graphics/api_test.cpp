@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/terminal_state.h"
 #include "graphics/banks.h"
 #include "graphics/graphapi.h"
 #include "graphics/test_support.h"
@@ -10,8 +11,6 @@
 
 namespace q47::test {
 namespace {
-
-using GraphApiTest = GraphicsTest;
 
 // An allocator that grants a fixed number of blocks and records what is released.
 struct ScarceMemory {
@@ -34,7 +33,7 @@ struct ScarceMemory {
   }
 };
 
-TEST_F(GraphApiTest, InitGcWithMemoryForTwoBlocksReleasesThemInOrder) {
+TEST(GraphApiTest, InitGcWithMemoryForTwoBlocksReleasesThemInOrder) {
   bank_allocator = ScarceMemory::allocator(2);
   EXPECT_EQ(InitGC(), 1);
   ASSERT_EQ(ScarceMemory::reserved.size(), 2u);
@@ -45,7 +44,7 @@ TEST_F(GraphApiTest, InitGcWithMemoryForTwoBlocksReleasesThemInOrder) {
   }
 }
 
-TEST_F(GraphApiTest, InitGraphWithoutMemoryLeavesTheDisplayUntouched) {
+TEST(GraphApiTest, InitGraphWithoutMemoryLeavesTheDisplayUntouched) {
   for (unsigned k = 0; k < 4; ++k)
     for (unsigned offset = 0; offset < kPlaneBytes; ++offset)
       VMEM.plane[k][offset] = static_cast<std::uint8_t>(offset * 7 + k);
@@ -56,7 +55,7 @@ TEST_F(GraphApiTest, InitGraphWithoutMemoryLeavesTheDisplayUntouched) {
   EXPECT_TRUE(VMEM.plane == before.plane);
 }
 
-TEST_F(GraphApiTest, BanksLieOnSixteenByteBoundariesInsideTheirBlocks) {
+TEST(GraphApiTest, BanksLieOnSixteenByteBoundariesInsideTheirBlocks) {
   ASSERT_EQ(InitGC(), 0);
   for (unsigned k = 0; k < 4; ++k) {
     const auto block = reinterpret_cast<std::uintptr_t>(vbuf[k]);
@@ -71,7 +70,7 @@ TEST_F(GraphApiTest, BanksLieOnSixteenByteBoundariesInsideTheirBlocks) {
 }
 
 // Blocks handed out at each distance from a 16-byte boundary.
-TEST_F(GraphApiTest, BankStartForEveryBlockAlignment) {
+TEST(GraphApiTest, BankStartForEveryBlockAlignment) {
   alignas(16) static std::uint8_t arena[4][kBankBlockBytes + 16];
   static unsigned next = 0;
   static unsigned misalignment = 0;
@@ -91,7 +90,7 @@ struct Probe {
   unsigned x, y, colour;
 };
 
-TEST_F(GraphApiTest, InitGraphDrawsTheFixedFrame) {
+TEST(GraphApiTest, InitGraphDrawsTheFixedFrame) {
   ASSERT_EQ(InitGraph(), 0);
   const Probe probes[] = {
       {0, 0, 0},      {320, 400, 0},  {0, 104, 14},  {7, 112, 14},  {344, 112, 14}, {347, 140, 14},
@@ -115,7 +114,7 @@ TEST_F(GraphApiTest, InitGraphDrawsTheFixedFrame) {
     }
 }
 
-TEST_F(GraphApiTest, ClearAndRefreshTurnExactlyTheWindowGrey) {
+TEST(GraphApiTest, ClearAndRefreshTurnExactlyTheWindowGrey) {
   ASSERT_EQ(InitGraph(), 0);
   std::vector<unsigned> before(640 * 480);
   for (unsigned y = 0; y < 480; ++y)
@@ -129,7 +128,7 @@ TEST_F(GraphApiTest, ClearAndRefreshTurnExactlyTheWindowGrey) {
     }
 }
 
-TEST_F(GraphApiTest, ClearScreenLeavesTheUnshownBytesOfEachRow) {
+TEST(GraphApiTest, ClearScreenLeavesTheUnshownBytesOfEachRow) {
   FillWin_(320, 0, 639, 255, 5);
   FillWin_(0, 240, 319, 240, 5);
   ClrScr(-1);
@@ -140,7 +139,7 @@ TEST_F(GraphApiTest, ClearScreenLeavesTheUnshownBytesOfEachRow) {
   EXPECT_EQ(virtual_pixel(0, 240), 5u);
 }
 
-TEST_F(GraphApiTest, GetPixelShowsTheVirtualDisplayOnlyAfterRefresh) {
+TEST(GraphApiTest, GetPixelShowsTheVirtualDisplayOnlyAfterRefresh) {
   ASSERT_EQ(InitGraph(), 0);
   Pixel(5, 5, 9);
   EXPECT_EQ(GetPixel(21, 125), 0);
@@ -149,7 +148,7 @@ TEST_F(GraphApiTest, GetPixelShowsTheVirtualDisplayOnlyAfterRefresh) {
 }
 
 // Each drawing operation with colour -1 draws colour 15.
-TEST_F(GraphApiTest, ColourMinusOneDrawsWhite) {
+TEST(GraphApiTest, ColourMinusOneDrawsWhite) {
   struct Case {
     const char* name;
     void (*draw)();
@@ -172,7 +171,7 @@ TEST_F(GraphApiTest, ColourMinusOneDrawsWhite) {
   }
 }
 
-TEST_F(GraphApiTest, DottedLinesKeepTheDriversSenses) {
+TEST(GraphApiTest, DottedLinesKeepTheDriversSenses) {
   DotVLine(40, 0, 9, 4, 1);
   DotHLine(0, 9, 50, 4, 1);
   PointSet expected;
@@ -181,7 +180,7 @@ TEST_F(GraphApiTest, DottedLinesKeepTheDriversSenses) {
   EXPECT_EQ(lit_virtual_pixels(), expected);
 }
 
-TEST_F(GraphApiTest, CloseGraphClearsThePageAndReleasesTheBanks) {
+TEST(GraphApiTest, CloseGraphClearsThePageAndReleasesTheBanks) {
   bank_allocator = ScarceMemory::allocator(4);
   ASSERT_EQ(InitGraph(), 0);
   FillWin(0, 0, 10, 10, 4);

@@ -9,8 +9,6 @@
 namespace q47::test {
 namespace {
 
-using BlitTest = GraphicsTest;
-
 PlaneCell cell_of_bytes(std::uint8_t p0, std::uint8_t p1, std::uint8_t p2, std::uint8_t p3) {
   return PlaneCell{p0} | PlaneCell{p1} << 8 | PlaneCell{p2} << 16 | PlaneCell{p3} << 24;
 }
@@ -29,7 +27,7 @@ const CellCase kCellCases[] = {
     {{0x80, 0x40, 0x20, 0x11}, {1, 2, 4, 8, 0, 0, 0, 8}},
 };
 
-TEST_F(BlitTest, CellsGiveTheirPixels) {
+TEST(BlitTest, CellsGiveTheirPixels) {
   for (const CellCase& c : kCellCases) {
     const PlaneCell cell = cell_of_bytes(c.bytes[0], c.bytes[1], c.bytes[2], c.bytes[3]);
     EXPECT_EQ(make_cell(c.pixels), cell);
@@ -42,7 +40,7 @@ TEST_F(BlitTest, CellsGiveTheirPixels) {
   }
 }
 
-TEST_F(BlitTest, ReadReturnsWhatWriteStored) {
+TEST(BlitTest, ReadReturnsWhatWriteStored) {
   const std::uint16_t offsets[] = {0, 1, 9602, 40000, 65534, 65535};
   const PlaneCell cells[] = {0, 0xFFFFFFFF, 0x12345678, 0x00FFFFFF, 0x80000001};
   for (const std::uint16_t offset : offsets)
@@ -53,7 +51,7 @@ TEST_F(BlitTest, ReadReturnsWhatWriteStored) {
     }
 }
 
-TEST_F(BlitTest, SolidCellsHoldTheirColour) {
+TEST(BlitTest, SolidCellsHoldTheirColour) {
   for (unsigned colour = 0; colour < 16; ++colour)
     for (unsigned i = 0; i < 8; ++i) EXPECT_EQ(cell_pixel(cmask[colour], i), colour);
 }
@@ -63,7 +61,7 @@ std::uint8_t pattern(unsigned plane, unsigned offset, unsigned seed) {
   return static_cast<std::uint8_t>((offset * 131 + plane * 71 + seed * 29) ^ (offset >> 8));
 }
 
-TEST_F(BlitTest, RefreshCopiesExactlyTheWindow) {
+TEST(BlitTest, RefreshCopiesExactlyTheWindow) {
   struct Case {
     std::uint16_t destination, source;
   };
@@ -92,7 +90,7 @@ TEST_F(BlitTest, RefreshCopiesExactlyTheWindow) {
   }
 }
 
-TEST_F(BlitTest, RefreshShowsTheVirtualDisplayAt16And120) {
+TEST(BlitTest, RefreshShowsTheVirtualDisplayAt16And120) {
   for (unsigned y = 0; y < 320; ++y)
     for (unsigned x = 0; x < 640; x += 8) {
       std::array<std::uint8_t, 8> colours{};

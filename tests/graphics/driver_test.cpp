@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "core/terminal_state.h"
 #include "graphics/driver.h"
 #include "graphics/test_support.h"
 
 namespace q47::test {
 namespace {
-
-using DriverTest = GraphicsTest;
 
 // A straight piece of a line: along a row (row, first column, last column) or, for steep
 // lines, along a column (column, first row, last row); ends in either order.
@@ -47,7 +46,7 @@ const std::vector<LineCase> kLineCases = {
     {"LINEH (0,10)-(3,0)", 0, 10, 3, 0, {{0, 10, 9}, {1, 8, 5}, {2, 4, 2}, {3, 1, 0}}, true},
 };
 
-TEST_F(DriverTest, LinesFollowTheRunSliceInBothDirections) {
+TEST(DriverTest, LinesFollowTheRunSliceInBothDirections) {
   for (const LineCase& c : kLineCases)
     for (const unsigned dx : {0u, 13u})  // byte-aligned and not
       for (const bool reversed : {false, true}) {
@@ -63,7 +62,7 @@ TEST_F(DriverTest, LinesFollowTheRunSliceInBothDirections) {
 
 // Lines from a few starts to every point of a 20 x 20 grid: one pixel per value of the major
 // coordinate, both ends included, the same pixels whichever end comes first.
-TEST_F(DriverTest, EveryLineHasOnePixelPerMajorStepAndBothEnds) {
+TEST(DriverTest, EveryLineHasOnePixelPerMajorStepAndBothEnds) {
   for (const unsigned xs : {0u, 3u, 9u})
     for (const unsigned ys : {0u, 7u, 19u})
       for (unsigned xe = 0; xe < 20; ++xe)
@@ -95,7 +94,7 @@ struct RunCase {
   std::vector<std::uint8_t> bytes;  // plane 0 from byte min(xs, xe) / 8 on
 };
 
-TEST_F(DriverTest, HorizontalLinesWriteByteRuns) {
+TEST(DriverTest, HorizontalLinesWriteByteRuns) {
   const RunCase cases[] = {
       {5, 5, {0x04, 0x00}},        {3, 10, {0x1F, 0xE0, 0x00}},
       {10, 3, {0x1F, 0xE0, 0x00}}, {6, 17, {0x03, 0xFF, 0xC0, 0x00}},
@@ -113,7 +112,7 @@ TEST_F(DriverTest, HorizontalLinesWriteByteRuns) {
   }
 }
 
-TEST_F(DriverTest, VerticalLineInEitherOrder) {
+TEST(DriverTest, VerticalLineInEitherOrder) {
   VLine_(21, 9, 2, 5);
   EXPECT_EQ(lit_virtual_pixels(), points_of({{21, 2, 9}}, true));
 }
@@ -125,7 +124,7 @@ struct DotCase {
   std::vector<unsigned> set;  // rows (vertical) or columns (horizontal)
 };
 
-TEST_F(DriverTest, DottedLinesSelectByAbsoluteParity) {
+TEST(DriverTest, DottedLinesSelectByAbsoluteParity) {
   const DotCase cases[] = {
       {"DVLine_ 3..8 mask 1", true, 3, 8, 1, {4, 6, 8}},
       {"DVLine_ 8..3 mask 0", true, 8, 3, 0, {3, 5, 7}},
@@ -160,7 +159,7 @@ PointSet rectangle(unsigned left, unsigned top, unsigned right, unsigned bottom)
   return points;
 }
 
-TEST_F(DriverTest, FillsInEitherCornerOrder) {
+TEST(DriverTest, FillsInEitherCornerOrder) {
   struct Case {
     unsigned left, top, right, bottom;
   };
@@ -177,7 +176,7 @@ TEST_F(DriverTest, FillsInEitherCornerOrder) {
 }
 
 // Every start position in a byte and every width up to four bytes.
-TEST_F(DriverTest, FillCoversExactlyItsColumnsForEveryAlignment) {
+TEST(DriverTest, FillCoversExactlyItsColumnsForEveryAlignment) {
   for (unsigned left = 0; left < 16; ++left)
     for (unsigned width = 1; width <= 32; ++width) {
       reset_terminal_state();
@@ -188,7 +187,7 @@ TEST_F(DriverTest, FillCoversExactlyItsColumnsForEveryAlignment) {
     }
 }
 
-TEST_F(DriverTest, SolidWritesKeepTheOtherPixelsOfTheByte) {
+TEST(DriverTest, SolidWritesKeepTheOtherPixelsOfTheByte) {
   FillWin_(0, 0, 15, 0, 10);
   HLine_(3, 12, 0, 5);
   PutPixel_(7, 0, 1);
@@ -196,7 +195,7 @@ TEST_F(DriverTest, SolidWritesKeepTheOtherPixelsOfTheByte) {
   for (unsigned x = 0; x < 16; ++x) EXPECT_EQ(virtual_pixel(x, 0), expected[x]) << x;
 }
 
-TEST_F(DriverTest, OnlyTheLowFourBitsOfAColourCount) {
+TEST(DriverTest, OnlyTheLowFourBitsOfAColourCount) {
   struct Case {
     std::uint16_t colour;
     unsigned drawn;
@@ -208,7 +207,7 @@ TEST_F(DriverTest, OnlyTheLowFourBitsOfAColourCount) {
   }
 }
 
-TEST_F(DriverTest, GetPixelReadsTheVisiblePage) {
+TEST(DriverTest, GetPixelReadsTheVisiblePage) {
   PutPixel_(5, 5, 9);
   EXPECT_EQ(GetPixel_(5, 5), 0);
   EXPECT_EQ(virtual_pixel(5, 5), 9u);
@@ -217,7 +216,7 @@ TEST_F(DriverTest, GetPixelReadsTheVisiblePage) {
   EXPECT_EQ(GetPixel_(636, 479), 0);
 }
 
-TEST_F(DriverTest, ClearScreenBlanksTheVisiblePageOnly) {
+TEST(DriverTest, ClearScreenBlanksTheVisiblePageOnly) {
   FillWin_(0, 0, 639, 255, 13);
   for (auto& plane : VMEM.plane) std::fill_n(plane.begin(), 38401, std::uint8_t{0xA5});
   CLRSCR_();
@@ -228,7 +227,7 @@ TEST_F(DriverTest, ClearScreenBlanksTheVisiblePageOnly) {
   EXPECT_EQ(virtual_pixel(100, 100), 13u);
 }
 
-TEST_F(DriverTest, OffsetsWrapAtSixteenBits) {
+TEST(DriverTest, OffsetsWrapAtSixteenBits) {
   // 40000 + 80 * 255 + 65535 / 8 = 68591, which is byte 3055 of the segment.
   PutPixel_(65535, 255, 15);
   EXPECT_EQ(VMEM.plane[0][3055], 0x01);
@@ -237,7 +236,7 @@ TEST_F(DriverTest, OffsetsWrapAtSixteenBits) {
 
 // Drives every drawing operation with extreme arguments; under AddressSanitizer any access
 // outside the planes would stop the test.
-TEST_F(DriverTest, ExtremeArgumentsStayInsideThePlanes) {
+TEST(DriverTest, ExtremeArgumentsStayInsideThePlanes) {
   const std::uint16_t xs[] = {0, 7, 319, 639, 8191, 32768, 65528, 65535};
   unsigned sink = 0;
   for (unsigned y = 0; y < 256; ++y) {

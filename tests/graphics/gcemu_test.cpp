@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "core/terminal_state.h"
 #include "graphics/blit.h"
 #include "graphics/vram.h"
 #include "graphics/banks.h"
@@ -46,11 +45,9 @@ void paint_display() {
 class GcemuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_terminal_state();
     ASSERT_EQ(InitGC(), 0);
     for (std::uint32_t* bank : VRAM) std::fill(bank, bank + kBankCells, kBankFill);
   }
-  void TearDown() override { reset_terminal_state(); }
   static NibbleCell bank_cell(std::uint16_t address) {
     return VRAM[address / kBankCells][address % kBankCells];
   }

@@ -11,8 +11,6 @@
 namespace q47::test {
 namespace {
 
-using PresenterTest = GraphicsTest;
-
 TEST(DacScale, SixBitIntensitiesSpanTheFullRange) {
   struct Case {
     std::uint8_t dac, full;
@@ -25,7 +23,7 @@ TEST(DacScale, SixBitIntensitiesSpanTheFullRange) {
 }
 
 // A page where every pixel has its own colour sequence, converted whole and in row bands.
-TEST_F(PresenterTest, ConversionMatchesEveryPixel) {
+TEST(PresenterTest, ConversionMatchesEveryPixel) {
   for (unsigned y = 0; y < kPageHeight; ++y)
     for (unsigned x = 0; x < kPageWidth; x += 8) {
       std::array<std::uint8_t, 8> colours{};
@@ -47,7 +45,7 @@ TEST_F(PresenterTest, ConversionMatchesEveryPixel) {
   EXPECT_EQ(whole, banded);
 }
 
-TEST_F(PresenterTest, ConvertsOnlyTheRowsAsked) {
+TEST(PresenterTest, ConvertsOnlyTheRowsAsked) {
   FillWin_(0, 0, 639, 255, 15);
   Refresh_(0, 40000);  // rows 0 to 239, x 0 to 319 white
   const PagePresenter presenter(PALETTE);
@@ -64,7 +62,7 @@ TEST_F(PresenterTest, ConvertsOnlyTheRowsAsked) {
 }
 
 // Decodes a PNG to 0x00RRGGBB pixels.
-TEST_F(PresenterTest, PngHoldsTheRegionsPixels) {
+TEST(PresenterTest, PngHoldsTheRegionsPixels) {
   ASSERT_EQ(InitGraph(), 0);
   ClrScr(3);
   Line(0, 0, 319, 239, 13);

@@ -1,6 +1,5 @@
-// Helpers of the graphics tests: a fixture that starts from the terminal's start state (blank
-// planes, no banks), pixel reads of the
-// virtual display, and the set of lit pixels found anywhere in video memory.
+// Helpers of the graphics tests: pixel reads of the virtual display, and the set of lit pixels
+// found anywhere in video memory.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,18 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/terminal_state.h"
 #include "graphics/blit.h"
 #include "graphics/driver.h"
 #include "graphics/vram.h"
 
 namespace q47::test {
-
-class GraphicsTest : public ::testing::Test {
- protected:
-  void SetUp() override { reset_terminal_state(); }
-  void TearDown() override { reset_terminal_state(); }
-};
 
 using Point = std::pair<unsigned, unsigned>;  // x, y
 using PointSet = std::set<Point>;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/terminal_state.h"
 #include "graphics/fonts.h"
 #include "graphics/text.h"
 #include "graphics/vram.h"
@@ -35,16 +34,10 @@ void paint_pattern(std::uint32_t x0, std::uint32_t y0, unsigned w, unsigned h) {
                   pattern(x, y));
 }
 
-class TextDrawing : public ::testing::Test {
- protected:
-  void SetUp() override { reset_terminal_state(); }
-  void TearDown() override { reset_terminal_state(); }
-};
-
 // Every glyph of every font, at every bit position, opaque and transparent: inside the cell
 // each pixel takes the foreground where its bit is set and else the background or the old
 // colour; the pixels around the cell keep theirs.
-TEST_F(TextDrawing, EveryGlyphMatchesItsRecordPixelForPixel) {
+TEST(TextDrawing, EveryGlyphMatchesItsRecordPixelForPixel) {
   const FontBlock* fonts[] = {&SYSTEM, &SMALL, &LARGE, &SYMBOL};
   constexpr std::uint16_t kY = 30;
   constexpr unsigned kMarginX = 8, kMarginY = 2;
@@ -74,7 +67,7 @@ TEST_F(TextDrawing, EveryGlyphMatchesItsRecordPixelForPixel) {
         }
 }
 
-TEST_F(TextDrawing, GlyphsWithoutCellDrawNothingAndAdvanceByTheirWidth) {
+TEST(TextDrawing, GlyphsWithoutCellDrawNothingAndAdvanceByTheirWidth) {
   struct Case {
     const char* what;
     const FontBlock& font;
@@ -96,7 +89,7 @@ TEST_F(TextDrawing, GlyphsWithoutCellDrawNothingAndAdvanceByTheirWidth) {
   EXPECT_EQ(GetCharHeight_(0xAC, LARGE), 14);
 }
 
-TEST_F(TextDrawing, OpaqueSpacerPaintsItsCellInTheBackground) {
+TEST(TextDrawing, OpaqueSpacerPaintsItsCellInTheBackground) {
   EXPECT_EQ(Char_(101, 20, 0x03, SYSTEM, 9, 4), 104);
   for (unsigned y = 18; y < 34; ++y)
     for (unsigned x = 96; x < 110; ++x)
@@ -114,7 +107,7 @@ std::vector<unsigned> changed_columns() {
   return columns;
 }
 
-TEST_F(TextDrawing, SixteenWideGlyphTouchesThreeByteColumnsOnlyWhenUnaligned) {
+TEST(TextDrawing, SixteenWideGlyphTouchesThreeByteColumnsOnlyWhenUnaligned) {
   // Opaque colours 1 and 2 mark every pixel of the cell.
   ASSERT_EQ(glyph_width(LARGE, '$'), 16);
   Char_(81, 20, '$', LARGE, 1, 2);
@@ -124,7 +117,7 @@ TEST_F(TextDrawing, SixteenWideGlyphTouchesThreeByteColumnsOnlyWhenUnaligned) {
   EXPECT_EQ(changed_columns(), (std::vector<unsigned>{10, 11}));
 }
 
-TEST_F(TextDrawing, PositionsAtTheEdgesOfTheAddressRangeWrapInsideThePlanes) {
+TEST(TextDrawing, PositionsAtTheEdgesOfTheAddressRangeWrapInsideThePlanes) {
   struct Case {
     std::uint16_t x, y;
   };
@@ -166,7 +159,7 @@ TEST(TextMeasure, WidthsAndHeightsOfStrings) {
   }
 }
 
-TEST_F(TextDrawing, TextSetsGlyphsEdgeToEdgeAndReturnsTheEndPosition) {
+TEST(TextDrawing, TextSetsGlyphsEdgeToEdgeAndReturnsTheEndPosition) {
   EXPECT_EQ(Text_(10, 40, "AB", SYSTEM, 9, -1), 24);
   EXPECT_EQ(Text_(10, 40, "", SYSTEM, 9, -1), 10);
   EXPECT_EQ(Text(10, 40, "AB", 0, 9), 24);
@@ -179,7 +172,7 @@ TEST_F(TextDrawing, TextSetsGlyphsEdgeToEdgeAndReturnsTheEndPosition) {
   EXPECT_TRUE(VMEM.plane == text.plane);
 }
 
-TEST_F(TextDrawing, OnlyTheFirst256CodesOfAStringCount) {
+TEST(TextDrawing, OnlyTheFirst256CodesOfAStringCount) {
   const std::string long_text(300, 'A');
   const std::string first_256(256, 'A');
   EXPECT_EQ(GetTextWidth_(long_text.c_str(), SYSTEM), 256 * 7 - 1);
@@ -192,7 +185,7 @@ TEST_F(TextDrawing, OnlyTheFirst256CodesOfAStringCount) {
   EXPECT_TRUE(VMEM.plane == drawn.plane);
 }
 
-TEST_F(TextDrawing, FontNumbersSelectTheirBlocksAndAnyOtherMeansSystem) {
+TEST(TextDrawing, FontNumbersSelectTheirBlocksAndAnyOtherMeansSystem) {
   struct Case {
     std::int8_t number;
     const FontBlock& font;
@@ -214,7 +207,7 @@ TEST_F(TextDrawing, FontNumbersSelectTheirBlocksAndAnyOtherMeansSystem) {
   }
 }
 
-TEST_F(TextDrawing, InterfaceDrawsTransparentlyWithTheLowFourBitsOfTheColour) {
+TEST(TextDrawing, InterfaceDrawsTransparentlyWithTheLowFourBitsOfTheColour) {
   paint_pattern(0, 0, 64, 40);
   Char(8, 10, 'H', 0, -1);  // -1 draws colour 15
   for (unsigned y = 10; y < 22; ++y)

@@ -12,9 +12,7 @@
 namespace q47::test {
 namespace {
 
-using LinkThreads = LinkTest;
-
-TEST_F(LinkThreads, DeliveryAlwaysSeesOneWholeFrame) {
+TEST(LinkThreads, DeliveryAlwaysSeesOneWholeFrame) {
   install_sink([](std::span<const u8>) {});
   constexpr int kFrames = 2000;
   std::atomic<bool> done{false};

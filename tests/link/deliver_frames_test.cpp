@@ -1,13 +1,12 @@
 // Delivery of every frame that arrived between two passes of the main loop.
 #include <vector>
 
+#include "core/terminal_state.h"
 #include "link/frame.h"
 #include "link/test_support.h"
 
 namespace q47::test {
 namespace {
-
-using DeliverFrames = LinkTest;
 
 data1 program_with(u8 first) {
   data1 record{};
@@ -22,7 +21,7 @@ data3 status_with_mode(u8 mode) {
   return record;
 }
 
-TEST_F(DeliverFrames, EveryLetterSinceTheLastPassReachesItsRecords) {
+TEST(DeliverFrames, EveryLetterSinceTheLastPassReachesItsRecords) {
   data6 machine{};
   machine.ZPUVR = 1;
   feed(frame_u(program_with(0x10), status_with_mode(0x1A)));
@@ -35,7 +34,7 @@ TEST_F(DeliverFrames, EveryLetterSinceTheLastPassReachesItsRecords) {
   EXPECT_EQ(ComErr.load(), 0);
 }
 
-TEST_F(DeliverFrames, StatusComesFromTheLastFrameThatCarriesIt) {
+TEST(DeliverFrames, StatusComesFromTheLastFrameThatCarriesIt) {
   struct Case {
     char first, second;
     u8 expected_mode;
@@ -53,7 +52,7 @@ TEST_F(DeliverFrames, StatusComesFromTheLastFrameThatCarriesIt) {
   }
 }
 
-TEST_F(DeliverFrames, WithoutNewFramesTheLastOneIsDeliveredAgainAndTheWatchdogRules) {
+TEST(DeliverFrames, WithoutNewFramesTheLastOneIsDeliveredAgainAndTheWatchdogRules) {
   feed(frame_u(program_with(0x40), status_with_mode(5)));
   deliver_frames(LEN);
   DATA1.UVR = 0xEE;  // a screen wrote into the record
@@ -64,7 +63,7 @@ TEST_F(DeliverFrames, WithoutNewFramesTheLastOneIsDeliveredAgainAndTheWatchdogRu
   EXPECT_EQ(ComErr.load(), 1);
 }
 
-TEST_F(DeliverFrames, FramesAlreadyDeliveredAreNotDeliveredAgainOutOfOrder) {
+TEST(DeliverFrames, FramesAlreadyDeliveredAreNotDeliveredAgainOutOfOrder) {
   feed(frame_u(program_with(0x50), status_with_mode(1)));
   deliver_frames(LEN);
   feed(frame_v(data2{}, status_with_mode(2)));

@@ -4,20 +4,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/terminal_state.h"
 #include "link/frame.h"
 #include "link/test_support.h"
 
 namespace q47::test {
 namespace {
 
-using Receiver = LinkTest;
-
 std::vector<u8> frame_with_changed_checksum(std::vector<u8> frame) {
   frame.back() = static_cast<u8>(frame.back() + 1);
   return frame;
 }
 
-TEST_F(Receiver, GoodFrameReachesTheRecordsOnTheNextDelivery) {
+TEST(Receiver, GoodFrameReachesTheRecordsOnTheNextDelivery) {
   const auto payload = pattern(8, 0x31);
   feed(encode_frame('Y', payload));
   EXPECT_EQ(bytes_of(DATA6), std::vector<u8>(8, 0)) << "records change only in RecvSts";
@@ -28,7 +27,7 @@ TEST_F(Receiver, GoodFrameReachesTheRecordsOnTheNextDelivery) {
   EXPECT_EQ(link_stats().frames_accepted, 1u);
 }
 
-TEST_F(Receiver, ChangedChecksumDropsTheFrameAndKeepsTheLastGoodOne) {
+TEST(Receiver, ChangedChecksumDropsTheFrameAndKeepsTheLastGoodOne) {
   feed(encode_frame('Y', pattern(8, 0x10)));
   ticks(5);
   const auto kept = dbuf2;
@@ -40,7 +39,7 @@ TEST_F(Receiver, ChangedChecksumDropsTheFrameAndKeepsTheLastGoodOne) {
   EXPECT_EQ(link_stats().frames_bad_checksum, 1u);
 }
 
-TEST_F(Receiver, EmptyZFrameIsASignOfLifeOnly) {
+TEST(Receiver, EmptyZFrameIsASignOfLifeOnly) {
   EXPECT_EQ(frame_z(), (std::vector<u8>{0xAA, 0x5A, 0x00, 0xFC}));
   DATA3.REZIM = 7;
   ComErr.store(1);
@@ -52,7 +51,7 @@ TEST_F(Receiver, EmptyZFrameIsASignOfLifeOnly) {
   EXPECT_EQ(ComErr.load(), 0);
 }
 
-TEST_F(Receiver, LetterTableDecidesWhatIsAFrame) {
+TEST(Receiver, LetterTableDecidesWhatIsAFrame) {
   struct Case {
     u8 letter;
     bool accepted;
@@ -68,7 +67,7 @@ TEST_F(Receiver, LetterTableDecidesWhatIsAFrame) {
   }
 }
 
-TEST_F(Receiver, TwoStartBytesLoseThatFrame) {
+TEST(Receiver, TwoStartBytesLoseThatFrame) {
   std::vector<u8> bytes{0xAA};
   const auto frame = encode_frame('Y', pattern(8, 0x50));
   bytes.insert(bytes.end(), frame.begin(), frame.end());
@@ -79,7 +78,7 @@ TEST_F(Receiver, TwoStartBytesLoseThatFrame) {
   EXPECT_EQ(link_stats().frames_accepted, 1u);
 }
 
-TEST_F(Receiver, NoiseBeforeTheStartByteIsIgnored) {
+TEST(Receiver, NoiseBeforeTheStartByteIsIgnored) {
   std::vector<u8> bytes{0x00, 0x55, 0xFF, 0x59, 0x08};
   const auto frame = encode_frame('Y', pattern(8, 0x50));
   bytes.insert(bytes.end(), frame.begin(), frame.end());
@@ -88,7 +87,7 @@ TEST_F(Receiver, NoiseBeforeTheStartByteIsIgnored) {
   EXPECT_EQ(bytes_of(DATA6), pattern(8, 0x50));
 }
 
-TEST_F(Receiver, UFrameFillsProgramThenStatus) {
+TEST(Receiver, UFrameFillsProgramThenStatus) {
   const auto payload = pattern(141, 0);
   feed(encode_frame('U', payload));
   RecvSts(LEN);
@@ -96,7 +95,7 @@ TEST_F(Receiver, UFrameFillsProgramThenStatus) {
   EXPECT_EQ(bytes_of(DATA3), std::vector<u8>(payload.begin() + 52, payload.end()));
 }
 
-TEST_F(Receiver, EachLetterFillsItsRecords) {
+TEST(Receiver, EachLetterFillsItsRecords) {
   struct Case {
     u8 letter;
     std::size_t first_size;
@@ -125,7 +124,7 @@ TEST_F(Receiver, EachLetterFillsItsRecords) {
   }
 }
 
-TEST_F(Receiver, ShortPayloadTakesTheRestFromEarlierFrames) {
+TEST(Receiver, ShortPayloadTakesTheRestFromEarlierFrames) {
   const auto earlier = pattern(164, 0x80);
   feed(encode_frame('V', earlier));
   const auto short_payload = pattern(10, 0x01);
@@ -137,13 +136,13 @@ TEST_F(Receiver, ShortPayloadTakesTheRestFromEarlierFrames) {
   EXPECT_EQ(bytes_of(DATA3), std::vector<u8>(earlier.begin() + 52, earlier.begin() + 141));
 }
 
-TEST_F(Receiver, ShortPayloadBeforeAnyLongFrameReadsZeros) {
+TEST(Receiver, ShortPayloadBeforeAnyLongFrameReadsZeros) {
   feed(encode_frame('Y', pattern(3, 0x21)));
   RecvSts(LEN);
   EXPECT_EQ(bytes_of(DATA6), (std::vector<u8>{0x21, 0x22, 0x23, 0, 0, 0, 0, 0}));
 }
 
-TEST_F(Receiver, LongestPayloadIsAcceptedAndTheExtraIgnored) {
+TEST(Receiver, LongestPayloadIsAcceptedAndTheExtraIgnored) {
   const auto payload = pattern(255, 0x07);
   feed(encode_frame('Y', payload));
   RecvSts(LEN);
@@ -152,7 +151,7 @@ TEST_F(Receiver, LongestPayloadIsAcceptedAndTheExtraIgnored) {
   EXPECT_EQ(dbuf2[2 + 254], payload[254]);
 }
 
-TEST_F(Receiver, OversizedLengthsStayInsideRecordsAndBuffer) {
+TEST(Receiver, OversizedLengthsStayInsideRecordsAndBuffer) {
   auto status = bytes_of(DATA3);
   feed(encode_frame('V', pattern(255, 0x01)));
   const std::array<u8, 6> oversized{255, 255, 255, 255, 255, 255};
@@ -162,7 +161,7 @@ TEST_F(Receiver, OversizedLengthsStayInsideRecordsAndBuffer) {
   EXPECT_EQ(bytes_of(DATA3), status);
 }
 
-TEST_F(Receiver, YFrameLeavesTheStatusOfTheLastStatusFrame) {
+TEST(Receiver, YFrameLeavesTheStatusOfTheLastStatusFrame) {
   feed(frame_w(data4{}, [] {
     data3 status{};
     status.REZIM = 0x21;
@@ -175,7 +174,7 @@ TEST_F(Receiver, YFrameLeavesTheStatusOfTheLastStatusFrame) {
   EXPECT_EQ(bytes_of(DATA6), pattern(8, 9));
 }
 
-TEST_F(Receiver, ScreenOverwriteOfProgramIsUndoneOnlyByAUFrame) {
+TEST(Receiver, ScreenOverwriteOfProgramIsUndoneOnlyByAUFrame) {
   data1 program{};
   program.T1 = 12;
   feed(frame_u(program, data3{}));
@@ -189,7 +188,7 @@ TEST_F(Receiver, ScreenOverwriteOfProgramIsUndoneOnlyByAUFrame) {
   EXPECT_EQ(DATA1.T1, 99);
 }
 
-TEST_F(Receiver, GapRuleAbandonsAFrameAfterThreeSilentTicks) {
+TEST(Receiver, GapRuleAbandonsAFrameAfterThreeSilentTicks) {
   struct Case {
     int silent_ticks;
     bool accepted;
@@ -206,7 +205,7 @@ TEST_F(Receiver, GapRuleAbandonsAFrameAfterThreeSilentTicks) {
   }
 }
 
-TEST_F(Receiver, EveryByteRestartsTheGapTimer) {
+TEST(Receiver, EveryByteRestartsTheGapTimer) {
   const auto frame = encode_frame('Y', pattern(8, 0x61));
   for (const u8 b : frame) {
     feed(std::span(&b, 1));
@@ -215,7 +214,7 @@ TEST_F(Receiver, EveryByteRestartsTheGapTimer) {
   EXPECT_EQ(link_stats().frames_accepted, 1u);
 }
 
-TEST_F(Receiver, WatchdogRaisesComErrOnTheFirstPassAfterNinetyTicks) {
+TEST(Receiver, WatchdogRaisesComErrOnTheFirstPassAfterNinetyTicks) {
   RecvSts(LEN);
   EXPECT_EQ(ComErr.load(), 1) << "lost until the first good frame";
   feed(frame_z());
@@ -236,7 +235,7 @@ TEST_F(Receiver, WatchdogRaisesComErrOnTheFirstPassAfterNinetyTicks) {
   EXPECT_EQ(ComErr.load(), 0) << "the link resumes with the next good frame";
 }
 
-TEST_F(Receiver, CountersFollowTheLine) {
+TEST(Receiver, CountersFollowTheLine) {
   std::vector<u8> bytes{0x01};
   for (const auto& f : {frame_z(), frame_with_changed_checksum(frame_z()), frame_z()}) {
     bytes.insert(bytes.end(), f.begin(), f.end());

@@ -1,5 +1,5 @@
-// Shared pieces of the link tests: a fixture that starts and ends every test in the terminal's
-// start state, and helpers that feed bytes and ticks the way the platform threads do.
+// Shared pieces of the link tests: helpers that feed bytes and ticks the way the platform threads
+// do, and views of the records as bytes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +9,6 @@
 #include <span>
 #include <vector>
 
-#include "core/terminal_state.h"
 #include "link/panel_state.h"
 #include "link/receiver.h"
 #include "link/records.h"
@@ -42,11 +41,5 @@ inline std::vector<u8> pattern(std::size_t size, u8 first) {
   for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<u8>(first + i);
   return out;
 }
-
-class LinkTest : public ::testing::Test {
- protected:
-  void SetUp() override { reset_terminal_state(); }
-  void TearDown() override { reset_terminal_state(); }
-};
 
 }  // namespace q47::test

@@ -1,14 +1,13 @@
 // The counters of `Timer`: refresh timer, blink divider and flag, watchdog and the gap timer.
 #include <vector>
 
+#include "core/terminal_state.h"
 #include "link/test_support.h"
 
 namespace q47::test {
 namespace {
 
-using Tick = LinkTest;
-
-TEST_F(Tick, BlinkFlagChangesOnTheFirstTickAndEveryTenthAfter) {
+TEST(Tick, BlinkFlagChangesOnTheFirstTickAndEveryTenthAfter) {
   u8 previous = bflag.load();
   std::vector<int> changes;
   for (int tick = 1; tick <= 31; ++tick) {
@@ -20,7 +19,7 @@ TEST_F(Tick, BlinkFlagChangesOnTheFirstTickAndEveryTenthAfter) {
   EXPECT_EQ(changes, (std::vector<int>{1, 11, 21, 31}));
 }
 
-TEST_F(Tick, CountersStopAtZero) {
+TEST(Tick, CountersStopAtZero) {
   struct Case {
     std::int16_t tmr_start;
     u8 wdog_start;
@@ -41,7 +40,7 @@ TEST_F(Tick, CountersStopAtZero) {
   }
 }
 
-TEST_F(Tick, SilentLineResetsTheReceiveStateEveryThirdTick) {
+TEST(Tick, SilentLineResetsTheReceiveStateEveryThirdTick) {
   std::vector<int> resets;
   for (int tick = 1; tick <= 9; ++tick) {
     {
@@ -55,7 +54,7 @@ TEST_F(Tick, SilentLineResetsTheReceiveStateEveryThirdTick) {
   EXPECT_EQ(comtmr, 2);
 }
 
-TEST_F(Tick, ResetRestoresStartValues) {
+TEST(Tick, ResetRestoresStartValues) {
   ticks(7);
   tmr = 12;
   reset_terminal_state();

@@ -9,10 +9,9 @@ namespace {
 
 using Bytes = std::vector<u8>;
 
-class Transmitter : public LinkTest {
+class Transmitter : public ::testing::Test {
  protected:
   void SetUp() override {
-    LinkTest::SetUp();
     install_sink([this](std::span<const u8> m) { sent_.insert(sent_.end(), m.begin(), m.end()); });
   }
 
@@ -144,10 +143,16 @@ TEST_F(Transmitter, EachMessageReachesTheSinkInOnePiece) {
   EXPECT_EQ(messages, (std::vector<Bytes>{{0x0F, 0x01}, {'L', 0}, {'L', 3}, {'L', 2}, {'L', 1}}));
 }
 
+// A message sent while no sink is installed is gone, neither kept back nor sent again: a sink
+// installed afterwards hears the messages of the later passes and nothing else.
 TEST_F(Transmitter, WithoutASinkBytesAreDropped) {
   uninstall_sink();
-  SendSts();
+  SendSts();  // the full status
   EXPECT_EQ(tmr.load(), 55);
+  std::vector<Bytes> heard;
+  install_sink([&](std::span<const u8> m) { heard.emplace_back(m.begin(), m.end()); });
+  for (int i = 0; i < 5; ++i) SendSts();
+  EXPECT_EQ(heard, (std::vector<Bytes>{{'L', 0}, {'L', 3}, {'L', 2}, {'L', 1}}));
 }
 
 }  // namespace

@@ -155,9 +155,6 @@ constexpr Element kKnobElement{kKnobOffset, kKnobCells, kKnobRows};
 
 class DispPnlTest : public ::testing::Test {
  protected:
-  void SetUp() override { reset_terminal_state(); }
-  void TearDown() override { reset_terminal_state(); }
-
   static void mark_page() {
     for (std::uint16_t offset = 0; offset < 38400; ++offset) Write_(offset, kUntouched);
   }
@@ -283,12 +280,10 @@ TEST_F(DispPnlTest, OnTheFramedPageOnlyKeysAndIndicatorChange) {
 class LogoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_terminal_state();
     for (unsigned y = 0; y < 256; ++y)
       for (unsigned x = 0; x < 640; x += 8)
         solid_write(pixel_offset(kVirtualBase, x, y), 0xFF, kLightGrey);
   }
-  void TearDown() override { reset_terminal_state(); }
 };
 
 TEST_F(LogoTest, SetBitsPaintAndClearBitsAreTransparent) {

@@ -16,7 +16,6 @@
 #endif
 
 #include "core/keyboard.h"
-#include "core/terminal_state.h"
 #include "link/panel_state.h"
 #include "platform/sdl_keys.h"
 #include "platform/sdl_pointer.h"
@@ -44,11 +43,7 @@ SDL_Event text_event(const char* text) {
 
 class SdlKeys : public ::testing::Test {
  protected:
-  void SetUp() override {
-    reset_terminal_state();
-    InitKbd();
-  }
-  void TearDown() override { reset_terminal_state(); }
+  void SetUp() override { InitKbd(); }
 
   // The codes the main loop would read, in order.
   std::vector<int> queued_codes() {

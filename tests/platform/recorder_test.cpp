@@ -79,10 +79,9 @@ TEST(Recorder, RecordsIntoAPrivateRegularFileOnly) {
   }
 }
 
-class RecorderOnALine : public test::LinkTest {
+class RecorderOnALine : public ::testing::Test {
  protected:
   void SetUp() override {
-    LinkTest::SetUp();
     std::array<char, 128> name{};
     ASSERT_EQ(openpty(&master_, &slave_, name.data(), nullptr, nullptr), 0);
     slave_path_ = name.data();
@@ -91,7 +90,6 @@ class RecorderOnALine : public test::LinkTest {
     stop_recording();
     close(master_);
     close(slave_);
-    LinkTest::TearDown();
   }
   bool wait_until(const std::function<bool()>& done) const {
     const auto deadline = std::chrono::steady_clock::now() + 3s;

@@ -107,12 +107,8 @@ class SerialPortTest : public ::testing::Test {
     link_ = dir_ / "by-id-controller";
     ASSERT_FALSE(pty_.slave_path.empty());
     point_symlink(link_, pty_.slave_path);
-    reset_terminal_state();
   }
-  void TearDown() override {
-    reset_terminal_state();
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fs::remove_all(dir_); }
 
   fs::path dir_;
   fs::path link_;

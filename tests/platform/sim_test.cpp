@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/terminal_state.h"
 #include "link/frame.h"
 #include "link/panel_state.h"
 #include "link/receiver.h"
@@ -114,11 +115,9 @@ class SimProgramTest : public ::testing::Test {
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("q47sim_test_" + std::to_string(getpid()));
     fs::create_directories(dir_);
-    reset_terminal_state();
   }
   void TearDown() override {
     stop_recording();
-    reset_terminal_state();
     fs::remove_all(dir_);
   }
   fs::path file(const std::string& name) const { return dir_ / name; }

@@ -96,12 +96,6 @@ std::string status_line(const std::string& reply) { return reply.substr(0, reply
 
 class ViewServerTest : public ::testing::Test {
  protected:
-  void SetUp() override { reset_receiver(); }
-  void TearDown() override {
-    server_.reset();
-    reset_receiver();
-  }
-
   void start(const std::string& token = "", ViewLimits limits = {}) {
     std::string error;
     server_ = ViewServer::start({"127.0.0.1", 0, true, token}, pictures_, {"1.2.3", "/dev/ttyS0"},

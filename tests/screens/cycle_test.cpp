@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/terminal_state.h"
 #include "link/receiver.h"
 #include "screens/prmtables.h"
 #include "screens/screen.h"

@@ -27,7 +27,9 @@ class ScreenRobustnessTest : public ScreenTest {
 
 TEST_F(ScreenRobustnessTest, EveryModeWithRandomRecordsDrawsSafely) {
   constexpr int kSeeds = 32;
-  int passes = 0;
+  // The furthest the two scrolling cycle lists moved: the bounds below are worth something only
+  // if the random records scroll them.
+  u8 furthest_b1 = 0, furthest_d1 = 0;
   for (int seed = 1; seed <= kSeeds; ++seed) {
     std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
     std::uniform_int_distribution<int> byte(0, 255);
@@ -48,16 +50,18 @@ TEST_F(ScreenRobustnessTest, EveryModeWithRandomRecordsDrawsSafely) {
       bflag.store(byte(random) < 128 ? 0x00 : 0xFF);
       ComErr.store(static_cast<u8>(byte(random) & 1));
       Screen();
-      ++passes;
       for (const auto& slot : PrmV) {
         ASSERT_NE(std::find(slot.begin(), slot.end(), '\0'), slot.end());
       }
       ASSERT_LE(B1Pos, 17 - 13);
       ASSERT_LE(D1Pos, 17 - 13);
       ASSERT_LE(B5Pos, 20 - 12);
+      furthest_b1 = std::max(furthest_b1, B1Pos);
+      furthest_d1 = std::max(furthest_d1, D1Pos);
     }
   }
-  EXPECT_EQ(passes, kSeeds * 256);
+  EXPECT_GT(furthest_b1, 0);
+  EXPECT_GT(furthest_d1, 0);
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "core/terminal_state.h"
 #include "link/records.h"
 #include "screens/screen.h"
 #include "screens/widget_calls.h"
@@ -195,14 +194,10 @@ class ScreenTest : public ::testing::Test {
   Recorder rec;
 
   void SetUp() override {
-    reset_terminal_state();
     put24(DATA3.LKON, 100000);  // a table travel, so the bar graph is drawn
     set_widget_observer(&rec);
   }
-  void TearDown() override {
-    set_widget_observer(nullptr);
-    reset_terminal_state();
-  }
+  void TearDown() override { set_widget_observer(nullptr); }
 
   // One pass of the dispatcher with a fresh record of the calls.
   void pass() {

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "core/terminal_state.h"
 #include "sim/recording.h"
 #include "sim/test_support.h"
 
@@ -11,8 +12,6 @@ namespace q47::test {
 namespace {
 
 using Accepted = std::vector<std::array<u8, 258>>;
-
-class SimReplay : public LinkTest {};
 
 // Runs the simulator with faults for `until_us`; returns the recording (one line per 512-byte
 // read or per 2 ms of arrivals, as a reader thread would see them) and the accepted frames.
@@ -44,7 +43,7 @@ std::pair<std::string, Accepted> record_live(std::int64_t until_us) {
   return {text, accepted};
 }
 
-TEST_F(SimReplay, ReplayGivesTheSameAcceptedFrames) {
+TEST(SimReplay, ReplayGivesTheSameAcceptedFrames) {
   const auto [text, live] = record_live(5'000'000);
   ASSERT_GT(live.size(), 100u);
 

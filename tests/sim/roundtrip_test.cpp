@@ -26,9 +26,7 @@ constexpr std::string_view kBusyState =
     "EEPROM[24]=1 EEPROM=hex:0102030405 THRDL=hex:00010203040506070809 B_POINT=1.5 "
     "ABI=3 KAUD=4 NXD=5 ZPUVR=1 SERIAL=9 DATA4.XRAM[0]=0x55\n";
 
-class SimRoundTrip : public LinkTest {};
-
-TEST_F(SimRoundTrip, EveryRecordLandsFieldForField) {
+TEST(SimRoundTrip, EveryRecordLandsFieldForField) {
   Simulator simulator({}, scenario_of(kBusyState));
   VirtualLine line;
   line.run(simulator, 1'000'000);
@@ -49,7 +47,7 @@ TEST_F(SimRoundTrip, EveryRecordLandsFieldForField) {
   EXPECT_EQ(ComErr.load(), 0);
 }
 
-TEST_F(SimRoundTrip, SendsAtAControllersRates) {
+TEST(SimRoundTrip, SendsAtAControllersRates) {
   Simulator simulator({});
   std::map<u8, int> letters;
   std::int64_t line_free_us = 0;
@@ -66,7 +64,7 @@ TEST_F(SimRoundTrip, SendsAtAControllersRates) {
   EXPECT_EQ(letters['Z'], 3);  // every second
 }
 
-TEST_F(SimRoundTrip, FullRateFillsTheLine) {
+TEST(SimRoundTrip, FullRateFillsTheLine) {
   sim::SimConfig config;
   config.rates.full_rate = true;
   Simulator simulator(config);
@@ -92,7 +90,7 @@ struct FaultCase {
   std::vector<const char*> faults;
 };
 
-class SimFaults : public LinkTest, public ::testing::WithParamInterface<FaultCase> {};
+class SimFaults : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(SimFaults, DropExactlyWhatTheyAnnounce) {
   sim::SimConfig config;
@@ -135,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"all", {"badsum:4", "cut:9", "garbage:3", "silence:10s/1s"}}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
-TEST_F(SimRoundTrip, SilenceLongerThanTheWatchdogRaisesTheLostLink) {
+TEST(SimRoundTrip, SilenceLongerThanTheWatchdogRaisesTheLostLink) {
   sim::SimConfig config;
   ASSERT_FALSE(sim::add_fault(config.faults, "silence:20s/6s"));  // silent from 14 s to 20 s
   Simulator simulator(config);
@@ -151,7 +149,7 @@ TEST_F(SimRoundTrip, SilenceLongerThanTheWatchdogRaisesTheLostLink) {
   EXPECT_EQ(ComErr.load(), 0);
 }
 
-TEST_F(SimRoundTrip, LinkOffInAScenarioSilencesTheLine) {
+TEST(SimRoundTrip, LinkOffInAScenarioSilencesTheLine) {
   Simulator simulator({}, scenario_of("0 REZIM=5\n1s LINK=off\n6s LINK=on\n"));
   VirtualLine line;
   line.run(simulator, 6'900'000);

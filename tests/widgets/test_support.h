@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "core/terminal_state.h"
 #include "graphics/vram.h"
 #include "widgets/grutil.h"
 
@@ -105,11 +104,7 @@ class WidgetTest : public ::testing::Test {
  protected:
   static constexpr int kBackground = 4;  // dark green: no widget draws it, so every stroke shows
 
-  void SetUp() override {
-    reset_terminal_state();
-    paint_virtual(kBackground);
-  }
-  void TearDown() override { reset_terminal_state(); }
+  void SetUp() override { paint_virtual(kBackground); }
 
   // The picture that `draw` makes on the fixture's background; the display is left as it was.
   static Picture picture_of(const std::function<void()>& draw) {
