@@ -276,7 +276,12 @@ void streams_header(std::string& out, const MtcAgentInfo& agent, WallTime now,
   out += "/>\n  <Streams>\n";
 }
 
-constexpr std::array<std::pair<MtcCategory, std::string_view>, 3> kCategoryBlocks = {{
+struct CategoryBlock {
+  MtcCategory category;
+  std::string_view element;
+};
+
+constexpr std::array<CategoryBlock, 3> kCategoryBlocks = {{
     {MtcCategory::kSample, "Samples"},
     {MtcCategory::kEvent, "Events"},
     {MtcCategory::kCondition, "Condition"},
@@ -293,11 +298,11 @@ void append_device_stream(std::string& out, const MtcDevice& device,
   out += ">\n";
   for (const ComponentInfo& component : kComponents) {
     bool opened = false;
-    for (const auto& [category, block] : kCategoryBlocks) {
+    for (const CategoryBlock& block : kCategoryBlocks) {
       bool block_open = false;
       observations([&](const Observation& o) {
         const MtcItemInfo& item = mtc_item(o.item);
-        if (item.component != component.component || item.category != category) return;
+        if (item.component != component.component || item.category != block.category) return;
         if (!opened) {
           out += "      <ComponentStream";
           attribute(out, "component", component.element);
@@ -311,7 +316,7 @@ void append_device_stream(std::string& out, const MtcDevice& device,
         }
         if (!block_open) {
           out += "        <";
-          out += block;
+          out += block.element;
           out += ">\n";
           block_open = true;
         }
@@ -319,7 +324,7 @@ void append_device_stream(std::string& out, const MtcDevice& device,
       });
       if (block_open) {
         out += "        </";
-        out += block;
+        out += block.element;
         out += ">\n";
       }
     }
