@@ -54,7 +54,8 @@ const ScreenInfo& screen_named(std::string_view name) {
   return kScreens.back();
 }
 
-// One entry per mode byte, through the screens' own dispatch.
+// One entry per mode byte, through the screens' own dispatch. It is filled before main from
+// the screens' constant table and never changes after.
 const std::array<const ScreenInfo*, 256> kScreenOfMode = [] {
   std::array<const ScreenInfo*, 256> table{};
   for (unsigned rezim = 0; rezim < table.size(); ++rezim)
