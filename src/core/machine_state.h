@@ -56,7 +56,10 @@ const ScreenInfo& screen_info(std::uint8_t rezim);
 std::span<const ScreenInfo> all_screens();
 
 // The controller's error or warning as the message box shows it, with its text in UTF-8 on one
-// line (the box's two lines joined by a blank).
+// line (the box's two lines joined by a blank). It is the controller's own, whatever the screen:
+// the lost link, which the box puts first, is the state's `link`; the warnings a screen adds of
+// its own ("Probíhá ucení", the configuration mismatch of the program screen) are not the
+// controller's and are left out; and the screens without a box still have the condition.
 struct MachineCondition {
   MsgLevel level = MsgLevel::kNone;
   std::uint8_t code = 0;     // `ERROD`; 0 for the warning bit of `BITY`
