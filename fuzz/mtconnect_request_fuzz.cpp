@@ -70,9 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     }
     case q47::MtcRequestKind::kSample: {
-      const auto from = static_cast<std::uint64_t>(
-          request->from.value_or(static_cast<std::int64_t>(agent.buffer.first_sequence())));
-      const auto count = static_cast<std::uint64_t>(request->count.value_or(q47::kMtcDefaultCount));
+      const auto [from, count] = q47::mtc_sample_range(*request, agent.buffer);
       const std::uint64_t next = q47::append_sample_document(
           agent.out, agent.info, {}, agent.device, agent.buffer, from, count);
       require(next >= from && next <= agent.buffer.next_sequence() && next - from <= count);

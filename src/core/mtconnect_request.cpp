@@ -153,4 +153,10 @@ std::optional<MtcRequestFault> check_mtc_request(const MtcRequest& request, std:
   return std::nullopt;
 }
 
+MtcSampleRange mtc_sample_range(const MtcRequest& request, const ObservationBuffer& buffer) {
+  const auto from =
+      request.from ? static_cast<std::uint64_t>(*request.from) : buffer.first_sequence();
+  return {from, static_cast<std::uint64_t>(request.count.value_or(kMtcDefaultCount))};
+}
+
 }  // namespace q47

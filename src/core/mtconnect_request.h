@@ -45,4 +45,12 @@ struct MtcRequestFault {
 std::optional<MtcRequestFault> check_mtc_request(const MtcRequest& request, std::string_view device,
                                                  const ObservationBuffer& buffer);
 
+// The observations a checked `/sample` asks for: from `from`, or the oldest kept; at most
+// `count`, or the default.
+struct MtcSampleRange {
+  std::uint64_t from;
+  std::uint64_t count;
+};
+MtcSampleRange mtc_sample_range(const MtcRequest& request, const ObservationBuffer& buffer);
+
 }  // namespace q47

@@ -266,6 +266,14 @@ TEST(MtconnectRequestTest, ChecksNumbersAgainstTheBuffer) {
       EXPECT_EQ(fault->code, *c.fault);
     }
   }
+  const MtcSampleRange defaults = mtc_sample_range(*parse_mtc_request("/sample"), buffer);
+  EXPECT_EQ(defaults.from, buffer.first_sequence());
+  EXPECT_EQ(defaults.count, 100u);
+  const MtcSampleRange given =
+      mtc_sample_range(*parse_mtc_request("/sample?from=5&count=2"), buffer);
+  EXPECT_EQ(given.from, 5u);
+  EXPECT_EQ(given.count, 2u);
+
   EXPECT_EQ(mtc_error_http_status(MtcErrorCode::kOutOfRange), 400);
   EXPECT_EQ(mtc_error_http_status(MtcErrorCode::kUnsupported), 400);
   EXPECT_EQ(mtc_error_http_status(MtcErrorCode::kNoDevice), 404);
