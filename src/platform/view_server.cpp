@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/report.h"
 #include "core/view_status.h"
 #include "core/link_status.h"
 #include "link/receiver.h"
@@ -340,7 +341,7 @@ void ViewServer::Impl::start_thread() {
     try {
       ioc_.run();
     } catch (const std::exception& failure) {
-      std::fprintf(stderr, "q47: the view stopped: %s\n", failure.what());
+      report(std::string("the view stopped: ") + failure.what());
     }
   });
   pthread_setname_np(thread_.native_handle(), "q47view");
@@ -351,8 +352,7 @@ void ViewServer::Impl::accept() {
     if (error == net::error::operation_aborted) return;
     if (error) {
       // Out of descriptors, say: try again shortly rather than spin.
-      if (!accept_failure_reported_)
-        std::fprintf(stderr, "q47: the view cannot accept: %s\n", error.message().c_str());
+      if (!accept_failure_reported_) report("the view cannot accept: " + error.message());
       accept_failure_reported_ = true;
       accept_retry_.expires_after(std::chrono::milliseconds(100));
       accept_retry_.async_wait([this](error_code wait_error) {
