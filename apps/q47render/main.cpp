@@ -27,16 +27,16 @@ using q47::render::RenderOptions;
 // The file's text, or nothing after saying why it could not be read.
 std::optional<std::string> read_input(const std::string& path) {
   auto text = q47::read_file(path);
-  if (const auto* error = std::get_if<q47::ReadError>(&text)) {
-    q47::report("cannot read " + path + ": " + error->reason);
+  if (!text) {
+    q47::report("cannot read " + path + ": " + text.error().reason);
     return std::nullopt;
   }
-  return std::move(std::get<std::string>(text));
+  return std::move(text).value();
 }
 
 bool write_output(const std::string& path, std::span<const std::uint8_t> bytes) {
-  if (const auto error = q47::replace_file(path, bytes)) {
-    q47::report("cannot write " + path + ": " + *error);
+  if (const q47::Status written = q47::replace_file(path, bytes); !written) {
+    q47::report("cannot write " + path + ": " + written.error().reason);
     return false;
   }
   return true;

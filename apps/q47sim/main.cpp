@@ -85,12 +85,12 @@ int run_program(int argc, char* argv[]) {
   std::vector<RecordedChunk> recording;
   const std::string& input_path = options.replay_path.empty() ? scenario_path : options.replay_path;
   if (!input_path.empty()) {
-    auto file = read_file(input_path);
-    if (const auto* error = std::get_if<ReadError>(&file)) {
-      report("cannot read " + input_path + ": " + error->reason);
+    const auto file = read_file(input_path);
+    if (!file) {
+      report("cannot read " + input_path + ": " + file.error().reason);
       return 1;
     }
-    const std::string& text = std::get<std::string>(file);
+    const std::string& text = *file;
     std::vector<std::string> errors;
     if (options.replay_path.empty()) {
       auto result = parse_scenario(text, input_path);

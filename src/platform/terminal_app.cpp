@@ -88,14 +88,14 @@ GraphStart TerminalApp::init_graph(const DisplayOptions& display) {
 
 void TerminalApp::init_com(int port) {
   device_ = serial_device_path(port);
-  std::optional<std::string> recording_failure;
+  Status recording = Done{};
   {
     const EndSignalsBlocked blocked;  // the link's threads never take the end signals
-    recording_failure = start_recording_from_environment();
+    recording = start_recording_from_environment();
     InitCOM(port);
   }
   link_monitor_.emplace(device_, monotonic_now());
-  if (recording_failure) report({*recording_failure, true});
+  if (!recording) report({recording.error().reason, true});
   update_title(monotonic_now());
   start_view_from_environment();
 }
@@ -170,7 +170,8 @@ bool TerminalApp::present_page() {
 }
 
 PassStart TerminalApp::await_pass() {
-  if (const auto failure = take_recording_failure()) report({*failure, true});
+  if (const Status recording = take_recording_failure(); !recording)
+    report({recording.error().reason, true});
   const bool presented = present_page();
   if (view_ && (presented || !view_published_)) {
     publish_screen(view_pictures_);
