@@ -130,11 +130,11 @@ int main(int argc, char* argv[]) {
   try {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const auto parsed = q47::render::parse_render_options(args);
-    if (const auto* error = std::get_if<std::string>(&parsed)) {
-      q47::report(*error, q47::render::kRenderUsage);
+    if (!parsed) {
+      q47::report(parsed.error().reason, q47::render::kRenderUsage);
       return 2;
     }
-    return render(std::get<RenderOptions>(parsed));
+    return render(*parsed);
   } catch (const std::exception& error) {
     q47::report(error.what());
     return 1;

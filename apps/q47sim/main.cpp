@@ -60,12 +60,12 @@ std::optional<std::string> find_tour() {
 
 int run_program(int argc, char* argv[]) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
-  auto parsed = parse_options(args);
-  if (const auto* error = std::get_if<std::string>(&parsed)) {
-    report(*error, kSimUsage);
+  const auto parsed = parse_options(args);
+  if (!parsed) {
+    report(parsed.error().reason, kSimUsage);
     return 2;
   }
-  const auto& options = std::get<SimOptions>(parsed);
+  const SimOptions& options = *parsed;
   if (options.help) {
     std::printf("%s", std::string(kSimUsage).c_str());
     return 0;

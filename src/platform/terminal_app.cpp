@@ -114,13 +114,13 @@ void TerminalApp::update_title(FramePacer::Time now) {
 
 void TerminalApp::start_view_from_environment() {
   const auto settings = view_settings(std::getenv("Q47_VIEW"), std::getenv("Q47_VIEW_TOKEN"));
-  if (const auto* off = std::get_if<ViewOff>(&settings)) {
-    if (!off->reason.empty()) q47::report(off->reason);
+  if (!settings) {
+    q47::report(settings.error().reason);
     return;
   }
+  if (!*settings) return;
   std::string error;
-  view_ = ViewServer::start(std::get<ViewSettings>(settings), view_pictures_,
-                            {std::string(kVersion), device_}, error);
+  view_ = ViewServer::start(**settings, view_pictures_, {std::string(kVersion), device_}, error);
   if (!view_) q47::report(error + "; the view stays off");
 }
 
