@@ -42,8 +42,8 @@ bool write_output(const std::string& path, std::span<const std::uint8_t> bytes) 
   return true;
 }
 
-// Nothing when no output names an input or another output; else what is wrong.
-std::optional<std::string> output_clash(const RenderOptions& options) {
+// Fails, saying what is wrong, when an output names an input or another output.
+q47::Status check_outputs(const RenderOptions& options) {
   struct Named {
     const char* option;
     const std::string& path;
@@ -54,15 +54,15 @@ std::optional<std::string> output_clash(const RenderOptions& options) {
     if (output.path.empty()) continue;
     for (const Named& input : inputs) {
       if (!input.path.empty() && q47::same_file(output.path, input.path)) {
-        return std::string(output.option) + " " + output.path + " would overwrite " + input.option +
-               " " + input.path;
+        return q47::Error{std::string(output.option) + " " + output.path + " would overwrite " +
+                          input.option + " " + input.path};
       }
     }
   }
   if (!options.bmp.empty() && q47::same_file(options.png, options.bmp)) {
-    return "-o and --bmp name the same file " + options.bmp;
+    return q47::Error{"-o and --bmp name the same file " + options.bmp};
   }
-  return std::nullopt;
+  return q47::Done{};
 }
 
 // The controller's bytes of a frames file, or nothing after saying what is wrong with it.
@@ -76,8 +76,8 @@ std::optional<std::vector<std::uint8_t>> frame_bytes(const std::string& path) {
 }
 
 int render(const RenderOptions& options) {
-  if (const auto clash = output_clash(options)) {
-    q47::report(*clash);
+  if (const q47::Status outputs = check_outputs(options); !outputs) {
+    q47::report(outputs.error().reason);
     return 2;
   }
   q47::render::StateParse state;

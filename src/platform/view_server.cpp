@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/report.h"
+#include "common/result.h"
 #include "core/view_status.h"
 #include "core/link_status.h"
 #include "link/receiver.h"
@@ -80,7 +81,7 @@ class ViewServer::Impl {
     if (thread_.joinable()) thread_.join();
   }
 
-  bool listen(std::string& error);
+  Status listen();
   void start_thread();
   std::uint16_t port() const { return port_; }
 
@@ -312,7 +313,7 @@ void ViewConnection::send_event(std::string text, std::uint64_t picture,
 
 // ---- the server
 
-bool ViewServer::Impl::listen(std::string& error) {
+Status ViewServer::Impl::listen() {
   const std::string where =
       (settings_.address.find(':') != std::string::npos ? "[" + settings_.address + "]"
                                                         : settings_.address) +
@@ -325,11 +326,8 @@ bool ViewServer::Impl::listen(std::string& error) {
   if (!ec) acceptor_.bind(endpoint, ec);
   if (!ec) acceptor_.listen(net::socket_base::max_listen_connections, ec);
   if (!ec) port_ = acceptor_.local_endpoint(ec).port();
-  if (ec) {
-    error = "cannot listen on " + where + ": " + ec.message();
-    return false;
-  }
-  return true;
+  if (ec) return Error{"cannot listen on " + where + ": " + ec.message()};
+  return Done{};
 }
 
 void ViewServer::Impl::start_thread() {
@@ -435,7 +433,10 @@ std::unique_ptr<ViewServer> ViewServer::start(const ViewSettings& settings,
                                               const PictureSlot& pictures, ViewIdentity identity,
                                               std::string& error, const ViewLimits& limits) {
   auto impl = std::make_unique<Impl>(settings, pictures, std::move(identity), limits);
-  if (!impl->listen(error)) return nullptr;
+  if (const Status listening = impl->listen(); !listening) {
+    error = listening.error().reason;
+    return nullptr;
+  }
   impl->start_thread();
   return std::unique_ptr<ViewServer>(new ViewServer(std::move(impl)));
 }
