@@ -100,9 +100,9 @@ Status start_recording(const std::string& path) {
 Status start_recording_from_environment() {
   const char* path = std::getenv("Q47_RECORD");
   if (path == nullptr || *path == '\0') return Done{};
-  const Status started = start_recording(path);
-  if (started) return started;
-  return Error{"recording " + std::string(path) + " not started: " + started.error().reason};
+  const Status recording = start_recording(path);
+  if (recording) return recording;
+  return Error{"recording " + std::string(path) + " not started: " + recording.error().reason};
 }
 
 Status take_recording_failure() {
