@@ -251,11 +251,11 @@ TEST_F(SerialPortTest, LinkResumesWhenANewDeviceAppearsAtTheSamePath) {
 // slave, as another program holding the device can): `send` queues without waiting, drops and
 // counts what does not fit, says so once, and the queue goes out in order once the line moves.
 TEST_F(SerialPortTest, SendNeverWaitsForALineThatStopsTakingBytes) {
+  const ReportCapture reports;  // outlives the port and its thread
   SerialPort port(link_.string());
   port.start();
   ASSERT_TRUE(wait_until([&] { return port.is_open(); }));
   ASSERT_EQ(tcflow(pty_.slave, TCOOFF), 0);
-  const ReportCapture reports;
   const auto start = Clock::now();
   std::vector<u8> queued;
   for (std::size_t k = 0; k < 2 * SerialPort::kQueueMessages; ++k) {
@@ -297,10 +297,10 @@ TEST_F(SerialPortTest, StopWritesWhatIsQueuedOrGivesUpSoon) {
 }
 
 TEST_F(SerialPortTest, SecondUserOfTheDeviceIsKeptOut) {
+  const ReportCapture reports;  // outlives the port and its thread
   SerialPort first(link_.string());
   first.start();
   ASSERT_TRUE(wait_until([&] { return first.is_open(); }));
-  const ReportCapture reports;
   SerialPort second(link_.string());
   second.start();
   std::this_thread::sleep_for(300ms);
