@@ -142,9 +142,6 @@ class ViewConnection : public std::enable_shared_from_this<ViewConnection> {
 
  private:
   using Response = http::response<http::string_body>;
-
-  void read_request();
-  void on_request(error_code error);
   // A reply's status, type and body.
   struct Content {
     http::status status;
@@ -152,6 +149,8 @@ class ViewConnection : public std::enable_shared_from_this<ViewConnection> {
     std::string body;
   };
 
+  void read_request();
+  void on_request(error_code error);
   void answer(const ViewReply& reply, bool keep_alive);
   Content content_of(const ViewReply& reply) const;
   void send(Response response, bool keep_alive);
