@@ -9,6 +9,7 @@
 // for a while from a few scenarios with faults, one line per transmission, and recordings at the
 // edges (comments, the longest gap).
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -151,7 +152,7 @@ void write_recording_seeds(const std::string& folder) {
   for (const char* text : scenarios) {
     sim::SimConfig config;
     for (const char* fault : {"badsum:6", "cut:9", "garbage:4"})
-      sim::add_fault(config.faults, fault);
+      if (!sim::add_fault(config.faults, fault)) std::abort();
     sim::Simulator simulator(config, sim::parse_scenario(text, "seed.q47s").scenario);
     std::string recording = std::string(sim::kRecordingHeader) + "\n# what the simulator sent\n";
     for (const auto& transmission : simulator.run_until(1'200'000)) {

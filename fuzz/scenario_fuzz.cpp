@@ -87,7 +87,7 @@ void play(const sim::Scenario& scenario) {
 
 void check_fault(std::string_view option) {
   sim::FaultConfig config;
-  if (sim::add_fault(config, option)) return;
+  if (!sim::add_fault(config, option)) return;
   if (config.silence_period_us < 0 || config.silence_period_us > sim::kLongestDuration_us ||
       config.silence_length_us < 0 || config.silence_length_us > config.silence_period_us) {
     fail("silence out of range", std::string(option));

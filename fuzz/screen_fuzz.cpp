@@ -102,10 +102,12 @@ void expect_rows_kept_outside_band(const Page& before) {
 // Screenshots are built in full and then dropped.
 class DiscardingFiles : public FilePort {
  public:
-  FirstByte read_first_byte(const char*) override { return {}; }
-  WriteResult write_file(const char*, std::span<const std::uint8_t> bytes) override {
+  Result<std::optional<std::uint8_t>> read_first_byte(const char*) override {
+    return std::optional<std::uint8_t>();
+  }
+  Status write_file(const char*, std::span<const std::uint8_t> bytes) override {
     if (bytes.size() != kBmpFileBytes) __builtin_trap();
-    return {};
+    return Done{};
   }
 };
 

@@ -42,9 +42,10 @@ void settings(std::string_view input) {
   const std::string token(nul == std::string_view::npos ? "" : input.substr(nul + 1));
   const auto result =
       q47::view_settings(view.c_str(), nul == std::string_view::npos ? nullptr : token.c_str());
-  if (const auto* on = std::get_if<q47::ViewSettings>(&result)) {
-    require(on->port != 0);
-    require(on->loopback || on->token.size() >= q47::kMinTokenLength);
+  if (result && *result) {
+    const q47::ViewSettings& on = **result;
+    require(on.port != 0);
+    require(on.loopback || on.token.size() >= q47::kMinTokenLength);
   }
 }
 

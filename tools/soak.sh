@@ -60,7 +60,7 @@ wait "$sim_pid" || true
 sim_pid=
 
 sent=$(sed -n 's/^q47sim: sent \([0-9]*\) good frames.*/\1/p' "$work/sim.log")
-report=$(grep '^q47term link:' "$work/term.err" || true)
+report=$(grep '^q47term: link:' "$work/term.err" || true)
 accepted=$(sed -n 's/.* \([0-9]*\) frames accepted.*/\1/p' <<<"$report")
 growth_kb=$((peak_kb - baseline_kb))
 echo "soak: ${minutes} min; simulator: $(grep '^q47sim: sent' "$work/sim.log")"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/report.h"
 #include "common/version.h"
 #include "render/headless.h"
 #include "render/options.h"
@@ -26,23 +27,23 @@ using q47::render::RenderOptions;
 // The file's text, or nothing after saying why it could not be read.
 std::optional<std::string> read_input(const std::string& path) {
   auto text = q47::read_file(path);
-  if (const auto* error = std::get_if<q47::ReadError>(&text)) {
-    std::fprintf(stderr, "q47render: cannot read %s: %s\n", path.c_str(), error->reason.c_str());
+  if (!text) {
+    q47::report("cannot read " + path + ": " + text.error().reason);
     return std::nullopt;
   }
-  return std::move(std::get<std::string>(text));
+  return std::move(text).value();
 }
 
 bool write_output(const std::string& path, std::span<const std::uint8_t> bytes) {
-  if (const auto error = q47::replace_file(path, bytes)) {
-    std::fprintf(stderr, "q47render: cannot write %s: %s\n", path.c_str(), error->c_str());
+  if (const q47::Status written = q47::replace_file(path, bytes); !written) {
+    q47::report("cannot write " + path + ": " + written.error().reason);
     return false;
   }
   return true;
 }
 
-// Nothing when no output names an input or another output; else what is wrong.
-std::optional<std::string> output_clash(const RenderOptions& options) {
+// Fails, saying what is wrong, when an output names an input or another output.
+q47::Status check_outputs(const RenderOptions& options) {
   struct Named {
     const char* option;
     const std::string& path;
@@ -53,15 +54,15 @@ std::optional<std::string> output_clash(const RenderOptions& options) {
     if (output.path.empty()) continue;
     for (const Named& input : inputs) {
       if (!input.path.empty() && q47::same_file(output.path, input.path)) {
-        return std::string(output.option) + " " + output.path + " would overwrite " + input.option +
-               " " + input.path;
+        return q47::Error{std::string(output.option) + " " + output.path + " would overwrite " +
+                          input.option + " " + input.path};
       }
     }
   }
   if (!options.bmp.empty() && q47::same_file(options.png, options.bmp)) {
-    return "-o and --bmp name the same file " + options.bmp;
+    return q47::Error{"-o and --bmp name the same file " + options.bmp};
   }
-  return std::nullopt;
+  return q47::Done{};
 }
 
 // The controller's bytes of a frames file, or nothing after saying what is wrong with it.
@@ -69,14 +70,14 @@ std::optional<std::vector<std::uint8_t>> frame_bytes(const std::string& path) {
   const auto text = read_input(path);
   if (!text) return std::nullopt;
   q47::render::FramesParse frames = q47::render::parse_frames(*text, path);
-  for (const std::string& error : frames.errors) std::fprintf(stderr, "%s\n", error.c_str());
+  for (const std::string& error : frames.errors) q47::report(error);
   if (!frames.ok()) return std::nullopt;
   return std::move(frames.bytes);
 }
 
 int render(const RenderOptions& options) {
-  if (const auto clash = output_clash(options)) {
-    std::fprintf(stderr, "q47render: %s\n", clash->c_str());
+  if (const q47::Status outputs = check_outputs(options); !outputs) {
+    q47::report(outputs.error().reason);
     return 2;
   }
   q47::render::StateParse state;
@@ -84,7 +85,7 @@ int render(const RenderOptions& options) {
     const auto text = read_input(options.state);
     if (!text) return 1;
     state = q47::render::parse_state(*text, options.state);
-    for (const std::string& error : state.errors) std::fprintf(stderr, "%s\n", error.c_str());
+    for (const std::string& error : state.errors) q47::report(error);
     if (!state.ok()) return 1;
   }
   std::optional<std::vector<std::uint8_t>> frames;
@@ -95,7 +96,7 @@ int render(const RenderOptions& options) {
 
   q47::render::HeadlessTerminal terminal;
   if (!terminal.start()) {
-    std::fputs("Malo pameti\n", stderr);
+    q47::report("Malo pameti");
     return 1;
   }
   terminal.apply_all(state.actions);
@@ -104,7 +105,7 @@ int render(const RenderOptions& options) {
 
   const std::vector<std::uint8_t> png = terminal.visible_page_png();
   if (png.empty()) {
-    std::fprintf(stderr, "q47render: cannot encode the page as PNG\n");
+    q47::report("cannot encode the page as PNG");
     return 1;
   }
   if (!write_output(options.png, png)) return 1;
@@ -115,6 +116,7 @@ int render(const RenderOptions& options) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  q47::set_reporter("q47render", q47::stderr_sink);
   const std::string_view only = argc == 2 ? argv[1] : "";
   if (only == "--help") {
     std::printf("%s%s", std::string(q47::render::kRenderUsage).c_str(),
@@ -128,14 +130,13 @@ int main(int argc, char* argv[]) {
   try {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const auto parsed = q47::render::parse_render_options(args);
-    if (const auto* error = std::get_if<std::string>(&parsed)) {
-      std::fprintf(stderr, "q47render: %s\n%s", error->c_str(),
-                   std::string(q47::render::kRenderUsage).c_str());
+    if (!parsed) {
+      q47::report(parsed.error().reason, q47::render::kRenderUsage);
       return 2;
     }
-    return render(std::get<RenderOptions>(parsed));
+    return render(*parsed);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "q47render: %s\n", error.what());
+    q47::report(error.what());
     return 1;
   }
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/report.h"
 #include "common/version.h"
 #include "platform/program_folder.h"
 #include "platform/signals.h"
@@ -53,19 +54,18 @@ std::optional<std::string> find_tour() {
         return std::filesystem::is_regular_file(path, error);
       });
   if (found != candidates.end()) return *found;
-  std::fprintf(stderr, "q47sim: cannot find the tour: neither %s nor %s exists\n",
-               candidates[0].c_str(), candidates[1].c_str());
+  report("cannot find the tour: neither " + candidates[0] + " nor " + candidates[1] + " exists");
   return std::nullopt;
 }
 
 int run_program(int argc, char* argv[]) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
-  auto parsed = parse_options(args);
-  if (const auto* error = std::get_if<std::string>(&parsed)) {
-    std::fprintf(stderr, "q47sim: %s\n%s", error->c_str(), std::string(kSimUsage).c_str());
+  const auto parsed = parse_options(args);
+  if (!parsed) {
+    report(parsed.error().reason, kSimUsage);
     return 2;
   }
-  const auto& options = std::get<SimOptions>(parsed);
+  const SimOptions& options = *parsed;
   if (options.help) {
     std::printf("%s", std::string(kSimUsage).c_str());
     return 0;
@@ -85,13 +85,12 @@ int run_program(int argc, char* argv[]) {
   std::vector<RecordedChunk> recording;
   const std::string& input_path = options.replay_path.empty() ? scenario_path : options.replay_path;
   if (!input_path.empty()) {
-    auto file = read_file(input_path);
-    if (const auto* error = std::get_if<ReadError>(&file)) {
-      std::fprintf(stderr, "q47sim: cannot read %s: %s\n", input_path.c_str(),
-                   error->reason.c_str());
+    const auto file = read_file(input_path);
+    if (!file) {
+      report("cannot read " + input_path + ": " + file.error().reason);
       return 1;
     }
-    const std::string& text = std::get<std::string>(file);
+    const std::string& text = *file;
     std::vector<std::string> errors;
     if (options.replay_path.empty()) {
       auto result = parse_scenario(text, input_path);
@@ -102,7 +101,7 @@ int run_program(int argc, char* argv[]) {
       errors = std::move(result.errors);
       recording = std::move(result.chunks);
     }
-    for (const auto& error : errors) std::fprintf(stderr, "%s\n", error.c_str());
+    for (const auto& error : errors) report(error);
     if (!errors.empty()) return 1;
   }
 
@@ -110,7 +109,7 @@ int run_program(int argc, char* argv[]) {
   auto line = options.link_path.empty() ? SimLine::open_device(options.device_path, error)
                                         : SimLine::open_pty(options.link_path, error);
   if (!line) {
-    std::fprintf(stderr, "q47sim: %s\n", error.c_str());
+    report(error);
     return 1;
   }
   install_end_signals();
@@ -132,10 +131,11 @@ int run_program(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  set_reporter("q47sim", stderr_sink);
   try {
     return run_program(argc, argv);
   } catch (const std::exception& error) {  // no input may end it with an abort
-    std::fprintf(stderr, "q47sim: %s\n", error.what());
+    report(error.what());
     return 1;
   }
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/report.h"
 #include "core/keyboard.h"
 #include "core/terminal.h"
 #include "link/receiver.h"
@@ -12,13 +13,14 @@
 #include "platform/terminal_app.h"
 
 int main(int argc, char* argv[]) {
+  q47::set_reporter("q47term", q47::stderr_sink);
   q47::install_end_signals();
   q47::TerminalApp app;
   const int status = q47::run_terminal(argc, argv, app, q47::key_queue());
   if (app.link_opened() && app.stats_on()) {
     const std::string report =
         q47::link_report_line(q47::link_stats(), q47::link_send_counts(), app.line_errors());
-    std::fprintf(stderr, "%s\n", report.c_str());
+    q47::report(report);
   }
   return status;
 }

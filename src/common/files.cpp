@@ -13,10 +13,12 @@
 namespace q47 {
 namespace {
 
-ReadError read_error(int error) { return ReadError{std::strerror(error), error == ENOENT}; }
+Error read_error(int error) { return Error{std::strerror(error), error == ENOENT}; }
+
+Error system_error() { return Error{std::strerror(errno)}; }
 
 // Reads from `fd` until its end or `limit` bytes; closes it.
-std::variant<std::string, ReadError> read_and_close(int fd, std::size_t limit) {
+Result<std::string> read_and_close(int fd, std::size_t limit) {
   std::string text;
   char buffer[65536];
   while (text.size() < limit) {
@@ -35,16 +37,16 @@ std::variant<std::string, ReadError> read_and_close(int fd, std::size_t limit) {
   return text;
 }
 
-// Writes all of `bytes` to `fd`; the reason when it could not.
-std::optional<std::string> write_all(int fd, std::span<const std::uint8_t> bytes) {
+// Writes all of `bytes` to `fd`.
+Status write_all(int fd, std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
     const ssize_t done = ::write(fd, bytes.data(), bytes.size());
     if (done < 0 && errno == EINTR) continue;
-    if (done < 0) return std::strerror(errno);
-    if (done == 0) return std::strerror(ENOSPC);
+    if (done < 0) return system_error();
+    if (done == 0) return Error{std::strerror(ENOSPC)};
     bytes = bytes.subspan(static_cast<std::size_t>(done));
   }
-  return std::nullopt;
+  return Done{};
 }
 
 // A new, empty file beside `path` for its replacement, created without following links; its
@@ -65,7 +67,7 @@ int create_beside(const std::string& path, mode_t mode, std::string& temporary) 
 
 }  // namespace
 
-std::variant<std::string, ReadError> read_file(const std::string& path) {
+Result<std::string> read_file(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return read_error(errno);
   struct stat info {};
@@ -77,54 +79,57 @@ std::variant<std::string, ReadError> read_file(const std::string& path) {
   return read_and_close(fd, std::numeric_limits<std::size_t>::max());
 }
 
-std::optional<std::string> refusal_for(mode_t mode) {
-  if (S_ISREG(mode)) return std::nullopt;
-  if (S_ISLNK(mode)) return "Is a symbolic link";
-  if (S_ISDIR(mode)) return std::strerror(EISDIR);
-  if (S_ISFIFO(mode)) return "Is a FIFO";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "Is a device";
-  return "Not a regular file";
+Status check_regular_file(mode_t mode) {
+  if (S_ISREG(mode)) return Done{};
+  if (S_ISLNK(mode)) return Error{"Is a symbolic link"};
+  if (S_ISDIR(mode)) return Error{std::strerror(EISDIR)};
+  if (S_ISFIFO(mode)) return Error{"Is a FIFO"};
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return Error{"Is a device"};
+  return Error{"Not a regular file"};
 }
 
-std::variant<std::string, ReadError> read_regular_file(const std::string& path, std::size_t limit) {
+Result<std::string> read_regular_file(const std::string& path, std::size_t limit) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return read_error(errno);
-  if (const auto refusal = refusal_for(info.st_mode)) return ReadError{*refusal};
+  if (const Status regular = check_regular_file(info.st_mode); !regular) return regular.error();
   // Something else may have taken the name since: open it so that it can neither be followed
   // nor make us wait, and look again at what was opened.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == ELOOP ? ReadError{"Is a symbolic link"} : read_error(errno);
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    const std::string reason = refusal_for(info.st_mode).value_or(std::strerror(errno));
+  if (fd < 0) return errno == ELOOP ? Error{"Is a symbolic link"} : read_error(errno);
+  if (::fstat(fd, &info) != 0) {
+    const Error failure = system_error();
     ::close(fd);
-    return ReadError{reason};
+    return failure;
+  }
+  if (const Status regular = check_regular_file(info.st_mode); !regular) {
+    ::close(fd);
+    return regular.error();
   }
   return read_and_close(fd, limit);
 }
 
-std::optional<std::string> replace_file(const std::string& path,
-                                        std::span<const std::uint8_t> bytes) {
+Status replace_file(const std::string& path, std::span<const std::uint8_t> bytes) {
   struct stat old {};
   mode_t mode = 0666;
   bool keep_mode = false;
   if (::lstat(path.c_str(), &old) == 0) {
-    if (auto refusal = refusal_for(old.st_mode)) return refusal;
+    if (Status regular = check_regular_file(old.st_mode); !regular) return regular;
     mode = old.st_mode & 0777;
     keep_mode = true;
   } else if (errno != ENOENT) {
-    return std::strerror(errno);
+    return system_error();
   }
   std::string temporary;
   const int fd = create_beside(path, mode, temporary);
-  if (fd < 0) return std::strerror(errno);
-  std::optional<std::string> failure = write_all(fd, bytes);
+  if (fd < 0) return system_error();
+  Status written = write_all(fd, bytes);
   // The umask narrowed the bits of the new file; the old file's bits are what its owner chose.
-  if (!failure && keep_mode && ::fchmod(fd, mode) != 0) failure = std::strerror(errno);
-  if (!failure && ::fsync(fd) != 0) failure = std::strerror(errno);
-  if (::close(fd) != 0 && !failure) failure = std::strerror(errno);
-  if (!failure && ::rename(temporary.c_str(), path.c_str()) != 0) failure = std::strerror(errno);
-  if (failure) ::unlink(temporary.c_str());
-  return failure;
+  if (written && keep_mode && ::fchmod(fd, mode) != 0) written = system_error();
+  if (written && ::fsync(fd) != 0) written = system_error();
+  if (::close(fd) != 0 && written) written = system_error();
+  if (written && ::rename(temporary.c_str(), path.c_str()) != 0) written = system_error();
+  if (!written) ::unlink(temporary.c_str());
+  return written;
 }
 
 bool same_file(const std::string& a, const std::string& b) {

@@ -6,40 +6,35 @@
 #include <sys/types.h>
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
-#include <variant>
+
+#include "common/result.h"
 
 namespace q47 {
 
-// Why a file could not be read, as the system words it ("No such file or directory", "Is a
-// directory"); `missing` when nothing of that name exists.
-struct ReadError {
-  std::string reason;
-  bool missing = false;
-};
+// A reader's failure gives the reason as the system words it ("No such file or directory", "Is a
+// directory"), with `missing` when nothing of that name exists.
 
 // The whole file. A folder is refused; a FIFO is read to its end (so "<(...)" works).
-std::variant<std::string, ReadError> read_file(const std::string& path);
+Result<std::string> read_file(const std::string& path);
 
 // At most `limit` bytes from the start of the regular file at `path`. A symbolic link, a FIFO, a
 // device or a folder there is refused, without following, waiting on or opening it.
-std::variant<std::string, ReadError> read_regular_file(const std::string& path, std::size_t limit);
+Result<std::string> read_regular_file(const std::string& path, std::size_t limit);
 
-// Why what lies at a path with the mode `mode` (from lstat) is not a regular file to write or
-// read: "Is a symbolic link", "Is a directory", "Is a FIFO", "Is a device", "Not a regular
-// file". Nothing for a regular file.
-std::optional<std::string> refusal_for(mode_t mode);
+// Whether what lies at a path with the mode `mode` (from lstat) is a regular file to write or
+// read; if not, why: "Is a symbolic link", "Is a directory", "Is a FIFO", "Is a device", "Not a
+// regular file".
+Status check_regular_file(mode_t mode);
 
 // Replaces the file at `path` with `bytes`, or creates it. The bytes go to a new file in the
 // same folder, which is synced and then renamed over the old one, so that a full disk or a crash
 // leaves the old file whole. A name holding anything but a regular file is left alone (see
-// refusal_for). The new file keeps the old one's permission bits; a new name gets 0666 less the
-// umask. Nothing when the file was written; otherwise the reason, as the system words it
-// ("Read-only file system", "No space left on device").
-std::optional<std::string> replace_file(const std::string& path,
-                                        std::span<const std::uint8_t> bytes);
+// check_regular_file). The new file keeps the old one's permission bits; a new name gets 0666
+// less the umask. A failure gives the reason as the system words it ("Read-only file system",
+// "No space left on device").
+Status replace_file(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // True when the two paths name the same file: the same inode when both exist, otherwise the same
 // path once made absolute and normal.

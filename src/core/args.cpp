@@ -83,7 +83,7 @@ std::string help_text() {
 std::string version_line() { return "q47term " + std::string(kVersion); }
 
 std::string ignored_arguments_line(const std::string& ignored) {
-  return "q47term: more than one argument (" + ignored + "): all are ignored and port 1 is used";
+  return "more than one argument (" + ignored + "): all are ignored and port 1 is used";
 }
 
 }  // namespace q47

@@ -8,9 +8,9 @@
 namespace q47 {
 
 std::optional<FileNotice> LoadCfg(FilePort& files) {
-  const FirstByte stored = files.read_first_byte(kConfigFileName);
-  if (!stored.error.empty()) return read_notice(kConfigFileName, stored.error);
-  if (stored.byte) Prep = *stored.byte <= kLastSwitchPosition ? *stored.byte : 0;
+  const auto stored = files.read_first_byte(kConfigFileName);
+  if (!stored) return read_notice(kConfigFileName, stored.error());
+  if (const auto byte = *stored) Prep = *byte <= kLastSwitchPosition ? *byte : 0;
   return std::nullopt;
 }
 

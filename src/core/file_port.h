@@ -8,26 +8,19 @@
 #include <span>
 #include <string>
 
+#include "common/result.h"
+
 namespace q47 {
-
-struct FirstByte {
-  std::optional<std::uint8_t> byte;  // nothing: no such file, or an empty one
-  std::string error;                 // why a file of that name could not be read; empty if it could
-};
-
-struct WriteResult {
-  std::string error;  // why the file was not written; empty when it was
-  bool ok() const { return error.empty(); }
-};
 
 class FilePort {
  public:
   virtual ~FilePort() = default;
-  // The first byte of the regular file `name`.
-  virtual FirstByte read_first_byte(const char* name) = 0;
+  // The first byte of the regular file `name`; nothing when there is no such file or it is
+  // empty.
+  virtual Result<std::optional<std::uint8_t>> read_first_byte(const char* name) = 0;
   // Replaces the regular file `name` with `bytes` (or creates it) in one step: after a failure
   // the old file is still whole. Anything else at that name is left alone and is a failure.
-  virtual WriteResult write_file(const char* name, std::span<const std::uint8_t> bytes) = 0;
+  virtual Status write_file(const char* name, std::span<const std::uint8_t> bytes) = 0;
 };
 
 // What became of a file, in words for the user: "SCR_1F.BMP saved", "SCR_1F.BMP not saved:
@@ -37,7 +30,7 @@ struct FileNotice {
   bool failed = false;
 };
 
-FileNotice write_notice(const char* name, const WriteResult& result);
-FileNotice read_notice(const char* name, const std::string& error);
+FileNotice write_notice(const char* name, const Status& written);
+FileNotice read_notice(const char* name, const Error& error);
 
 }  // namespace q47

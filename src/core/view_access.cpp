@@ -63,28 +63,29 @@ bool token_character(char c) {
 
 }  // namespace
 
-std::variant<ViewSettings, ViewOff> view_settings(const char* view, const char* token) {
-  if (view == nullptr || *view == '\0') return ViewOff{};
+Result<std::optional<ViewSettings>> view_settings(const char* view, const char* token) {
+  if (view == nullptr || *view == '\0') return std::optional<ViewSettings>();
   const std::optional<ParsedAddress> parsed = parse_address(view);
   if (!parsed) {
-    return ViewOff{std::string("Q47_VIEW=") + view +
-                   " is not ADDR:PORT with a numeric address (127.0.0.1:8047, [::1]:8047); the "
-                   "view stays off"};
+    return Error{std::string("Q47_VIEW=") + view +
+                 " is not ADDR:PORT with a numeric address (127.0.0.1:8047, [::1]:8047); the "
+                 "view stays off"};
   }
   const std::string_view given = token != nullptr ? token : "";
   if (!given.empty()) {
     if (given.size() < kMinTokenLength ||
         !std::all_of(given.begin(), given.end(), token_character)) {
-      return ViewOff{
+      return Error{
           "Q47_VIEW_TOKEN must have at least 16 characters from A-Z a-z 0-9 - . _ ~; the view "
           "stays off"};
     }
   } else if (!parsed->loopback) {
-    return ViewOff{"the view on " + std::string(view) +
-                   " needs Q47_VIEW_TOKEN (at least 16 characters) as it is not a loopback "
-                   "address; the view stays off"};
+    return Error{"the view on " + std::string(view) +
+                 " needs Q47_VIEW_TOKEN (at least 16 characters) as it is not a loopback "
+                 "address; the view stays off"};
   }
-  return ViewSettings{parsed->address, parsed->port, parsed->loopback, std::string(given)};
+  return std::optional<ViewSettings>(
+      ViewSettings{parsed->address, parsed->port, parsed->loopback, std::string(given)});
 }
 
 bool token_matches(std::string_view expected, std::string_view given) {

@@ -11,7 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
+
+#include "common/result.h"
 
 namespace q47 {
 
@@ -24,13 +25,9 @@ struct ViewSettings {
   std::string token;  // empty: requests need none
 };
 
-// The reason the view stays off, one line for standard error; empty when it was not asked for.
-struct ViewOff {
-  std::string reason;
-};
-
-// The settings from the two variables' values (nullptr when unset).
-std::variant<ViewSettings, ViewOff> view_settings(const char* view, const char* token);
+// The settings from the two variables' values (nullptr when unset); nothing when the view was
+// not asked for. A failure's reason, one line for standard error, says why the view stays off.
+Result<std::optional<ViewSettings>> view_settings(const char* view, const char* token);
 
 // True when `given` equals `expected`; the time taken depends only on the length of `expected`.
 bool token_matches(std::string_view expected, std::string_view given);

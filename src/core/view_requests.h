@@ -32,8 +32,8 @@ ViewReply route_request(std::string_view method, std::string_view target,
 
 struct ViewLimits {
   std::size_t header_bytes = 8192;                  // request line and headers together
-  std::chrono::milliseconds request_time{5000};     // from a request's first byte to its end
-  std::chrono::milliseconds idle_time{15000};       // between requests on one connection
+  std::chrono::milliseconds request_time{5000};     // for a request to arrive whole, from the
+                                                    // start of the wait for it
   std::chrono::milliseconds write_time{10000};      // for one reply or one event to leave
   std::size_t connections = 256;                    // more are closed as they arrive
   std::chrono::milliseconds event_interval{100};    // at most 10 events a second

@@ -4,7 +4,7 @@ namespace q47 {
 
 std::string link_report_line(const LinkStats& stats, const SendCounts& sent,
                              const std::optional<LineErrorCounts>& line) {
-  std::string text = "q47term link: " + std::to_string(stats.bytes_received) + " bytes received, " +
+  std::string text = "link: " + std::to_string(stats.bytes_received) + " bytes received, " +
                      std::to_string(stats.frames_accepted) + " frames accepted, " +
                      std::to_string(stats.frames_bad_checksum) + " dropped by checksum, " +
                      std::to_string(stats.frames_bad_letter + stats.frames_gap) + " abandoned (" +

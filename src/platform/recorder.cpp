@@ -23,47 +23,38 @@ int file = -1;
 std::string file_path;
 off_t file_length = 0;  // bytes of whole lines written
 std::chrono::steady_clock::time_point started;
-std::optional<std::string> failure;  // the notice of a failed write, until it is taken
+Status failure = Done{};  // the notice of a failed write, until it is taken
 
-// Writes all of `text`; the reason when it could not.
-std::optional<std::string> write_text(int fd, const std::string& text) {
+// Writes all of `text`.
+Status write_text(int fd, const std::string& text) {
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::strerror(errno);
-    if (n == 0) return std::strerror(ENOSPC);
+    if (n < 0) return Error{std::strerror(errno)};
+    if (n == 0) return Error{std::strerror(ENOSPC)};
     done += static_cast<std::size_t>(n);
   }
-  return std::nullopt;
+  return Done{};
 }
 
-// The regular file at `path`, created or emptied, owner only; -1 and the reason otherwise.
-int open_private(const std::string& path, std::string& error) {
+// The descriptor of the regular file at `path`, created or emptied, owner only.
+Result<int> open_private(const std::string& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) == 0) {
-    if (auto refusal = refusal_for(info.st_mode)) {
-      error = *refusal;
-      return -1;
-    }
+    if (const Status regular = check_regular_file(info.st_mode); !regular) return regular.error();
   }
   const int fd =
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    error = errno == ELOOP ? "Is a symbolic link" : std::strerror(errno);
-    return -1;
-  }
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = refusal_for(info.st_mode).value_or(std::strerror(errno));
-  } else if ((info.st_mode & 0777) != 0600 && ::fchmod(fd, 0600) != 0) {
-    error = std::string("cannot make it private: ") + std::strerror(errno);
-  } else if (::ftruncate(fd, 0) != 0) {
-    error = std::strerror(errno);
-  } else {
-    return fd;
-  }
+  if (fd < 0) return Error{errno == ELOOP ? "Is a symbolic link" : std::strerror(errno)};
+  Status usable =
+      ::fstat(fd, &info) != 0 ? Error{std::strerror(errno)} : check_regular_file(info.st_mode);
+  if (usable && (info.st_mode & 0777) != 0600 && ::fchmod(fd, 0600) != 0)
+    usable = Error{std::string("cannot make it private: ") + std::strerror(errno)};
+  if (usable && ::ftruncate(fd, 0) != 0) usable = Error{std::strerror(errno)};
+  if (usable) return fd;
   ::close(fd);
-  return -1;
+  return usable.error();
 }
 
 void write_line(std::span<const u8> bytes, std::chrono::steady_clock::time_point at) {
@@ -72,12 +63,12 @@ void write_line(std::span<const u8> bytes, std::chrono::steady_clock::time_point
   std::lock_guard hold(file_mutex);
   if (file < 0) return;
   // Straight to the file, unbuffered: a recording must survive the terminal's crash.
-  if (const auto error = write_text(file, line)) {
+  if (const Status written = write_text(file, line); !written) {
     (void)::ftruncate(file,
                       file_length);  // no half line at the end: what was recorded stays readable
     ::close(file);
     file = -1;
-    failure = "recording " + file_path + " stopped: " + *error;
+    failure = Error{"recording " + file_path + " stopped: " + written.error().reason};
     return;
   }
   file_length += static_cast<off_t>(line.size());
@@ -85,38 +76,38 @@ void write_line(std::span<const u8> bytes, std::chrono::steady_clock::time_point
 
 }  // namespace
 
-bool start_recording(const std::string& path, std::string& error) {
+Status start_recording(const std::string& path) {
   stop_recording();
-  const int fd = open_private(path, error);
-  if (fd < 0) return false;
-  if (const auto header_error = write_text(fd, std::string(sim::kRecordingHeader) + "\n")) {
-    error = *header_error;
+  const Result<int> opened = open_private(path);
+  if (!opened) return opened.error();
+  const int fd = *opened;
+  if (Status header = write_text(fd, std::string(sim::kRecordingHeader) + "\n"); !header) {
     ::close(fd);
-    return false;
+    return header;
   }
   {
     std::lock_guard hold(file_mutex);
     file = fd;
     file_path = path;
     file_length = static_cast<off_t>(sim::kRecordingHeader.size() + 1);
-    failure.reset();
+    failure = Done{};
     started = std::chrono::steady_clock::now();
   }
   set_receive_observer(write_line);
-  return true;
+  return Done{};
 }
 
-std::optional<std::string> start_recording_from_environment() {
+Status start_recording_from_environment() {
   const char* path = std::getenv("Q47_RECORD");
-  if (path == nullptr || *path == '\0') return std::nullopt;
-  std::string error;
-  if (start_recording(path, error)) return std::nullopt;
-  return "recording " + std::string(path) + " not started: " + error;
+  if (path == nullptr || *path == '\0') return Done{};
+  const Status recording = start_recording(path);
+  if (recording) return recording;
+  return Error{"recording " + std::string(path) + " not started: " + recording.error().reason};
 }
 
-std::optional<std::string> take_recording_failure() {
+Status take_recording_failure() {
   std::lock_guard hold(file_mutex);
-  return std::exchange(failure, std::nullopt);
+  return std::exchange(failure, Done{});
 }
 
 void stop_recording() {

@@ -8,22 +8,23 @@
 // disk) ends the recording; the terminal goes on without it.
 #pragma once
 
-#include <optional>
 #include <string>
+
+#include "common/result.h"
 
 namespace q47 {
 
-// Starts recording into `path`. False, with the reason in `error`, when the file cannot be
-// written or made private.
-bool start_recording(const std::string& path, std::string& error);
+// Starts recording into `path`; fails with the reason when the file cannot be written or made
+// private.
+Status start_recording(const std::string& path);
 
-// Starts recording when Q47_RECORD names a file. Call before InitCOM. The notice of a failure
-// ("recording /tmp/x not started: Is a symbolic link"), or nothing.
-std::optional<std::string> start_recording_from_environment();
+// Starts recording when Q47_RECORD names a file. Call before InitCOM. A failure's reason is the
+// notice for the user ("recording /tmp/x not started: Is a symbolic link").
+Status start_recording_from_environment();
 
-// The notice of a recording that a failed write ended ("recording /tmp/x stopped: No space left
-// on device"), once; nothing otherwise. Safe from any thread.
-std::optional<std::string> take_recording_failure();
+// Fails, once, with the notice of a recording that a failed write ended ("recording /tmp/x
+// stopped: No space left on device"). Safe from any thread.
+Status take_recording_failure();
 
 // Stops recording and closes the file. Call after CloseCOM. Harmless when not recording.
 void stop_recording();

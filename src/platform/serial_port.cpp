@@ -19,6 +19,7 @@
 #include <memory>
 #include <utility>
 
+#include "common/report.h"
 #include "link/receiver.h"
 #include "link/tick.h"
 #include "link/transmitter.h"
@@ -114,7 +115,7 @@ void SerialPort::start() {
   if (reader_.joinable()) return;
   std::array<int, 2> wake{};
   if (pipe2(wake.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
-    std::fprintf(stderr, "q47: cannot start the serial reader: %s\n", std::strerror(errno));
+    q47::report(std::string("cannot start the serial reader: ") + std::strerror(errno));
     return;
   }
   wake_read_ = wake[0];
@@ -150,9 +151,7 @@ bool SerialPort::send(std::span<const u8> message) {
     if (queue_.size() >= kQueueMessages) {
       ++counts_.dropped;
       if (!send_stalled_) {
-        std::fprintf(stderr,
-                     "q47: serial device %s does not take bytes; panel messages are dropped\n",
-                     path_.c_str());
+        q47::report("serial device " + path_ + " does not take bytes; panel messages are dropped");
         send_stalled_ = true;
       }
       return false;
@@ -218,9 +217,8 @@ void SerialPort::drain_queue() {
   }
   std::lock_guard hold(fd_mutex_);
   if (!queue_.empty() && !send_stalled_) {
-    std::fprintf(stderr,
-                 "q47: serial device %s does not take bytes; %zu panel messages are not sent\n",
-                 path_.c_str(), queue_.size());
+    q47::report("serial device " + path_ + " does not take bytes; " +
+                std::to_string(queue_.size()) + " panel messages are not sent");
   }
   drop_queued();
 }
@@ -232,8 +230,7 @@ void SerialPort::take_wakes() const {
 
 void SerialPort::report(const std::string& state, const std::string& line) {
   if (state == reported_state_) return;
-  if (!line.empty())
-    std::fprintf(stderr, "q47: serial device %s: %s\n", path_.c_str(), line.c_str());
+  if (!line.empty()) q47::report("serial device " + path_ + ": " + line);
   reported_state_ = state;
   std::lock_guard hold(problem_mutex_);
   problem_ = state == "open" ? "" : line;

@@ -1,23 +1,21 @@
 #include "platform/stdio_files.h"
 
-#include <variant>
-
 #include "common/files.h"
 
 namespace q47 {
 
-FirstByte StdioFiles::read_first_byte(const char* name) {
+Result<std::optional<std::uint8_t>> StdioFiles::read_first_byte(const char* name) {
   const auto read = read_regular_file(name, 1);
-  if (const auto* error = std::get_if<ReadError>(&read)) {
-    return {std::nullopt, error->missing ? "" : error->reason};
+  if (!read) {
+    if (read.error().missing) return std::optional<std::uint8_t>();
+    return read.error();
   }
-  const std::string& bytes = std::get<std::string>(read);
-  if (bytes.empty()) return {};
-  return {static_cast<std::uint8_t>(bytes.front()), ""};
+  if (read->empty()) return std::optional<std::uint8_t>();
+  return std::optional<std::uint8_t>(static_cast<std::uint8_t>(read->front()));
 }
 
-WriteResult StdioFiles::write_file(const char* name, std::span<const std::uint8_t> bytes) {
-  return {replace_file(name, bytes).value_or("")};
+Status StdioFiles::write_file(const char* name, std::span<const std::uint8_t> bytes) {
+  return replace_file(name, bytes);
 }
 
 }  // namespace q47

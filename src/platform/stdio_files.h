@@ -9,8 +9,8 @@ namespace q47 {
 
 class StdioFiles : public FilePort {
  public:
-  FirstByte read_first_byte(const char* name) override;
-  WriteResult write_file(const char* name, std::span<const std::uint8_t> bytes) override;
+  Result<std::optional<std::uint8_t>> read_first_byte(const char* name) override;
+  Status write_file(const char* name, std::span<const std::uint8_t> bytes) override;
 };
 
 }  // namespace q47

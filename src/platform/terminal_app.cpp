@@ -10,6 +10,7 @@
 #include <utility>
 #include <variant>
 
+#include "common/report.h"
 #include "common/version.h"
 #include "core/config_file.h"
 #include "core/keyboard.h"
@@ -68,7 +69,7 @@ void TerminalApp::load_cfg() {
 }
 
 void TerminalApp::report(const FileNotice& notice) {
-  if (notice.failed) std::fprintf(stderr, "%s: %s\n", kProgramName, notice.text.c_str());
+  if (notice.failed) q47::report(notice.text);
   // Shown in the title from the next pass on, while there is a window.
   window_title_.show_notice(notice.text, monotonic_now());
 }
@@ -78,7 +79,7 @@ GraphStart TerminalApp::init_graph(const DisplayOptions& display) {
   std::string error;
   window_ = Window::open(kProgramName, display, error);
   if (!window_) {
-    std::fprintf(stderr, "%s: cannot open the window: %s\n", kProgramName, error.c_str());
+    q47::report("cannot open the window: " + error);
     CloseGraph();
     return GraphStart::kNoDisplay;
   }
@@ -87,14 +88,14 @@ GraphStart TerminalApp::init_graph(const DisplayOptions& display) {
 
 void TerminalApp::init_com(int port) {
   device_ = serial_device_path(port);
-  std::optional<std::string> recording_failure;
+  Status recording = Done{};
   {
     const EndSignalsBlocked blocked;  // the link's threads never take the end signals
-    recording_failure = start_recording_from_environment();
+    recording = start_recording_from_environment();
     InitCOM(port);
   }
   link_monitor_.emplace(device_, monotonic_now());
-  if (recording_failure) report({*recording_failure, true});
+  if (!recording) report({recording.error().reason, true});
   update_title(monotonic_now());
   start_view_from_environment();
 }
@@ -113,14 +114,14 @@ void TerminalApp::update_title(FramePacer::Time now) {
 
 void TerminalApp::start_view_from_environment() {
   const auto settings = view_settings(std::getenv("Q47_VIEW"), std::getenv("Q47_VIEW_TOKEN"));
-  if (const auto* off = std::get_if<ViewOff>(&settings)) {
-    if (!off->reason.empty()) std::fprintf(stderr, "%s: %s\n", kProgramName, off->reason.c_str());
+  if (!settings) {
+    q47::report(settings.error().reason);
     return;
   }
+  if (!*settings) return;
   std::string error;
-  view_ = ViewServer::start(std::get<ViewSettings>(settings), view_pictures_,
-                            {std::string(kVersion), device_}, error);
-  if (!view_) std::fprintf(stderr, "%s: %s; the view stays off\n", kProgramName, error.c_str());
+  view_ = ViewServer::start(**settings, view_pictures_, {std::string(kVersion), device_}, error);
+  if (!view_) q47::report(error + "; the view stays off");
 }
 
 void TerminalApp::init_kbd() {
@@ -157,7 +158,7 @@ void TerminalApp::print_line(const char* text) {
   std::fflush(stdout);
 }
 
-void TerminalApp::print_error_line(const char* text) { std::fprintf(stderr, "%s\n", text); }
+void TerminalApp::print_error_line(const char* text) { q47::report(text); }
 
 bool TerminalApp::present_page() {
   const std::vector<PageBand> changed = changed_rows_.since_last(VMEM);
@@ -169,7 +170,8 @@ bool TerminalApp::present_page() {
 }
 
 PassStart TerminalApp::await_pass() {
-  if (const auto failure = take_recording_failure()) report({*failure, true});
+  if (const Status recording = take_recording_failure(); !recording)
+    report({recording.error().reason, true});
   const bool presented = present_page();
   if (view_ && (presented || !view_published_)) {
     publish_screen(view_pictures_);

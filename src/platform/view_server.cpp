@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/report.h"
+#include "common/result.h"
 #include "core/view_status.h"
 #include "core/link_status.h"
 #include "link/receiver.h"
@@ -36,6 +38,25 @@ using tcp = net::ip::tcp;
 using beast::error_code;
 
 constexpr auto kLinger = std::chrono::seconds(1);
+
+// The fields of every reply's header, the event stream's included: the status (with Beast's
+// reason phrase), the type, what other origins may read, and what the status asks for.
+void set_header(http::response_header<>& header, http::status status, std::string_view type,
+                bool cross_origin) {
+  header.version(11);
+  header.result(status);
+  header.set(http::field::server, "q47term");
+  header.set(http::field::content_type, beast::string_view(type.data(), type.size()));
+  header.set(http::field::cache_control, "no-store");
+  header.set("X-Content-Type-Options", "nosniff");
+  if (cross_origin) header.set(http::field::access_control_allow_origin, "*");
+  switch (status) {
+    case http::status::unauthorized: header.set(http::field::www_authenticate, "Bearer"); break;
+    case http::status::method_not_allowed: header.set(http::field::allow, "GET"); break;
+    case http::status::service_unavailable: header.set(http::field::retry_after, "1"); break;
+    default: break;
+  }
+}
 
 LinkMonitor::Time monitor_time(ViewClock::time_point now) {
   return std::chrono::duration_cast<LinkMonitor::Time>(now.time_since_epoch());
@@ -60,7 +81,7 @@ class ViewServer::Impl {
     if (thread_.joinable()) thread_.join();
   }
 
-  bool listen(std::string& error);
+  Status listen();
   void start_thread();
   std::uint16_t port() const { return port_; }
 
@@ -121,18 +142,23 @@ class ViewConnection : public std::enable_shared_from_this<ViewConnection> {
 
  private:
   using Response = http::response<http::string_body>;
+  // A reply's status, type and body.
+  struct Content {
+    http::status status;
+    std::string_view type;
+    std::string body;
+  };
 
   void read_request();
   void on_request(error_code error);
+  void answer(const ViewReply& reply, bool keep_alive);
+  Content content_of(const ViewReply& reply) const;
   void send(Response response, bool keep_alive);
-  void refuse_malformed();
   void close_after_reply();
   void drain();
   void start_stream();
   void watch_stream_end();
   void send_event(std::string text, std::uint64_t picture, ViewClock::time_point now);
-  Response response(http::status status, const char* type, std::string body,
-                    bool cross_origin) const;
 
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
@@ -162,66 +188,44 @@ void ViewConnection::read_request() {
 
 void ViewConnection::on_request(error_code error) {
   if (error) {
-    if (request_malformed(error)) refuse_malformed();
+    if (request_malformed(error)) answer({400, std::nullopt, false}, false);
     return;
   }
   const ViewRequest& request = parser_->get();
-  const ViewReply reply = reply_to(request, server_.settings().token);
-  const bool keep_alive = request.keep_alive() && reply.status == 200;
-  if (reply.status != 200) {
-    static constexpr struct {
-      unsigned status;
-      const char* text;
-    } kTexts[] = {{400, "Bad Request\n"},
-                  {401, "Unauthorized\n"},
-                  {404, "Not Found\n"},
-                  {405, "Method Not Allowed\n"}};
-    std::string text = "Error\n";
-    for (const auto& entry : kTexts)
-      if (entry.status == reply.status) text = entry.text;
-    Response res = response(static_cast<http::status>(reply.status), "text/plain", text, false);
-    if (reply.status == 405) res.set(http::field::allow, "GET");
-    if (reply.status == 401) res.set(http::field::www_authenticate, "Bearer");
-    send(std::move(res), false);
-    return;
-  }
-  switch (*reply.resource) {
-    case ViewResource::kPage:
-      send(response(http::status::ok, "text/html; charset=utf-8", std::string(kViewPage), false),
-           keep_alive);
-      return;
-    case ViewResource::kFleet:
-      send(response(http::status::ok, "text/html; charset=utf-8", std::string(kFleetPage), false),
-           keep_alive);
-      return;
-    case ViewResource::kStatus:
-      send(response(http::status::ok, "application/json", server_.status_now() + "\n", true),
-           keep_alive);
-      return;
-    case ViewResource::kFrame:
-      if (const auto png = server_.current_png()) {
-        send(response(http::status::ok, "image/png", *png, true), keep_alive);
-      } else {
-        Response res =
-            response(http::status::service_unavailable, "text/plain", "No picture yet\n", true);
-        res.set(http::field::retry_after, "1");
-        send(std::move(res), false);
-      }
-      return;
-    case ViewResource::kEvents: start_stream(); return;
-  }
+  answer(reply_to(request, server_.settings().token), request.keep_alive());
 }
 
-ViewConnection::Response ViewConnection::response(http::status status, const char* type,
-                                                  std::string body, bool cross_origin) const {
-  Response res{status, 11};
-  res.set(http::field::server, "q47term");
-  res.set(http::field::content_type, type);
-  res.set(http::field::cache_control, "no-store");
-  res.set("X-Content-Type-Options", "nosniff");
-  if (cross_origin) res.set(http::field::access_control_allow_origin, "*");
-  res.body() = std::move(body);
-  return res;
+// The one place a reply is made, from what the router decided. Only a 200 keeps the connection.
+void ViewConnection::answer(const ViewReply& reply, bool keep_alive) {
+  Content content = content_of(reply);
+  if (reply.resource == ViewResource::kEvents) {
+    set_header(stream_header_, content.status, content.type, reply.cross_origin);
+    start_stream();
+    return;
+  }
+  Response res;
+  set_header(res, content.status, content.type, reply.cross_origin);
+  res.body() = std::move(content.body);
+  send(std::move(res), keep_alive && content.status == http::status::ok);
+}
+
+ViewConnection::Content ViewConnection::content_of(const ViewReply& reply) const {
+  constexpr std::string_view kHtml = "text/html; charset=utf-8";
+  const auto status = static_cast<http::status>(reply.status);
+  if (!reply.resource) {
+    const beast::string_view reason = http::obsolete_reason(status);
+    return {status, "text/plain", std::string(reason.data(), reason.size()) + "\n"};
+  }
+  switch (*reply.resource) {
+    case ViewResource::kPage: return {status, kHtml, std::string(kViewPage)};
+    case ViewResource::kFleet: return {status, kHtml, std::string(kFleetPage)};
+    case ViewResource::kStatus: return {status, "application/json", server_.status_now() + "\n"};
+    case ViewResource::kFrame:
+      if (const auto png = server_.current_png()) return {status, "image/png", *png};
+      return {http::status::service_unavailable, "text/plain", "No picture yet\n"};
+    case ViewResource::kEvents: return {status, "text/event-stream", {}};
+  }
+  return {http::status::internal_server_error, "text/plain", {}};
 }
 
 void ViewConnection::send(Response res, bool keep_alive) {
@@ -256,16 +260,7 @@ void ViewConnection::drain() {
                           });
 }
 
-void ViewConnection::refuse_malformed() {
-  send(response(http::status::bad_request, "text/plain", "Bad Request\n", false), false);
-}
-
 void ViewConnection::start_stream() {
-  stream_header_ = {http::status::ok, 11};
-  stream_header_.set(http::field::server, "q47term");
-  stream_header_.set(http::field::content_type, "text/event-stream");
-  stream_header_.set(http::field::cache_control, "no-store");
-  stream_header_.set(http::field::access_control_allow_origin, "*");
   stream_header_.keep_alive(false);  // the stream ends with the connection
   writing_ = true;
   stream_.expires_after(server_.limits().write_time);
@@ -317,7 +312,7 @@ void ViewConnection::send_event(std::string text, std::uint64_t picture,
 
 // ---- the server
 
-bool ViewServer::Impl::listen(std::string& error) {
+Status ViewServer::Impl::listen() {
   const std::string where =
       (settings_.address.find(':') != std::string::npos ? "[" + settings_.address + "]"
                                                         : settings_.address) +
@@ -330,11 +325,8 @@ bool ViewServer::Impl::listen(std::string& error) {
   if (!ec) acceptor_.bind(endpoint, ec);
   if (!ec) acceptor_.listen(net::socket_base::max_listen_connections, ec);
   if (!ec) port_ = acceptor_.local_endpoint(ec).port();
-  if (ec) {
-    error = "cannot listen on " + where + ": " + ec.message();
-    return false;
-  }
-  return true;
+  if (ec) return Error{"cannot listen on " + where + ": " + ec.message()};
+  return Done{};
 }
 
 void ViewServer::Impl::start_thread() {
@@ -346,7 +338,7 @@ void ViewServer::Impl::start_thread() {
     try {
       ioc_.run();
     } catch (const std::exception& failure) {
-      std::fprintf(stderr, "q47: the view stopped: %s\n", failure.what());
+      report(std::string("the view stopped: ") + failure.what());
     }
   });
   pthread_setname_np(thread_.native_handle(), "q47view");
@@ -357,8 +349,7 @@ void ViewServer::Impl::accept() {
     if (error == net::error::operation_aborted) return;
     if (error) {
       // Out of descriptors, say: try again shortly rather than spin.
-      if (!accept_failure_reported_)
-        std::fprintf(stderr, "q47: the view cannot accept: %s\n", error.message().c_str());
+      if (!accept_failure_reported_) report("the view cannot accept: " + error.message());
       accept_failure_reported_ = true;
       accept_retry_.expires_after(std::chrono::milliseconds(100));
       accept_retry_.async_wait([this](error_code wait_error) {
@@ -441,7 +432,10 @@ std::unique_ptr<ViewServer> ViewServer::start(const ViewSettings& settings,
                                               const PictureSlot& pictures, ViewIdentity identity,
                                               std::string& error, const ViewLimits& limits) {
   auto impl = std::make_unique<Impl>(settings, pictures, std::move(identity), limits);
-  if (!impl->listen(error)) return nullptr;
+  if (const Status listening = impl->listen(); !listening) {
+    error = listening.error().reason;
+    return nullptr;
+  }
   impl->start_thread();
   return std::unique_ptr<ViewServer>(new ViewServer(std::move(impl)));
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/report.h"
 #include "graphics/enlarge.h"
 
 namespace q47 {
@@ -54,8 +55,7 @@ class SurfaceOutput final : public WindowOutput {
             std::span<const PageBand> changed, PageBand band) override {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) {
-      if (!failure_said_)
-        std::fprintf(stderr, "q47term: cannot draw into the window: %s\n", SDL_GetError());
+      if (!failure_said_) report(std::string("cannot draw into the window: ") + SDL_GetError());
       failure_said_ = true;
       surface_ = nullptr;
       return;
@@ -183,9 +183,8 @@ std::optional<PresentPath> requested_present_path() {
   if (value == nullptr || *value == '\0' || std::strcmp(value, "auto") == 0) return std::nullopt;
   if (std::strcmp(value, "surface") == 0) return PresentPath::kSurface;
   if (std::strcmp(value, "texture") == 0) return PresentPath::kTexture;
-  std::fprintf(stderr,
-               "q47term: Q47_PRESENT=%s is not surface, texture or auto; choosing as for auto\n",
-               value);
+  report(std::string("Q47_PRESENT=") + value +
+         " is not surface, texture or auto; choosing as for auto");
   return std::nullopt;
 }
 
@@ -208,8 +207,7 @@ std::unique_ptr<WindowOutput> open_window_output(SDL_Window* window,
   if (path == PresentPath::kSurface) {
     std::string reason;
     if (auto surface = open_surface_output(window, reason)) return surface;
-    std::fprintf(stderr, "q47term: no window surface here (%s); presenting through a texture\n",
-                 reason.c_str());
+    report("no window surface here (" + reason + "); presenting through a texture");
   }
   return TextureOutput::open(window, error);
 }

@@ -7,8 +7,7 @@
 
 namespace q47::render {
 
-std::variant<RenderOptions, std::string> parse_render_options(
-    std::span<const std::string_view> args) {
+Result<RenderOptions> parse_render_options(std::span<const std::string_view> args) {
   RenderOptions options;
   bool png_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -24,28 +23,28 @@ std::variant<RenderOptions, std::string> parse_render_options(
                                                       : nullptr;
     if (file != nullptr) {
       const auto name = value();
-      if (!name) return std::string(arg) + " needs a file name";
+      if (!name) return Error{std::string(arg) + " needs a file name"};
       *file = *name;
       png_given = png_given || file == &options.png;
     } else if (arg == "--passes") {
       const auto number = value();
       if (!number)
-        return std::string("--passes needs a number, 1 to ") + std::to_string(kMostOptionPasses);
+        return Error{"--passes needs a number, 1 to " + std::to_string(kMostOptionPasses)};
       int passes = 0;
       const auto [end, error] =
           std::from_chars(number->data(), number->data() + number->size(), passes);
       if (error != std::errc{} || end != number->data() + number->size() || passes < 1 ||
           passes > kMostOptionPasses) {
-        return "--passes takes a number from 1 to " + std::to_string(kMostOptionPasses) + ", not " +
-               std::string(*number);
+        return Error{"--passes takes a number from 1 to " + std::to_string(kMostOptionPasses) +
+                     ", not " + std::string(*number)};
       }
       options.passes = passes;
     } else if (!arg.empty() && arg[0] == '-') {
-      return "unknown option " + std::string(arg);
+      return Error{"unknown option " + std::string(arg)};
     } else if (!options.state.empty()) {
-      return "one state file only, not both " + options.state + " and " + std::string(arg);
+      return Error{"one state file only, not both " + options.state + " and " + std::string(arg)};
     } else if (arg.empty()) {
-      return std::string("the state file has an empty name");
+      return Error{"the state file has an empty name"};
     } else {
       options.state = arg;
     }

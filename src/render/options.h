@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/result.h"
 #include "render/headless.h"
 
 namespace q47::render {
@@ -48,8 +49,7 @@ inline constexpr std::string_view kRenderHelp =
     "The state file (render.md in /usr/share/doc/q47term) sets the records and the panel.\n";
 
 // The options (argv without the program name), or an error text that names the option.
-std::variant<RenderOptions, std::string> parse_render_options(
-    std::span<const std::string_view> args);
+Result<RenderOptions> parse_render_options(std::span<const std::string_view> args);
 
 struct FramesParse {
   std::vector<std::uint8_t> bytes;

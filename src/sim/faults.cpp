@@ -23,7 +23,7 @@ std::optional<unsigned> parse_every(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::string> add_fault(FaultConfig& config, std::string_view option) {
+Status add_fault(FaultConfig& config, std::string_view option) {
   const std::size_t colon = option.find(':');
   const std::string_view kind = option.substr(0, colon);
   const std::string_view value = colon == std::string_view::npos ? "" : option.substr(colon + 1);
@@ -33,25 +33,25 @@ std::optional<std::string> add_fault(FaultConfig& config, std::string_view optio
     const auto length =
         slash == std::string_view::npos ? std::nullopt : parse_duration_us(value.substr(slash + 1));
     if (!period || !length || *length == 0 || *length >= *period) {
-      return "silence takes PERIOD/LENGTH with LENGTH shorter than PERIOD, each at most " +
-             std::string(kLongestDurationText) + ", such as silence:30s/6s";
+      return Error{"silence takes PERIOD/LENGTH with LENGTH shorter than PERIOD, each at most " +
+                   std::string(kLongestDurationText) + ", such as silence:30s/6s"};
     }
     config.silence_period_us = *period;
     config.silence_length_us = *length;
-    return std::nullopt;
+    return Done{};
   }
   unsigned* target = kind == "badsum"    ? &config.bad_checksum_every
                      : kind == "cut"     ? &config.cut_every
                      : kind == "garbage" ? &config.garbage_every
                                          : nullptr;
   if (target == nullptr)
-    return "unknown fault \"" + std::string(kind) + "\": badsum, cut, garbage or silence";
+    return Error{"unknown fault \"" + std::string(kind) + "\": badsum, cut, garbage or silence"};
   const auto every = parse_every(value);
   if (!every)
-    return std::string(kind) +
-           " takes how often it strikes, every Nth frame: " + std::string(kind) + ":10";
+    return Error{std::string(kind) +
+                 " takes how often it strikes, every Nth frame: " + std::string(kind) + ":10"};
   *target = *every;
-  return std::nullopt;
+  return Done{};
 }
 
 FaultInjector::FaultInjector(FaultConfig config) : config_(config), random_(config.seed) {}

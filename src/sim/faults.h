@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/result.h"
 #include "link/records.h"
 
 namespace q47::sim {
@@ -31,8 +32,8 @@ struct FaultConfig {
 };
 
 // Reads one fault option: "badsum:N", "cut:N", "garbage:N" or "silence:PERIOD/LENGTH" (durations
-// as in scenarios, "30s/6s"). Returns an error text, or nothing when it was understood.
-std::optional<std::string> add_fault(FaultConfig& config, std::string_view option);
+// as in scenarios, "30s/6s"); fails with the reason when it is not understood.
+Status add_fault(FaultConfig& config, std::string_view option);
 
 struct FaultCounts {
   std::uint64_t frames = 0;         // frames that went out whole and correct

@@ -5,38 +5,38 @@
 
 namespace q47::sim {
 
-std::variant<SimOptions, std::string> parse_options(std::span<const std::string_view> args) {
+Result<SimOptions> parse_options(std::span<const std::string_view> args) {
   SimOptions options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
-    auto value = [&](std::string& target) -> std::optional<std::string> {
-      if (i + 1 >= args.size()) return std::string(arg) + " needs a value";
+    auto value = [&](std::string& target) -> Status {
+      if (i + 1 >= args.size()) return Error{std::string(arg) + " needs a value"};
       target = args[++i];
-      return std::nullopt;
+      return Done{};
     };
-    std::optional<std::string> error;
+    Status understood = Done{};
     if (arg == "--link") {
-      error = value(options.link_path);
+      understood = value(options.link_path);
     } else if (arg == "--device") {
-      error = value(options.device_path);
+      understood = value(options.device_path);
     } else if (arg == "--scenario") {
-      error = value(options.scenario_path);
+      understood = value(options.scenario_path);
     } else if (arg == "--tour") {
       options.tour = true;
     } else if (arg == "--replay") {
-      error = value(options.replay_path);
+      understood = value(options.replay_path);
     } else if (arg == "--fault") {
       std::string fault;
-      error = value(fault);
-      if (!error) error = add_fault(options.config.faults, fault);
+      understood = value(fault);
+      if (understood) understood = add_fault(options.config.faults, fault);
     } else if (arg == "--seed") {
       std::string seed;
-      error = value(seed);
-      if (!error) {
+      understood = value(seed);
+      if (understood) {
         const auto [end, code] =
             std::from_chars(seed.data(), seed.data() + seed.size(), options.config.faults.seed);
         if (code != std::errc{} || end != seed.data() + seed.size())
-          error = "--seed takes a number";
+          understood = Error{"--seed takes a number"};
       }
     } else if (arg == "--verbose") {
       options.verbose = true;
@@ -53,16 +53,16 @@ std::variant<SimOptions, std::string> parse_options(std::span<const std::string_
       options.version = true;
       return options;
     } else {
-      error = "unknown option " + std::string(arg);
+      understood = Error{"unknown option " + std::string(arg)};
     }
-    if (error) return *error;
+    if (!understood) return understood.error();
   }
   if (options.link_path.empty() == options.device_path.empty()) {
-    return std::string("name the line: either --link PATH or --device PATH");
+    return Error{"name the line: either --link PATH or --device PATH"};
   }
   if (int{options.tour} + int{!options.scenario_path.empty()} + int{!options.replay_path.empty()} >
       1) {
-    return std::string("--tour, --scenario and --replay exclude each other");
+    return Error{"--tour, --scenario and --replay exclude each other"};
   }
   return options;
 }

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/result.h"
 #include "sim/simulator.h"
 
 namespace q47::sim {
@@ -62,7 +63,7 @@ std::vector<std::string> tour_candidates(std::string_view program_folder);
 // found on the PATH, or beside the simulator.
 std::string terminal_command(std::string_view argv0);
 
-// The options, or an error text for the user.
-std::variant<SimOptions, std::string> parse_options(std::span<const std::string_view> args);
+// The options, or what is wrong with them in words for the user.
+Result<SimOptions> parse_options(std::span<const std::string_view> args);
 
 }  // namespace q47::sim

@@ -6,15 +6,12 @@
 #include <optional>
 
 #include "common/numbers.h"
+#include "common/result.h"
 #include "common/tokens.h"
 
 namespace q47::sim {
 
 namespace {
-
-struct LineError {
-  std::string message;
-};
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -24,9 +21,9 @@ int hex_digit(char c) {
 }
 
 // "\"text\"" with the escapes \" \\ \xNN; only printable ASCII otherwise.
-std::variant<std::vector<u8>, LineError> parse_quoted(std::string_view value) {
+Result<std::vector<u8>> parse_quoted(std::string_view value) {
   if (value.size() < 2 || value.front() != '"' || value.back() != '"') {
-    return LineError{"expected a quoted text such as \"Program 1\""};
+    return Error{"expected a quoted text such as \"Program 1\""};
   }
   value = value.substr(1, value.size() - 2);
   std::vector<u8> out;
@@ -41,10 +38,10 @@ std::variant<std::vector<u8>, LineError> parse_quoted(std::string_view value) {
       } else if (next == '"' || next == '\\') {
         out.push_back(static_cast<u8>(next));
       } else {
-        return LineError{"unknown escape in quoted text (use \\\", \\\\ or \\xNN)"};
+        return Error{"unknown escape in quoted text (use \\\", \\\\ or \\xNN)"};
       }
     } else if (c < 0x20 || c > 0x7E) {
-      return LineError{"quoted text holds a character outside ASCII: write it as \\xNN"};
+      return Error{"quoted text holds a character outside ASCII: write it as \\xNN"};
     } else {
       out.push_back(c);
     }
@@ -52,16 +49,15 @@ std::variant<std::vector<u8>, LineError> parse_quoted(std::string_view value) {
   return out;
 }
 
-std::variant<std::vector<u8>, LineError> parse_hex(std::string_view digits) {
+Result<std::vector<u8>> parse_hex(std::string_view digits) {
   if (digits.empty() || digits.size() % 2 != 0) {
-    return LineError{"hex: needs an even number of hexadecimal digits"};
+    return Error{"hex: needs an even number of hexadecimal digits"};
   }
   std::vector<u8> out;
   for (std::size_t i = 0; i < digits.size(); i += 2) {
     const int high = hex_digit(digits[i]);
     const int low = hex_digit(digits[i + 1]);
-    if (high < 0 || low < 0)
-      return LineError{"hex: holds a character that is no hexadecimal digit"};
+    if (high < 0 || low < 0) return Error{"hex: holds a character that is no hexadecimal digit"};
     out.push_back(static_cast<u8>(high * 16 + low));
   }
   return out;
@@ -73,18 +69,18 @@ std::string range_text(const Field& field) {
          std::to_string(max_value(field.encoding));
 }
 
-std::variant<Action, LineError> parse_ramp(const Field& field, std::string_view value) {
+Result<Action> parse_ramp(const Field& field, std::string_view value) {
   if (!is_numeric(field.encoding))
-    return LineError{std::string(field.name) + " cannot ramp: it is not a number"};
+    return Error{std::string(field.name) + " cannot ramp: it is not a number"};
   const std::size_t slash = value.rfind('/');
   if (slash == std::string_view::npos)
-    return LineError{"a ramp needs its period: FROM~TO/PERIOD or FROM->TO/PERIOD"};
+    return Error{"a ramp needs its period: FROM~TO/PERIOD or FROM->TO/PERIOD"};
   Ramp ramp;
   ramp.field = field;
   const auto period = parse_duration_us(value.substr(slash + 1));
   if (!period || *period == 0) {
-    return LineError{"ramp period must be a duration above 0 such as 4s, at most " +
-                     std::string(kLongestDurationText)};
+    return Error{"ramp period must be a duration above 0 such as 4s, at most " +
+                 std::string(kLongestDurationText)};
   }
   ramp.period_us = *period;
   const std::string_view ends = value.substr(0, slash);
@@ -96,37 +92,36 @@ std::variant<Action, LineError> parse_ramp(const Field& field, std::string_view 
     split_size = 1;
     ramp.shape = Ramp::Shape::back_and_forth;
   }
-  if (split == std::string_view::npos)
-    return LineError{"a ramp is FROM~TO/PERIOD or FROM->TO/PERIOD"};
+  if (split == std::string_view::npos) return Error{"a ramp is FROM~TO/PERIOD or FROM->TO/PERIOD"};
   const auto from = parse_number(ends.substr(0, split), field.encoding);
   const auto to = parse_number(ends.substr(split + split_size), field.encoding);
   if (!from || !to) {
-    return LineError{"ramp ends of " + std::string(field.name) + " must be numbers from " +
-                     range_text(field)};
+    return Error{"ramp ends of " + std::string(field.name) + " must be numbers from " +
+                 range_text(field)};
   }
   ramp.from = *from;
   ramp.to = *to;
   return Action{ramp};
 }
 
-std::variant<Action, LineError> parse_assignment(std::string_view token) {
+Result<Action> parse_assignment(std::string_view token) {
   const std::size_t equals = token.find('=');
   if (equals == std::string_view::npos || equals == 0) {
-    return LineError{"expected NAME=VALUE, found \"" + std::string(token) + "\""};
+    return Error{"expected NAME=VALUE, found \"" + std::string(token) + "\""};
   }
   std::string_view name = token.substr(0, equals);
   const std::string_view value = token.substr(equals + 1);
-  if (value.empty()) return LineError{std::string(name) + " has no value"};
+  if (value.empty()) return Error{std::string(name) + " has no value"};
 
   if (name == "LINK") {
     if (value == "on") return Action{LinkSwitch{true}};
     if (value == "off") return Action{LinkSwitch{false}};
-    return LineError{"LINK is on or off"};
+    return Error{"LINK is on or off"};
   }
   if (name == "NOTE") {
     const auto text = parse_quoted(value);
-    if (const auto* error = std::get_if<LineError>(&text)) return *error;
-    const auto& bytes = std::get<std::vector<u8>>(text);
+    if (!text) return text.error();
+    const std::vector<u8>& bytes = *text;
     return Action{Note{std::string(bytes.begin(), bytes.end())}};
   }
 
@@ -134,59 +129,59 @@ std::variant<Action, LineError> parse_assignment(std::string_view token) {
   if (name.back() == ']') {
     const std::size_t open = name.find('[');
     if (open == std::string_view::npos)
-      return LineError{"unbalanced [ ] in \"" + std::string(name) + "\""};
+      return Error{"unbalanced [ ] in \"" + std::string(name) + "\""};
     std::size_t k = 0;
     const std::string_view digits = name.substr(open + 1, name.size() - open - 2);
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), k);
     if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size()) {
-      return LineError{"byte index in \"" + std::string(name) + "\" is not a number"};
+      return Error{"byte index in \"" + std::string(name) + "\" is not a number"};
     }
     index = k;
     name = name.substr(0, open);
   }
   const auto field = find_field(name);
-  if (!field) return LineError{"unknown field " + std::string(name)};
+  if (!field) return Error{"unknown field " + std::string(name)};
 
   SetBytes set{field->record, field->offset, {}};
   if (index) {
     if (*index >= field->size) {
-      return LineError{std::string(name) + " has bytes 0 to " + std::to_string(field->size - 1) +
-                       ", not " + std::to_string(*index)};
+      return Error{std::string(name) + " has bytes 0 to " + std::to_string(field->size - 1) +
+                   ", not " + std::to_string(*index)};
     }
     const auto byte = parse_number(value, Encoding::u8);
-    if (!byte) return LineError{"a single byte is 0 to 255 (or 0x00 to 0xFF)"};
+    if (!byte) return Error{"a single byte is 0 to 255 (or 0x00 to 0xFF)"};
     set.offset += *index;
     set.bytes = {static_cast<u8>(*byte)};
     return Action{set};
   }
   if (value.substr(0, 4) == "hex:") {
     auto bytes = parse_hex(value.substr(4));
-    if (const auto* error = std::get_if<LineError>(&bytes)) return *error;
-    set.bytes = std::move(std::get<std::vector<u8>>(bytes));
+    if (!bytes) return bytes.error();
+    set.bytes = std::move(bytes).value();
     if (set.bytes.size() > field->size) {
-      return LineError{std::string(name) + " holds " + std::to_string(field->size) +
-                       " bytes, not " + std::to_string(set.bytes.size())};
+      return Error{std::string(name) + " holds " + std::to_string(field->size) + " bytes, not " +
+                   std::to_string(set.bytes.size())};
     }
     return Action{set};
   }
   if (field->encoding == Encoding::text16) {
     auto bytes = parse_quoted(value);
-    if (const auto* error = std::get_if<LineError>(&bytes)) return *error;
-    set.bytes = std::move(std::get<std::vector<u8>>(bytes));
+    if (!bytes) return bytes.error();
+    set.bytes = std::move(bytes).value();
     if (set.bytes.size() > field->size)
-      return LineError{std::string(name) + " holds at most 16 characters"};
+      return Error{std::string(name) + " holds at most 16 characters"};
     set.bytes.resize(field->size, ' ');
     return Action{set};
   }
   if (field->encoding == Encoding::raw) {
-    return LineError{std::string(name) + " takes bytes: hex:0102... or " + std::string(name) +
-                     "[k]=value"};
+    return Error{std::string(name) + " takes bytes: hex:0102... or " + std::string(name) +
+                 "[k]=value"};
   }
   if (value.find('/') != std::string_view::npos) return parse_ramp(*field, value);
   const auto number = parse_number(value, field->encoding);
   if (!number)
-    return LineError{std::string(name) + " is a number from " + range_text(*field) + ", not " +
-                     std::string(value)};
+    return Error{std::string(name) + " is a number from " + range_text(*field) + ", not " +
+                 std::string(value)};
   set.bytes = encode_number(*number, field->encoding);
   return Action{set};
 }
@@ -257,12 +252,12 @@ ParseResult parse_scenario(std::string_view text, std::string_view file_name) {
     bool good = true;
     for (std::size_t i = 1; i < tokens.size(); ++i) {
       auto action = parse_assignment(tokens[i]);
-      if (const auto* error = std::get_if<LineError>(&action)) {
-        report(line_number, error->message);
+      if (!action) {
+        report(line_number, action.error().reason);
         good = false;
         continue;
       }
-      step.actions.push_back(std::move(std::get<Action>(action)));
+      step.actions.push_back(std::move(action).value());
     }
     if (good) result.scenario.steps.push_back(std::move(step));
   }

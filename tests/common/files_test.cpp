@@ -90,14 +90,15 @@ TEST(Files, ReplaceRefusesWhatIsNotARegularFileAndKeepsEveryOldFileWhole) {
     }
     const std::size_t entries_before = folder.entries();
     const bool other_exists = fs::exists(folder / "other");
-    const auto error = replace_file(target.string(), kNewBytes);
+    const Status written = replace_file(target.string(), kNewBytes);
     if (c.error == nullptr) {
-      EXPECT_EQ(error, std::nullopt) << c.what;
+      EXPECT_TRUE(written) << c.what << ": " << written.error().reason;
       EXPECT_EQ(contents(target), std::string(kNewBytes.begin(), kNewBytes.end())) << c.what;
       EXPECT_EQ(folder.entries(), 1u) << c.what << ": nothing left beside it";
       continue;
     }
-    EXPECT_EQ(error, std::optional<std::string>(c.error)) << c.what;
+    ASSERT_FALSE(written) << c.what;
+    EXPECT_EQ(written.error().reason, c.error) << c.what;
     EXPECT_EQ(folder.entries(), entries_before) << c.what << ": nothing left beside it";
     if (other_exists) {
       EXPECT_EQ(contents(folder / "other"), "other") << c.what << ": the link's target";
@@ -112,8 +113,9 @@ TEST(Files, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
   put(target, "\x02");
   {
     const test::FileSizeLimit full(4096);  // the disk fills during the write
-    EXPECT_EQ(replace_file(target.string(), kNewBytes),
-              std::optional<std::string>("File too large"));
+    const Status written = replace_file(target.string(), kNewBytes);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().reason, "File too large");
   }
   EXPECT_EQ(contents(target), "\x02");
   EXPECT_EQ(folder.entries(), 1u);
@@ -124,7 +126,7 @@ TEST(Files, AReplacementKeepsTheOldPermissions) {
   const fs::path target = folder / "Q47CLCD.CFG";
   put(target, "\x01");
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  ASSERT_EQ(replace_file(target.string(), std::vector<std::uint8_t>{3}), std::nullopt);
+  ASSERT_TRUE(replace_file(target.string(), std::vector<std::uint8_t>{3}));
   EXPECT_EQ(test::permission_bits(target), 0640u);
   EXPECT_EQ(contents(target), "\x03");
 }
@@ -133,10 +135,10 @@ TEST(Files, ReadingTheTerminalsFilesTakesRegularFilesOnly) {
   struct ReadCase {
     const char* what;
     std::function<void(const TempFolder& folder, const fs::path& target)> plant;
-    std::variant<std::string, ReadError> expected;
+    Result<std::string> expected;
   };
   const ReadCase cases[] = {
-      {"no file", [](auto&, auto&) {}, ReadError{"No such file or directory", true}},
+      {"no file", [](auto&, auto&) {}, Error{"No such file or directory", true}},
       {"a file, read up to the limit", [](auto&, auto& target) { put(target, "\x03\x07"); },
        std::string("\x03")},
       {"an empty file", [](auto&, auto& target) { put(target, ""); }, std::string()},
@@ -145,24 +147,23 @@ TEST(Files, ReadingTheTerminalsFilesTakesRegularFilesOnly) {
          put(folder / "other", "\x02");
          fs::create_symlink(folder / "other", target);
        },
-       ReadError{"Is a symbolic link"}},
+       Error{"Is a symbolic link"}},
       {"a FIFO", [](auto&, auto& target) { ASSERT_EQ(mkfifo(target.c_str(), 0644), 0); },
-       ReadError{"Is a FIFO"}},
+       Error{"Is a FIFO"}},
       {"a folder", [](auto&, auto& target) { fs::create_directory(target); },
-       ReadError{"Is a directory"}},
+       Error{"Is a directory"}},
   };
   for (const ReadCase& c : cases) {
     TempFolder folder("q47-files");
     const fs::path target = folder / "Q47CLCD.CFG";
     c.plant(folder, target);
     const auto got = read_regular_file(target.string(), 1);
-    ASSERT_EQ(got.index(), c.expected.index()) << c.what;
-    if (const auto* text = std::get_if<std::string>(&got)) {
-      EXPECT_EQ(*text, std::get<std::string>(c.expected)) << c.what;
+    ASSERT_EQ(got.ok(), c.expected.ok()) << c.what;
+    if (got) {
+      EXPECT_EQ(*got, *c.expected) << c.what;
     } else {
-      EXPECT_EQ(std::get<ReadError>(got).reason, std::get<ReadError>(c.expected).reason) << c.what;
-      EXPECT_EQ(std::get<ReadError>(got).missing, std::get<ReadError>(c.expected).missing)
-          << c.what;
+      EXPECT_EQ(got.error().reason, c.expected.error().reason) << c.what;
+      EXPECT_EQ(got.error().missing, c.expected.error().missing) << c.what;
     }
   }
 }
@@ -170,8 +171,8 @@ TEST(Files, ReadingTheTerminalsFilesTakesRegularFilesOnly) {
 TEST(Files, AnInputFileThatIsAFolderIsRefusedWithTheReason) {
   TempFolder folder("q47-files");
   const auto got = read_file(folder.path().string());
-  ASSERT_TRUE(std::holds_alternative<ReadError>(got));
-  EXPECT_EQ(std::get<ReadError>(got).reason, "Is a directory");
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().reason, "Is a directory");
 }
 
 TEST(Files, SameFileSeesThroughLinksAndSpellings) {

@@ -109,7 +109,7 @@ TEST_F(Terminal, HelpVersionAndExtraArgumentsAreAnswered) {
       {{"1", "2"},
        0,
        {},
-       {"q47term: more than one argument (1 2): all are ignored and port 1 is used"},
+       {"more than one argument (1 2): all are ignored and port 1 is used"},
        true},
   };
   for (const Case& c : cases) {

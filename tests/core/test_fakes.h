@@ -16,16 +16,16 @@ namespace q47 {
 
 class FakeFiles : public FilePort {
  public:
-  FirstByte read_first_byte(const char* name) override {
-    if (!read_error.empty()) return {std::nullopt, read_error};
+  Result<std::optional<std::uint8_t>> read_first_byte(const char* name) override {
+    if (!read_error.empty()) return Error{read_error};
     const auto found = files.find(name);
-    if (found == files.end() || found->second.empty()) return {};
-    return {found->second.front(), ""};
+    if (found == files.end() || found->second.empty()) return std::optional<std::uint8_t>();
+    return std::optional<std::uint8_t>(found->second.front());
   }
-  WriteResult write_file(const char* name, std::span<const std::uint8_t> bytes) override {
-    if (!write_error.empty()) return {write_error};
+  Status write_file(const char* name, std::span<const std::uint8_t> bytes) override {
+    if (!write_error.empty()) return Error{write_error};
     files[name].assign(bytes.begin(), bytes.end());
-    return {};
+    return Done{};
   }
 
   std::map<std::string, std::vector<std::uint8_t>> files;

@@ -58,24 +58,24 @@ TEST(ViewAccess, TheTokenRule) {
         std::string(c.view ? c.view : "(unset)") + " / " + (c.token ? c.token : "(unset)");
     const auto result = view_settings(c.view, c.token);
     if (c.on) {
-      ASSERT_TRUE(std::holds_alternative<ViewSettings>(result))
-          << what << ": " << std::get<ViewOff>(result).reason;
-      const ViewSettings& settings = std::get<ViewSettings>(result);
+      ASSERT_TRUE(result && *result) << what << ": " << (result ? "off" : result.error().reason);
+      const ViewSettings& settings = **result;
       EXPECT_EQ(settings.loopback, c.loopback) << what;
       EXPECT_EQ(settings.port, 8047) << what;
       EXPECT_EQ(settings.token, c.token ? c.token : "") << what;
     } else {
-      ASSERT_TRUE(std::holds_alternative<ViewOff>(result)) << what;
-      const std::string& reason = std::get<ViewOff>(result).reason;
       if (*c.reason_part == '\0') {
-        EXPECT_EQ(reason, "") << what;
+        ASSERT_TRUE(result) << what << ": " << result.error().reason;
+        EXPECT_FALSE(*result) << what << ": not asked for, so off without a word";
       } else {
+        ASSERT_FALSE(result) << what;
+        const std::string& reason = result.error().reason;
         EXPECT_NE(reason.find(c.reason_part), std::string::npos) << what << ": " << reason;
         EXPECT_NE(reason.find("the view stays off"), std::string::npos) << what;
       }
     }
   }
-  EXPECT_EQ(std::get<ViewSettings>(view_settings("[::1]:8047", nullptr)).address, "::1");
+  EXPECT_EQ(view_settings("[::1]:8047", nullptr).value()->address, "::1");
 }
 
 TEST(ViewAccess, TokensMatchOnlyWhenEqual) {

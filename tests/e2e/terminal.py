@@ -86,7 +86,7 @@ def start_up_messages(prep):
 
 
 def check_link_report(err, what):
-    report = [l for l in err.splitlines() if l.startswith("q47term link:")]
+    report = [l for l in err.splitlines() if l.startswith("q47term: link:")]
     check(len(report) == 1, what + ": one link report line on stderr")
     if report:
         accepted = int(report[0].split(" frames accepted")[0].split(", ")[-1])

@@ -14,11 +14,11 @@ TEST(LinkReport, OneLineWithEveryCounter) {
   stats.frames_bad_letter = 2;
   stats.frames_gap = 3;
   EXPECT_EQ(link_report_line(stats, SendCounts{120, 7}, LineErrorCounts{4, 5, 6}),
-            "q47term link: 1410 bytes received, 9 frames accepted, 1 dropped by checksum, "
+            "link: 1410 bytes received, 9 frames accepted, 1 dropped by checksum, "
             "5 abandoned (2 bad letter, 3 gap); panel messages: 120 sent, 7 dropped; "
             "line errors: 4 parity, 5 framing, 6 overrun");
   EXPECT_EQ(link_report_line(LinkStats{}, SendCounts{}, std::nullopt),
-            "q47term link: 0 bytes received, 0 frames accepted, 0 dropped by checksum, "
+            "link: 0 bytes received, 0 frames accepted, 0 dropped by checksum, "
             "0 abandoned (0 bad letter, 0 gap); panel messages: 0 sent, 0 dropped; "
             "line errors not counted by the driver");
 }

@@ -62,17 +62,16 @@ TEST(Recorder, RecordsIntoAPrivateRegularFileOnly) {
     TempFolder folder("q47-recorder");
     const fs::path target = folder / "machine.q47rec";
     c.plant(folder, target);
-    std::string error;
-    const bool started = start_recording(target.string(), error);
+    const Status started = start_recording(target.string());
     stop_recording();
     if (c.error == nullptr) {
-      EXPECT_TRUE(started) << c.what << ": " << error;
+      EXPECT_TRUE(started) << c.what << ": " << started.error().reason;
       EXPECT_EQ(test::permission_bits(target), 0600u) << c.what;
       EXPECT_EQ(contents(target), kHeaderLine) << c.what;
       continue;
     }
-    EXPECT_FALSE(started) << c.what;
-    EXPECT_EQ(error, c.error) << c.what;
+    ASSERT_FALSE(started) << c.what;
+    EXPECT_EQ(started.error().reason, c.error) << c.what;
     if (fs::exists(folder / "other")) {
       EXPECT_EQ(contents(folder / "other"), "other") << c.what << ": the link's target";
     }
@@ -112,24 +111,23 @@ class RecorderOnALine : public ::testing::Test {
 TEST_F(RecorderOnALine, AFullDiskEndsTheRecordingOnceAndTheLinkGoesOn) {
   TempFolder folder("q47-recorder");
   const fs::path target = folder / "machine.q47rec";
-  std::string error;
-  ASSERT_TRUE(start_recording(target.string(), error)) << error;
+  ASSERT_TRUE(start_recording(target.string()));
   SerialPort port(slave_path_);
   port.start();
   ASSERT_TRUE(wait_until([&] { return port.is_open(); }));
   send_frame();
   ASSERT_TRUE(wait_until([] { return link_stats().frames_accepted == 1; }));
-  EXPECT_EQ(take_recording_failure(), std::nullopt);
+  EXPECT_TRUE(take_recording_failure());
   {
     const test::FileSizeLimit full(static_cast<rlim_t>(fs::file_size(target)) + 4);
     send_frame();
     ASSERT_TRUE(wait_until([] { return link_stats().frames_accepted == 2; }));
-    std::optional<std::string> failure;
-    ASSERT_TRUE(wait_until([&] { return (failure = take_recording_failure()).has_value(); }));
-    EXPECT_EQ(*failure, "recording " + target.string() + " stopped: File too large");
+    Status failure = Done{};
+    ASSERT_TRUE(wait_until([&] { return !(failure = take_recording_failure()); }));
+    EXPECT_EQ(failure.error().reason, "recording " + target.string() + " stopped: File too large");
     send_frame();
     ASSERT_TRUE(wait_until([] { return link_stats().frames_accepted == 3; })) << "the link goes on";
-    EXPECT_EQ(take_recording_failure(), std::nullopt) << "said once";
+    EXPECT_TRUE(take_recording_failure()) << "said once";
   }
   port.stop();
   const auto recording = sim::parse_recording(contents(target), "machine.q47rec");

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/report_capture.h"
 #include "link/frame.h"
 #include "link/panel_state.h"
 #include "link/receiver.h"
@@ -246,11 +247,11 @@ TEST_F(SerialPortTest, LinkResumesWhenANewDeviceAppearsAtTheSamePath) {
 // slave, as another program holding the device can): `send` queues without waiting, drops and
 // counts what does not fit, says so once, and the queue goes out in order once the line moves.
 TEST_F(SerialPortTest, SendNeverWaitsForALineThatStopsTakingBytes) {
+  const ReportCapture reports;  // outlives the port and its thread
   SerialPort port(link_.string());
   port.start();
   ASSERT_TRUE(wait_until([&] { return port.is_open(); }));
   ASSERT_EQ(tcflow(pty_.slave, TCOOFF), 0);
-  testing::internal::CaptureStderr();
   const auto start = Clock::now();
   std::vector<u8> queued;
   for (std::size_t k = 0; k < 2 * SerialPort::kQueueMessages; ++k) {
@@ -260,7 +261,7 @@ TEST_F(SerialPortTest, SendNeverWaitsForALineThatStopsTakingBytes) {
   EXPECT_LT(Clock::now() - start, 1s) << "a send that waited for the line would take 100 ms each";
   EXPECT_EQ(queued.size(), 2 * SerialPort::kQueueMessages);
   EXPECT_EQ(port.send_counts().dropped, SerialPort::kQueueMessages);
-  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string err = reports.text();
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_NE(err.find("does not take bytes"), std::string::npos) << err;
 
@@ -292,10 +293,10 @@ TEST_F(SerialPortTest, StopWritesWhatIsQueuedOrGivesUpSoon) {
 }
 
 TEST_F(SerialPortTest, SecondUserOfTheDeviceIsKeptOut) {
+  const ReportCapture reports;  // outlives the port and its thread
   SerialPort first(link_.string());
   first.start();
   ASSERT_TRUE(wait_until([&] { return first.is_open(); }));
-  testing::internal::CaptureStderr();
   SerialPort second(link_.string());
   second.start();
   std::this_thread::sleep_for(300ms);
@@ -303,12 +304,12 @@ TEST_F(SerialPortTest, SecondUserOfTheDeviceIsKeptOut) {
   first.stop();
   EXPECT_TRUE(wait_until([&] { return second.is_open(); })) << "free again after close";
   second.stop();
-  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string err = reports.text();
   EXPECT_NE(err.find("in use by another program"), std::string::npos) << err;
 }
 
 TEST(SerialPortAbsent, ReportsOnceAndKeepsTrying) {
-  testing::internal::CaptureStderr();
+  const ReportCapture reports;
   {
     SerialPort port("/nonexistent/q47-no-such-device");
     port.start();
@@ -320,7 +321,7 @@ TEST(SerialPortAbsent, ReportsOnceAndKeepsTrying) {
     port.stop();
     EXPECT_LT(Clock::now() - start, 200ms) << "stop interrupts the wait between attempts";
   }
-  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string err = reports.text();
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_NE(err.find("/nonexistent/q47-no-such-device"), std::string::npos) << err;
 }
@@ -349,13 +350,13 @@ TEST(SerialOpenHint, ARegularFileWithoutPermissionGetsNoDialoutHint) {
       fs::temp_directory_path() / ("q47-not-a-device-" + std::to_string(getpid()));
   std::ofstream(file) << "";
   fs::permissions(file, fs::perms::none);
-  testing::internal::CaptureStderr();
+  const ReportCapture reports;
   {
     SerialPort port(file.string());
     port.start();
     port.stop();
   }
-  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string err = reports.text();
   fs::remove(file);
   EXPECT_NE(err.find("Permission denied"), std::string::npos) << err;
   EXPECT_EQ(err.find("dialout"), std::string::npos) << err;

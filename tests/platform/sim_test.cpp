@@ -227,8 +227,7 @@ std::vector<u8> all_bytes(const std::vector<sim::RecordedChunk>& chunks) {
 // on (which starts a simulator's clock).
 sim::RecordingParse record_port(const fs::path& path, const fs::path& into,
                                 const std::function<void()>& listen) {
-  std::string error;
-  EXPECT_TRUE(start_recording(into.string(), error)) << error;
+  EXPECT_TRUE(start_recording(into.string()));
   SerialPort port(path.string());
   install_sink([&](std::span<const u8> message) { port.send(message); });
   port.start();

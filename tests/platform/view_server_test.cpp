@@ -152,6 +152,9 @@ TEST_F(ViewServerTest, ServesEachResource) {
     EXPECT_NE(reply.find("Content-Type: " + c.type + "\r\n"), std::string::npos) << c.target;
     EXPECT_EQ(reply.find("Access-Control-Allow-Origin: *\r\n") != std::string::npos, c.cross_origin)
         << c.target;
+    for (const char* field : {"Server: q47term\r\n", "Cache-Control: no-store\r\n",
+                              "X-Content-Type-Options: nosniff\r\n"})
+      EXPECT_NE(reply.find(field), std::string::npos) << c.target << " " << field;
   }
   const std::string png = fetch(get("/frame.png"));
   EXPECT_EQ(png.substr(png.find("\r\n\r\n") + 4, 8), "\x89PNG\r\n\x1a\n");

@@ -10,7 +10,7 @@
 namespace q47::render {
 namespace {
 
-std::variant<RenderOptions, std::string> parse(std::vector<std::string_view> args) {
+Result<RenderOptions> parse(std::vector<std::string_view> args) {
   return parse_render_options(args);
 }
 
@@ -34,8 +34,8 @@ TEST(RenderOptions, EveryUsageErrorNamesTheOption) {
   };
   for (const Case& c : cases) {
     const auto parsed = parse(c.args);
-    ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << c.error;
-    EXPECT_EQ(std::get<std::string>(parsed), c.error);
+    ASSERT_FALSE(parsed) << c.error;
+    EXPECT_EQ(parsed.error().reason, c.error);
   }
 }
 
@@ -53,12 +53,12 @@ TEST(RenderOptions, ThePictureGoesBesideTheStateUnlessNamed) {
   };
   for (const Case& c : cases) {
     const auto parsed = parse(c.args);
-    ASSERT_TRUE(std::holds_alternative<RenderOptions>(parsed)) << c.png;
-    EXPECT_EQ(std::get<RenderOptions>(parsed).png, c.png);
+    ASSERT_TRUE(parsed) << c.png;
+    EXPECT_EQ(parsed->png, c.png);
   }
   const auto full = parse({"--bmp", "s.bmp", "--frames", "f.q47rec", "--passes", "7", "a.state"});
-  ASSERT_TRUE(std::holds_alternative<RenderOptions>(full));
-  const RenderOptions& options = std::get<RenderOptions>(full);
+  ASSERT_TRUE(full);
+  const RenderOptions& options = *full;
   EXPECT_EQ(options.bmp, "s.bmp");
   EXPECT_EQ(options.frames, "f.q47rec");
   EXPECT_EQ(options.passes, 7);

@@ -47,7 +47,7 @@ TEST(SimLimits, LongStepsRampsAndSilencesAreTaken) {
     EXPECT_TRUE(parsed.ok()) << text << parsed.errors.front();
   }
   FaultConfig faults;
-  EXPECT_EQ(add_fault(faults, "silence:60000ms/10000ms"), std::nullopt);
+  EXPECT_TRUE(add_fault(faults, "silence:60000ms/10000ms"));
   EXPECT_EQ(faults.silence_period_us, 60'000'000);
   EXPECT_EQ(faults.silence_length_us, 10'000'000);
 }
@@ -64,8 +64,9 @@ TEST(SimLimits, ADurationBeyondADayIsRefusedNamingTheLimit) {
   EXPECT_NE(ramp.errors[0].find("at most 86400s (a day)"), std::string::npos) << ramp.errors[0];
   FaultConfig faults;
   const auto fault = add_fault(faults, "silence:90000s/1s");
-  ASSERT_TRUE(fault.has_value());
-  EXPECT_NE(fault->find("at most 86400s (a day)"), std::string::npos) << *fault;
+  ASSERT_FALSE(fault);
+  EXPECT_NE(fault.error().reason.find("at most 86400s (a day)"), std::string::npos)
+      << fault.error().reason;
 }
 
 TEST(SimLimits, ANumberHasAtMostOneSign) {

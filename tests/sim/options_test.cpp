@@ -10,9 +10,7 @@
 namespace q47::sim {
 namespace {
 
-std::variant<SimOptions, std::string> parse(std::vector<std::string_view> args) {
-  return parse_options(args);
-}
+Result<SimOptions> parse(std::vector<std::string_view> args) { return parse_options(args); }
 
 TEST(SimOptions, SourcesOfTheScreensExcludeEachOther) {
   struct Case {
@@ -34,19 +32,19 @@ TEST(SimOptions, SourcesOfTheScreensExcludeEachOther) {
   };
   for (const Case& c : cases) {
     const auto parsed = parse(c.args);
-    const auto* error = std::get_if<std::string>(&parsed);
-    EXPECT_EQ(error == nullptr ? "" : *error, c.error) << c.args.size() << " " << c.args.back();
+    EXPECT_EQ(parsed ? "" : parsed.error().reason, c.error)
+        << c.args.size() << " " << c.args.back();
   }
-  EXPECT_TRUE(std::get<SimOptions>(parse({"--link", "/tmp/l", "--tour"})).tour);
+  EXPECT_TRUE(parse({"--link", "/tmp/l", "--tour"})->tour);
 }
 
 TEST(SimOptions, HelpAndVersionNeedNoLine) {
   const auto help = parse({"--help", "--bogus"});
-  ASSERT_TRUE(std::holds_alternative<SimOptions>(help));
-  EXPECT_TRUE(std::get<SimOptions>(help).help);
+  ASSERT_TRUE(help);
+  EXPECT_TRUE(help->help);
   const auto version = parse({"--version"});
-  ASSERT_TRUE(std::holds_alternative<SimOptions>(version));
-  EXPECT_TRUE(std::get<SimOptions>(version).version);
+  ASSERT_TRUE(version);
+  EXPECT_TRUE(version->version);
 }
 
 TEST(SimOptions, TourIsLookedForInTheSourceTreeThenWhereThePackagePutsIt) {

@@ -18,7 +18,7 @@ using Accepted = std::vector<std::array<u8, 258>>;
 std::pair<std::string, Accepted> record_live(std::int64_t until_us) {
   sim::SimConfig config;
   for (const char* fault : {"badsum:6", "cut:25", "garbage:4"})
-    EXPECT_FALSE(sim::add_fault(config.faults, fault));
+    EXPECT_TRUE(sim::add_fault(config.faults, fault));
   auto parsed = sim::parse_scenario("0 REZIM=0 ZOSA=-20~20/2s XOSA=10->50/3s\n", "live.q47s");
   EXPECT_TRUE(parsed.ok());
   sim::Simulator simulator(config, parsed.scenario);

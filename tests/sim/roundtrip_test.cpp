@@ -95,7 +95,7 @@ class SimFaults : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(SimFaults, DropExactlyWhatTheyAnnounce) {
   sim::SimConfig config;
   for (const char* fault : GetParam().faults)
-    ASSERT_FALSE(sim::add_fault(config.faults, fault)) << fault;
+    ASSERT_TRUE(sim::add_fault(config.faults, fault)) << fault;
   Simulator simulator(config, scenario_of(kBusyState));
   VirtualLine line;
   line.run(simulator, 20'000'000);
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SimRoundTrip, SilenceLongerThanTheWatchdogRaisesTheLostLink) {
   sim::SimConfig config;
-  ASSERT_FALSE(sim::add_fault(config.faults, "silence:20s/6s"));  // silent from 14 s to 20 s
+  ASSERT_TRUE(sim::add_fault(config.faults, "silence:20s/6s"));  // silent from 14 s to 20 s
   Simulator simulator(config);
   VirtualLine line;
   line.run(simulator, 13'900'000);
