@@ -79,6 +79,8 @@ struct MachineSince {
   MonoTime override_percent{};
   MonoTime condition{};
   MonoTime link{};
+
+  bool operator==(const MachineSince&) const = default;
 };
 
 struct MachineState {
@@ -97,6 +99,8 @@ struct MachineState {
 
   // Frames arrive: the records are current.
   bool connected() const { return link == LinkState::kConnected; }
+
+  bool operator==(const MachineState&) const = default;
 };
 
 // The number tile that the screen of `status` shows: the family letters and, where the screen
