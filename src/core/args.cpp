@@ -13,6 +13,11 @@ CommandLine read_command_line(int argc, const char* const argv[]) {
   std::vector<const char*> rest;
   bool help = false;
   bool version = false;
+  if (argc >= 2 && std::strcmp(argv[1], "--mtconnect-devices") == 0) {
+    command.action = CommandLine::Action::kMtconnectDevices;
+    command.machine_names.assign(argv + 2, argv + argc);
+    return command;
+  }
   for (int i = 0; i < argc; ++i) {
     const char* argument = argv[i];
     if (i > 0 && (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0)) {
@@ -48,6 +53,7 @@ CommandLine read_command_line(int argc, const char* const argv[]) {
 
 std::string help_text() {
   return "Usage: q47term [--fullscreen] [PORT]\n"
+         "       q47term --mtconnect-devices NAME...\n"
          "The operator terminal of the Q47 grinding-machine controller: the controller's screen\n"
          "beside an emulated operator panel, over a serial line at 115200 baud, 8E1.\n"
          "\n"
@@ -57,6 +63,9 @@ std::string help_text() {
          "      --fullscreen  borderless full screen on the current display\n"
          "  -h, --help        print this help and exit\n"
          "      --version     print the version and exit\n"
+         "      --mtconnect-devices NAME...\n"
+         "                    print the Devices file of an MTConnect agent that collects the\n"
+         "                    machines NAME... from their terminals' SHDR adapters, and exit\n"
          "\n"
          "Keys:\n"
          "  F1 to F4       the panel keys, held as long as they are held\n"
@@ -71,6 +80,11 @@ std::string help_text() {
          "  Q47_RECORD     file to record every received byte into, with its time, readable\n"
          "                 by its owner only (replayed by q47sim --replay)\n"
          "  Q47_STATS      1: print one line of link counters on standard error at the end\n"
+         "  Q47_NAME       the machine's name (default: the host name)\n"
+         "  Q47_MTCONNECT  ADDR:PORT: serve the machine's data as an MTConnect agent\n"
+         "  Q47_MTCONNECT_UUID  the agent's device uuid (default: from /etc/machine-id and\n"
+         "                 the name)\n"
+         "  Q47_SHDR       ADDR:PORT: feed MTConnect agents over SHDR (usually port 7878)\n"
          "\n"
          "Files:\n"
          "  Q47CLCD.CFG    the switch position, in the current directory: read at start,\n"

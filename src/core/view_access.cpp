@@ -11,12 +11,6 @@ namespace q47 {
 
 namespace {
 
-struct ParsedAddress {
-  std::string address;
-  std::uint16_t port = 0;
-  bool loopback = false;
-};
-
 std::optional<std::uint16_t> parse_port(std::string_view text) {
   unsigned value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -25,8 +19,9 @@ std::optional<std::uint16_t> parse_port(std::string_view text) {
   return static_cast<std::uint16_t>(value);
 }
 
-// "ADDR:PORT" or "[ADDR6]:PORT", numeric only.
-std::optional<ParsedAddress> parse_address(std::string_view text) {
+}  // namespace
+
+std::optional<ListenAddress> parse_listen_address(std::string_view text) {
   std::string_view host, port;
   if (text.starts_with('[')) {
     const std::size_t close = text.find(']');
@@ -42,7 +37,7 @@ std::optional<ParsedAddress> parse_address(std::string_view text) {
   const std::optional<std::uint16_t> number = parse_port(port);
   if (!number) return std::nullopt;
   const std::string address(host);
-  ParsedAddress parsed{address, *number, false};
+  ListenAddress parsed{address, *number, false};
   std::array<unsigned char, 16> bytes{};
   if (!text.starts_with('[') && inet_pton(AF_INET, address.c_str(), bytes.data()) == 1) {
     parsed.loopback = bytes[0] == 127;
@@ -56,6 +51,8 @@ std::optional<ParsedAddress> parse_address(std::string_view text) {
   return parsed;
 }
 
+namespace {
+
 bool token_character(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
          c == '.' || c == '_' || c == '~';
@@ -65,7 +62,7 @@ bool token_character(char c) {
 
 Result<std::optional<ViewSettings>> view_settings(const char* view, const char* token) {
   if (view == nullptr || *view == '\0') return std::optional<ViewSettings>();
-  const std::optional<ParsedAddress> parsed = parse_address(view);
+  const std::optional<ListenAddress> parsed = parse_listen_address(view);
   if (!parsed) {
     return Error{std::string("Q47_VIEW=") + view +
                  " is not ADDR:PORT with a numeric address (127.0.0.1:8047, [::1]:8047); the "

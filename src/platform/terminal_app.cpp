@@ -14,14 +14,17 @@
 #include "common/version.h"
 #include "core/config_file.h"
 #include "core/keyboard.h"
+#include "core/mtconnect_agent.h"
 #include "core/screenshot.h"
 #include "core/view_access.h"
 #include "graphics/driver.h"
 #include "graphics/graphapi.h"
 #include "link/panel_state.h"
+#include "link/records.h"
 #include "link/receiver.h"
 #include "link/transmitter.h"
 #include "panel/panel.h"
+#include "platform/machine_identity.h"
 #include "platform/recorder.h"
 #include "platform/serial_port.h"
 #include "platform/signals.h"
@@ -98,13 +101,14 @@ void TerminalApp::init_com(int port) {
   if (!recording) report({recording.error().reason, true});
   update_title(monotonic_now());
   start_view_from_environment();
+  start_mtconnect_from_environment();
 }
 
 void TerminalApp::update_title(FramePacer::Time now) {
   if (!link_monitor_) return;
   if (link_monitor_->due(now)) {
-    const LinkStatus status = link_monitor_->update(now, link_stats(), link_device_problem());
-    window_title_.set_base(terminal_title(status, stats_on_));
+    link_status_ = link_monitor_->update(now, link_stats(), link_device_problem());
+    window_title_.set_base(terminal_title(link_status_, stats_on_));
   }
   std::string title = window_title_.text(now);
   if (title == shown_title_) return;
@@ -124,6 +128,55 @@ void TerminalApp::start_view_from_environment() {
   if (!view_) q47::report(error + "; the view stays off");
 }
 
+void TerminalApp::start_mtconnect_from_environment() {
+  MtconnectSetup setup;
+  for (auto [variable, address] :
+       {std::pair{"Q47_MTCONNECT", &setup.agent}, std::pair{"Q47_SHDR", &setup.shdr}}) {
+    Result<std::optional<ListenAddress>> setting =
+        mtc_listen_setting(variable, std::getenv(variable));
+    if (!setting) {
+      q47::report(setting.error().reason);
+    } else {
+      *address = std::move(*setting);
+    }
+  }
+  if (!setup.agent && !setup.shdr) return;
+  const std::string name = machine_name_from_environment();
+  setup.device = mtc_device(name, name);
+  setup.device.uuid = mtc_device_uuid(std::getenv("Q47_MTCONNECT_UUID"), installation_id(), name);
+  setup.sender = host_name();
+  machine_tracker_.emplace(name);
+  Result<std::unique_ptr<MtconnectServer>> server = MtconnectServer::start(setup, machine_states_);
+  if (!server) {
+    q47::report(server.error().reason + "; MTConnect stays off");
+    return;
+  }
+  mtconnect_ = std::move(*server);
+  publish_machine_state(monotonic_now());
+}
+
+void TerminalApp::publish_machine_state(FramePacer::Time now) {
+  if (!machine_tracker_) return;
+  const auto wall = std::chrono::system_clock::now().time_since_epoch();
+  machine_states_.publish(machine_tracker_->update(now, DATA3, link_status_),
+                          std::chrono::duration_cast<std::chrono::nanoseconds>(wall) - now);
+}
+
+int TerminalApp::print_mtconnect_devices(const std::vector<std::string>& names) {
+  if (names.empty()) {
+    q47::report("--mtconnect-devices needs the machines' names");
+    return 1;
+  }
+  const Result<std::string> file =
+      mtconnect_devices_file(names, host_name(), std::chrono::system_clock::now());
+  if (!file) {
+    q47::report(file.error().reason);
+    return 1;
+  }
+  std::fputs(file->c_str(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 void TerminalApp::init_kbd() {
   InitKbd();
   SDL_StartTextInput();
@@ -138,6 +191,7 @@ void TerminalApp::close_kbd() {
 
 void TerminalApp::close_com() {
   view_.reset();
+  mtconnect_.reset();
   line_errors_ = link_line_errors();
   CloseCOM();
   stop_recording();
@@ -180,6 +234,7 @@ PassStart TerminalApp::await_pass() {
   wait_until(pacer_.next_start(monotonic_now(), presented && window_->has_vsync()));
   const WindowEvents events = window_->pump_events();
   update_title(monotonic_now());
+  publish_machine_state(monotonic_now());
   if (events.needs_redraw) changed_rows_.mark_all();
   return events.close_requested || end_signal_received() ? PassStart::kEndRequested
                                                          : PassStart::kNormal;

@@ -8,7 +8,9 @@
 // key and pointer event and any end signal that arrived meanwhile. Once a second it puts the
 // link's status into the window's title (core/link_status.h), with the rates when Q47_STATS=1.
 // With `Q47_VIEW` set, the remote view (view_server.h) runs while the link does, and each page
-// that was shown is also published to it.
+// that was shown is also published to it. With `Q47_MTCONNECT` or `Q47_SHDR` set, the MTConnect
+// servers (mtconnect_server.h) run while the link does, and each pass publishes the machine's
+// state to them.
 #pragma once
 
 #include <memory>
@@ -18,6 +20,8 @@
 
 #include "core/frame_pacer.h"
 #include "core/link_status.h"
+#include "core/machine_state.h"
+#include "core/machine_state_slot.h"
 #include "core/terminal.h"
 #include "core/view_picture.h"
 #include "core/window_title.h"
@@ -25,6 +29,7 @@
 #include "graphics/presenter.h"
 #include "graphics/vram.h"
 #include "platform/link_report.h"
+#include "platform/mtconnect_server.h"
 #include "platform/stdio_files.h"
 #include "platform/view_server.h"
 #include "platform/window.h"
@@ -52,6 +57,7 @@ class TerminalApp : public TerminalPorts {
   void save_cfg() override;
   void print_line(const char* text) override;
   void print_error_line(const char* text) override;
+  int print_mtconnect_devices(const std::vector<std::string>& names) override;
   PassStart await_pass() override;
 
   // True once the serial link was opened (so there is a link to report on).
@@ -71,6 +77,11 @@ class TerminalApp : public TerminalPorts {
   void update_title(FramePacer::Time now);
   // Starts the remote view as `Q47_VIEW` and `Q47_VIEW_TOKEN` ask, or says why it stays off.
   void start_view_from_environment();
+  // Starts the MTConnect agent and the SHDR adapter as `Q47_MTCONNECT` and `Q47_SHDR` ask, or
+  // says why they stay off.
+  void start_mtconnect_from_environment();
+  // The machine's state after the last pass, for the MTConnect servers.
+  void publish_machine_state(FramePacer::Time now);
 
   StdioFiles files_;
   PagePresenter presenter_;
@@ -87,6 +98,10 @@ class TerminalApp : public TerminalPorts {
   PictureSlot view_pictures_;
   std::unique_ptr<ViewServer> view_;
   bool view_published_ = false;
+  LinkStatus link_status_;  // the link monitor's latest
+  std::optional<MachineStateTracker> machine_tracker_;
+  MachineStateSlot machine_states_;
+  std::unique_ptr<MtconnectServer> mtconnect_;
 };
 
 }  // namespace q47

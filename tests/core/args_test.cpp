@@ -54,12 +54,22 @@ TEST(Arguments, PortSelection) {
   }
 }
 
+TEST(Arguments, MtconnectDevicesTakesEveryFollowingArgumentAsAName) {
+  const std::vector<const char*> argv{"q47term", "--mtconnect-devices", "bruska-1", "2", "--help"};
+  const CommandLine command = read_command_line(static_cast<int>(argv.size()), argv.data());
+  EXPECT_EQ(command.action, Action::kMtconnectDevices);
+  EXPECT_EQ(command.machine_names, (std::vector<std::string>{"bruska-1", "2", "--help"}));
+  const std::vector<const char*> alone{"q47term", "--mtconnect-devices"};
+  EXPECT_TRUE(read_command_line(2, alone.data()).machine_names.empty());
+}
+
 TEST(Arguments, HelpNamesThePortTheKeysTheEnvironmentAndTheFiles) {
   const std::string help = help_text();
   EXPECT_TRUE(help.starts_with("Usage: q47term [--fullscreen] [PORT]\n")) << help;
   for (const char* part :
        {"--help", "--version", "--fullscreen", "F1 to F4", "F5", "ESC", "Q47_COM1", "Q47_COM2",
-        "Q47_RECORD", "Q47_STATS", "Q47CLCD.CFG", "SCR_xx.BMP", "\nEnvironment:\n", "\nFiles:\n"}) {
+        "Q47_RECORD", "Q47_STATS", "Q47_NAME", "Q47_MTCONNECT", "Q47_SHDR", "--mtconnect-devices",
+        "Q47CLCD.CFG", "SCR_xx.BMP", "\nEnvironment:\n", "\nFiles:\n"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
   const std::string version = version_line();

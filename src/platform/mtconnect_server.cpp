@@ -1,0 +1,460 @@
+#include "platform/mtconnect_server.h"
+
+#include <pthread.h>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <exception>
+#include <thread>
+#include <vector>
+
+#include "common/report.h"
+#include "core/mtconnect_agent.h"
+#include "core/mtconnect_mapping.h"
+#include "core/shdr.h"
+#include "platform/signals.h"
+#include "platform/tcp_listener.h"
+#include "platform/view_http.h"
+
+namespace q47 {
+
+namespace {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+using beast::error_code;
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr auto kLinger = std::chrono::seconds(1);
+
+std::string_view view(beast::string_view text) { return {text.data(), text.size()}; }
+
+MonoTime mono_now() { return SteadyClock::now().time_since_epoch(); }
+WallTime wall_now() { return std::chrono::system_clock::now(); }
+
+// The fields every reply of the agent has, as the reference agent sends them.
+constexpr const char* kServer = "q47term";
+constexpr const char* kNoCache = "no-store, max-age=0";
+
+void close_socket(tcp::socket& socket) {
+  error_code ignored;
+  socket.close(ignored);
+}
+
+}  // namespace
+
+class AgentConnection;
+class ShdrConnection;
+
+class MtconnectServer::Impl {
+ public:
+  Impl(const MtconnectSetup& setup, const MachineStateSlot& states, const ViewLimits& limits);
+  ~Impl() {
+    ioc_.stop();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  Status listen();
+  void start_thread();
+  std::uint16_t agent_port() const { return agent_listener_ ? agent_listener_->port() : 0; }
+  std::uint16_t shdr_port() const { return shdr_listener_ ? shdr_listener_->port() : 0; }
+
+  // For the connections, on the server's thread.
+  const ViewLimits& limits() const { return limits_; }
+  MtcAgent agent() const { return {info_, setup_.device, buffer_}; }
+  const MtcValues& values() const { return values_; }
+  void add_stream(const std::shared_ptr<AgentConnection>& stream) { streams_.push_back(stream); }
+
+ private:
+  void sample();
+  void schedule_sample();
+
+  const MtconnectSetup setup_;
+  const MachineStateSlot& states_;
+  const ViewLimits limits_;
+  const WallTime start_;
+  MtcAgentInfo info_;
+
+  // Server thread only. Declared before the event loop, whose end destroys the connections.
+  ObservationBuffer buffer_;
+  MtcValues values_;  // the values the buffer's latest observations hold
+  MachineStateSnapshot snapshot_;
+  std::string changes_;
+  std::vector<std::weak_ptr<AgentConnection>> streams_;
+  std::vector<std::weak_ptr<ShdrConnection>> shdr_connections_;
+
+  net::io_context ioc_{1};
+  std::unique_ptr<TcpListener> agent_listener_;
+  std::unique_ptr<TcpListener> shdr_listener_;
+  net::steady_timer sample_timer_{ioc_};
+  SteadyClock::time_point next_sample_{};
+  std::thread thread_;
+
+  friend class ShdrConnection;
+};
+
+// ---- the agent's connections
+
+// Requests one after another (keep-alive), or after a `/sample` with `interval` the stream of
+// its parts until the client leaves or a part cannot leave in time.
+class AgentConnection : public std::enable_shared_from_this<AgentConnection> {
+ public:
+  AgentConnection(tcp::socket socket, std::unique_ptr<ConnectionTicket> ticket,
+                  MtconnectServer::Impl& server)
+      : stream_(std::move(socket)), ticket_(std::move(ticket)), server_(server) {}
+
+  void start() { read_request(); }
+  // A stream's chance to send its next part, when one is due and the previous one has left.
+  void offer_part();
+  bool streaming() const { return sample_stream_.has_value() && !ended_; }
+
+ private:
+  void read_request();
+  void on_request(error_code error);
+  void send(int status, bool keep_alive);
+  void close_after_reply();
+  void drain();
+  void start_stream(const MtcStreamPlan& plan);
+  void watch_stream_end();
+  void end_stream();
+
+  beast::tcp_stream stream_;
+  std::unique_ptr<ConnectionTicket> ticket_;
+  MtconnectServer::Impl& server_;
+  beast::flat_buffer buffer_;
+  std::optional<ViewRequestParser> parser_;
+  http::response<http::string_body> response_;
+  // The stream.
+  std::optional<MtcSampleStream> sample_stream_;
+  std::string document_;
+  std::string chunk_;
+  bool writing_ = false;
+  bool ended_ = false;
+  char discard_[64] = {};
+};
+
+void AgentConnection::read_request() {
+  parser_.emplace();
+  prepare_request_parser(*parser_, server_.limits());
+  stream_.expires_after(server_.limits().request_time);
+  http::async_read(
+      stream_, buffer_, *parser_,
+      [self = shared_from_this()](error_code error, std::size_t) { self->on_request(error); });
+}
+
+void AgentConnection::on_request(error_code error) {
+  if (error) {
+    if (request_malformed(error)) {
+      response_.body().clear();
+      append_error_document(response_.body(), server_.agent().info, wall_now(),
+                            MtcErrorCode::kInvalidRequest, "the request is malformed");
+      send(400, false);
+    }
+    return;
+  }
+  const ViewRequest& request = parser_->get();
+  const bool keep_alive = request.keep_alive();
+  response_.body().clear();
+  const MtcAnswer answer = answer_mtc_request(response_.body(), view(request.method_string()),
+                                              view(request.target()), server_.agent(), wall_now());
+  if (answer.stream) {
+    start_stream(*answer.stream);
+    return;
+  }
+  send(answer.http_status, keep_alive && answer.http_status == 200);
+}
+
+// The one place a document's reply gets its header. Only a 200 keeps the connection.
+void AgentConnection::send(int status, bool keep_alive) {
+  response_.version(11);
+  response_.result(static_cast<http::status>(status));
+  response_.set(http::field::server, kServer);
+  response_.set(http::field::content_type, "text/xml");
+  response_.set(http::field::cache_control, kNoCache);
+  response_.set(http::field::expires, "-1");
+  if (status == 405) response_.set(http::field::allow, "GET");
+  response_.keep_alive(keep_alive);
+  response_.prepare_payload();
+  stream_.expires_after(server_.limits().write_time);
+  http::async_write(stream_, response_,
+                    [self = shared_from_this(), keep_alive](error_code error, std::size_t) {
+                      if (error) return;
+                      if (keep_alive) {
+                        self->read_request();
+                      } else {
+                        self->close_after_reply();
+                      }
+                    });
+}
+
+// Ends the sending side and takes in what the client still sends, for a short while: closing
+// with unread bytes would reset the connection and could lose the reply on the way.
+void AgentConnection::close_after_reply() {
+  error_code ignored;
+  stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+  stream_.expires_after(kLinger);
+  drain();
+}
+
+void AgentConnection::drain() {
+  stream_.async_read_some(net::buffer(discard_),
+                          [self = shared_from_this()](error_code error, std::size_t) {
+                            if (!error) self->drain();
+                          });
+}
+
+void AgentConnection::start_stream(const MtcStreamPlan& plan) {
+  sample_stream_.emplace(plan, mono_now());
+  chunk_ = "HTTP/1.1 200 OK\r\nServer: ";
+  chunk_ += kServer;
+  chunk_ += "\r\nContent-Type: ";
+  chunk_ += kMtcStreamType;
+  chunk_ += "\r\nTransfer-Encoding: chunked\r\nCache-Control: ";
+  chunk_ += kNoCache;
+  chunk_ += "\r\nExpires: -1\r\nConnection: close\r\n\r\n";
+  server_.add_stream(shared_from_this());
+  watch_stream_end();
+  offer_part();
+}
+
+// A stream's client sends nothing more; whatever arrives, or its leaving, ends the stream.
+void AgentConnection::watch_stream_end() {
+  stream_.socket().async_read_some(
+      net::buffer(discard_),
+      [self = shared_from_this()](error_code, std::size_t) { self->end_stream(); });
+}
+
+void AgentConnection::end_stream() {
+  ended_ = true;
+  close_socket(stream_.socket());
+}
+
+void AgentConnection::offer_part() {
+  if (writing_ || ended_) return;
+  document_.clear();
+  const MtcSampleStream::Part part =
+      sample_stream_->next(document_, mono_now(), server_.agent(), wall_now());
+  if (part == MtcSampleStream::Part::kNone && chunk_.empty()) return;
+  if (part != MtcSampleStream::Part::kNone) append_stream_chunk(chunk_, document_);
+  const bool last = part == MtcSampleStream::Part::kFallenBehind;
+  if (last) chunk_ += "0\r\n\r\n";
+  writing_ = true;
+  stream_.expires_after(server_.limits().write_time);
+  net::async_write(stream_, net::buffer(chunk_),
+                   [self = shared_from_this(), last](error_code error, std::size_t) {
+                     self->writing_ = false;
+                     self->chunk_.clear();
+                     if (error || last) {
+                       self->end_stream();
+                       return;
+                     }
+                     // A client catching up gets its next part at once.
+                     self->offer_part();
+                   });
+}
+
+// ---- the SHDR connections
+
+// An agent connected to the adapter: the whole state first, then the changes; its PINGs are
+// answered. Lines wait in one queue of at most kShdrQueueBytes while a write is on its way; a
+// client that lets it grow beyond that, or does not take a write within the write time, is
+// closed (the agent reconnects and gets the whole state again).
+class ShdrConnection : public std::enable_shared_from_this<ShdrConnection> {
+ public:
+  ShdrConnection(tcp::socket socket, std::unique_ptr<ConnectionTicket> ticket,
+                 MtconnectServer::Impl& server)
+      : stream_(std::move(socket)), ticket_(std::move(ticket)), server_(server) {}
+
+  void start() {
+    std::string snapshot;
+    append_shdr_snapshot(snapshot, mtc_timestamp(wall_now()), server_.values());
+    send(snapshot);
+    read();
+  }
+  void send(std::string_view lines);
+  bool open() const { return !closed_; }
+
+ private:
+  void read();
+  void flush();
+  void close() {
+    closed_ = true;
+    close_socket(stream_.socket());
+  }
+
+  beast::tcp_stream stream_;
+  std::unique_ptr<ConnectionTicket> ticket_;
+  MtconnectServer::Impl& server_;
+  ShdrInput input_;
+  std::string waiting_;
+  std::string sending_;
+  std::string replies_;
+  bool writing_ = false;
+  bool closed_ = false;
+  char received_[512] = {};
+};
+
+void ShdrConnection::send(std::string_view lines) {
+  if (closed_) return;
+  if (waiting_.size() + lines.size() > kShdrQueueBytes) {
+    close();
+    return;
+  }
+  waiting_ += lines;
+  if (!writing_) flush();
+}
+
+void ShdrConnection::flush() {
+  std::swap(sending_, waiting_);
+  waiting_.clear();
+  writing_ = true;
+  stream_.expires_after(server_.limits().write_time);
+  net::async_write(stream_, net::buffer(sending_),
+                   [self = shared_from_this()](error_code error, std::size_t) {
+                     self->writing_ = false;
+                     if (error) {
+                       self->close();
+                     } else if (!self->waiting_.empty() && !self->closed_) {
+                       self->flush();
+                     }
+                   });
+}
+
+// Reads the agent's lines outside the write's time limit: an agent may be silent for long.
+void ShdrConnection::read() {
+  stream_.socket().async_read_some(
+      net::buffer(received_), [self = shared_from_this()](error_code error, std::size_t size) {
+        if (error) {
+          self->close();
+          return;
+        }
+        self->replies_.clear();
+        self->input_.feed(std::string_view(self->received_, size), self->replies_);
+        if (!self->replies_.empty()) self->send(self->replies_);
+        if (!self->closed_) self->read();
+      });
+}
+
+// ---- the server
+
+MtconnectServer::Impl::Impl(const MtconnectSetup& setup, const MachineStateSlot& states,
+                            const ViewLimits& limits)
+    : setup_(setup),
+      states_(states),
+      limits_(limits),
+      start_(wall_now()),
+      buffer_(kMtcBufferSize, start_) {
+  info_.sender = setup_.sender;
+  // A new number at every start, as the standard asks: the start in milliseconds.
+  info_.instance_id = static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(start_.time_since_epoch()).count());
+  info_.buffer_size = buffer_.capacity();
+  info_.device_model_change_time = mtc_timestamp(start_);
+  const auto latest = buffer_.current();
+  for (std::size_t i = 0; i < kMtcItemCount; ++i) values_[i] = latest[i]->value;
+}
+
+Status MtconnectServer::Impl::listen() {
+  if (setup_.agent) {
+    agent_listener_ = std::make_unique<TcpListener>(ioc_, "the MTConnect agent");
+    if (Status listening = agent_listener_->listen(*setup_.agent); !listening)
+      return Error{"the MTConnect agent " + listening.error().reason};
+  }
+  if (setup_.shdr) {
+    shdr_listener_ = std::make_unique<TcpListener>(ioc_, "the SHDR adapter");
+    if (Status listening = shdr_listener_->listen(*setup_.shdr); !listening)
+      return Error{"the SHDR adapter " + listening.error().reason};
+  }
+  return Done{};
+}
+
+void MtconnectServer::Impl::start_thread() {
+  sample();  // the state as it is now, before anyone connects
+  if (agent_listener_) {
+    agent_listener_->accept(limits_.connections, [this](tcp::socket socket, auto ticket) {
+      std::make_shared<AgentConnection>(std::move(socket), std::move(ticket), *this)->start();
+    });
+  }
+  if (shdr_listener_) {
+    shdr_listener_->accept(limits_.connections, [this](tcp::socket socket, auto ticket) {
+      auto connection =
+          std::make_shared<ShdrConnection>(std::move(socket), std::move(ticket), *this);
+      shdr_connections_.push_back(connection);
+      connection->start();
+    });
+  }
+  next_sample_ = SteadyClock::now();
+  schedule_sample();
+  const EndSignalsBlocked blocked;  // like the link's threads, this one never takes them
+  thread_ = std::thread([this] {
+    try {
+      ioc_.run();
+    } catch (const std::exception& failure) {
+      report(std::string("MTConnect stopped: ") + failure.what());
+    }
+  });
+  pthread_setname_np(thread_.native_handle(), "q47mtc");
+}
+
+void MtconnectServer::Impl::schedule_sample() {
+  const auto now = SteadyClock::now();
+  next_sample_ += kMtcSamplePeriod;
+  if (next_sample_ < now) next_sample_ = now + kMtcSamplePeriod;  // after a stall, no burst
+  sample_timer_.expires_at(next_sample_);
+  sample_timer_.async_wait([this](error_code error) {
+    if (error) return;
+    sample();
+    schedule_sample();
+  });
+}
+
+// Takes the newest state; its changes become observations and SHDR lines. Then every stream
+// gets its chance to send.
+void MtconnectServer::Impl::sample() {
+  if (states_.copy_newer(snapshot_.generation, snapshot_)) {
+    const MtcValues next = mtc_values(snapshot_.state);
+    if (next != values_) {
+      const WallTime now = wall_now();
+      buffer_.record(now, next);
+      changes_.clear();
+      append_shdr_changes(changes_, mtc_timestamp(now), values_, next);
+      values_ = next;
+      std::erase_if(shdr_connections_, [this](const std::weak_ptr<ShdrConnection>& weak) {
+        const auto connection = weak.lock();
+        if (connection) connection->send(changes_);
+        return !connection || !connection->open();
+      });
+    }
+  }
+  std::erase_if(streams_, [](const std::weak_ptr<AgentConnection>& weak) {
+    const auto connection = weak.lock();
+    if (connection) connection->offer_part();
+    return !connection || !connection->streaming();
+  });
+}
+
+// ---- the interface
+
+MtconnectServer::MtconnectServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+MtconnectServer::~MtconnectServer() = default;
+
+Result<std::unique_ptr<MtconnectServer>> MtconnectServer::start(const MtconnectSetup& setup,
+                                                                const MachineStateSlot& states,
+                                                                const ViewLimits& limits) {
+  auto impl = std::make_unique<Impl>(setup, states, limits);
+  if (Status listening = impl->listen(); !listening) return listening.error();
+  impl->start_thread();
+  return std::unique_ptr<MtconnectServer>(new MtconnectServer(std::move(impl)));
+}
+
+std::uint16_t MtconnectServer::agent_port() const { return impl_->agent_port(); }
+std::uint16_t MtconnectServer::shdr_port() const { return impl_->shdr_port(); }
+
+}  // namespace q47
