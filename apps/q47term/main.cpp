@@ -8,6 +8,7 @@
 #include "core/keyboard.h"
 #include "core/terminal.h"
 #include "link/receiver.h"
+#include "platform/environment.h"
 #include "platform/link_report.h"
 #include "platform/serial_port.h"
 #include "platform/signals.h"
@@ -17,7 +18,7 @@ int main(int argc, char* argv[]) {
   q47::install_end_signals();
   q47::TerminalApp app;
   const int status = q47::run_terminal(argc, argv, app, q47::key_queue());
-  const char* stats = std::getenv("Q47_STATS");
+  const char* stats = q47::read_setting("Q47_STATS");
   if (app.link_opened() && stats != nullptr && std::strcmp(stats, "1") == 0) {
     const std::string report =
         q47::link_report_line(q47::link_stats(), q47::link_send_counts(), app.line_errors());

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "common/files.h"
+#include "platform/environment.h"
 #include "platform/serial_port.h"
 #include "sim/recording.h"
 
@@ -107,7 +108,7 @@ bool start_recording(const std::string& path, std::string& error) {
 }
 
 std::optional<std::string> start_recording_from_environment() {
-  const char* path = std::getenv("Q47_RECORD");
+  const char* path = read_setting("Q47_RECORD");
   if (path == nullptr || *path == '\0') return std::nullopt;
   std::string error;
   if (start_recording(path, error)) return std::nullopt;

@@ -12,6 +12,7 @@
 
 #include "common/version.h"
 #include "core/config_file.h"
+#include "core/settings_file.h"
 #include "core/keyboard.h"
 #include "core/screenshot.h"
 #include "core/view_access.h"
@@ -21,6 +22,7 @@
 #include "link/receiver.h"
 #include "link/transmitter.h"
 #include "panel/panel.h"
+#include "platform/environment.h"
 #include "platform/recorder.h"
 #include "platform/serial_port.h"
 #include "platform/signals.h"
@@ -50,10 +52,7 @@ void wait_until(FramePacer::Time deadline) {
 
 }  // namespace
 
-TerminalApp::TerminalApp() : presenter_(PALETTE), pixels_(kPagePixels) {
-  const char* stats = std::getenv("Q47_STATS");
-  title_with_rates_ = stats != nullptr && std::strcmp(stats, "1") == 0;
-}
+TerminalApp::TerminalApp() : presenter_(PALETTE), pixels_(kPagePixels) {}
 
 TerminalApp::~TerminalApp() = default;
 
@@ -62,6 +61,16 @@ void TerminalApp::send_sts() { SendSts(); }
 void TerminalApp::recv_sts() { deliver_frames(LEN); }
 void TerminalApp::screen() { Screen(); }
 void TerminalApp::save_bmp() { report(SaveBMP(files_)); }
+
+void TerminalApp::load_settings() {
+  const std::vector<std::string> problems = apply_settings_file();
+  for (const std::string& problem : problems) {
+    std::fprintf(stderr, "%s: %s\n", kProgramName, problem.c_str());
+  }
+  if (!problems.empty()) window_title_.show_notice(settings_notice(problems), monotonic_now());
+  const char* stats = read_setting("Q47_STATS");
+  title_with_rates_ = stats != nullptr && std::strcmp(stats, "1") == 0;
+}
 
 void TerminalApp::load_cfg() {
   if (const auto notice = LoadCfg(files_)) report(*notice);
@@ -112,7 +121,7 @@ void TerminalApp::update_title(FramePacer::Time now) {
 }
 
 void TerminalApp::start_view_from_environment() {
-  const auto settings = view_settings(std::getenv("Q47_VIEW"), std::getenv("Q47_VIEW_TOKEN"));
+  const auto settings = view_settings(read_setting("Q47_VIEW"), read_setting("Q47_VIEW_TOKEN"));
   if (const auto* off = std::get_if<ViewOff>(&settings)) {
     if (!off->reason.empty()) std::fprintf(stderr, "%s: %s\n", kProgramName, off->reason.c_str());
     return;

@@ -41,6 +41,7 @@ class TerminalApp : public TerminalPorts {
   void recv_sts() override;
   void screen() override;
   void save_bmp() override;
+  void load_settings() override;
   void load_cfg() override;
   GraphStart init_graph(const DisplayOptions& display) override;
   void init_com(int port) override;
