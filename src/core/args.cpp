@@ -78,18 +78,18 @@ std::string help_text() {
          "\n"
          "Environment:\n" +
          settings_help() +
-         "  Each setting the environment does not set is taken from the settings file.\n"
+         "The settings file gives each setting that the environment does not set.\n"
          "\n"
          "Files:\n"
-         "  /etc/default/q47term\n"
-         "                 the settings file (or the one Q47_CONFIG names): KEY=VALUE lines\n"
-         "                 with the settings above, and # comments; read at start\n"
-         "  Q47CLCD.CFG    the switch position, in the current directory: read at start,\n"
-         "                 written at the end\n"
-         "  SCR_xx.BMP     the screenshots, in the current directory, xx the controller's\n"
-         "                 mode in hexadecimal\n"
-         "  /var/lib/q47term\n"
-         "                 the current directory of the console service (q47term.service)\n"
+         "  /etc/default/q47term  the settings file (or the one Q47_CONFIG names):\n"
+         "                        KEY=VALUE lines with the settings above, and # comments;\n"
+         "                        read at start\n"
+         "  Q47CLCD.CFG           the switch position, in the current directory: read at\n"
+         "                        start, written at the end\n"
+         "  SCR_xx.BMP            the screenshots, in the current directory, xx the\n"
+         "                        controller's mode in hexadecimal\n"
+         "  /var/lib/q47term      the current directory of the console service\n"
+         "                        (q47term.service)\n"
          "A file that cannot be written or read is named on standard error with the reason.";
 }
 

@@ -48,13 +48,12 @@ const Setting* find_setting(std::string_view name) {
 std::string settings_help() {
   std::string out;
   for (const Setting& setting : kSettings) {
+    // A name too long for the column pushes this setting's text further right, on the same line:
+    // help2man takes a name and its text as one entry only when they share the first line.
+    const std::size_t column = std::max(kMeaningColumn, setting.name.size() + 4);
     std::string line = "  " + std::string(setting.name);
-    if (line.size() + 2 > kMeaningColumn) {
-      out += line + "\n";
-      line.clear();
-    }
-    line.resize(kMeaningColumn, ' ');
-    wrap(out, line, described(setting), std::string(kMeaningColumn, ' '));
+    line.resize(column, ' ');
+    wrap(out, line, described(setting), std::string(column, ' '));
   }
   return out;
 }

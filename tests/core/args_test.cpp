@@ -61,7 +61,7 @@ TEST(Arguments, HelpNamesThePortTheKeysThePointerTheViewTheEnvironmentAndTheFile
   EXPECT_TRUE(help.starts_with("Usage: q47term [--fullscreen] [PORT]\n")) << help;
   for (const char* part :
        {"--help", "--version", "--fullscreen", "F1 to F4", "F5", "F11", "ESC", "also M and K",
-        "mouse button or a\n                 finger", "TCP port", "Q47CLCD.CFG", "SCR_xx.BMP",
+        "finger held on a drawn key", "TCP port", "Q47CLCD.CFG", "SCR_xx.BMP",
         "/etc/default/q47term", "/var/lib/q47term", "\nEnvironment:\n", "\nFiles:\n"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
