@@ -72,7 +72,7 @@ dpkg-query -W -f='${Conffiles}\n' q47term | grep -q '^ /etc/default/q47term ' ||
 getent passwd q47term >/dev/null || fail "installation did not create the user q47term"
 grep -q "deb-systemd-invoke stop $unit" /var/lib/dpkg/info/q47term.prerm ||
   fail "the prerm does not stop the service on removal"
-grep -q "deb-systemd-helper purge $unit" /var/lib/dpkg/info/q47term.postrm ||
+grep -Eq "deb-systemd-helper purge '?$unit'?" /var/lib/dpkg/info/q47term.postrm ||
   fail "the postrm does not remove the enable links on purge"
 
 "${sudo_cmd[@]}" systemctl enable "$unit" 2>/dev/null
