@@ -12,9 +12,9 @@
 
 #include "common/version.h"
 #include "core/config_file.h"
-#include "core/settings_file.h"
 #include "core/keyboard.h"
 #include "core/screenshot.h"
+#include "core/settings_file.h"
 #include "core/view_access.h"
 #include "graphics/driver.h"
 #include "graphics/graphapi.h"
