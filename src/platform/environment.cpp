@@ -1,7 +1,6 @@
 #include "platform/environment.h"
 
 #include <cstdlib>
-#include <variant>
 
 #include "common/files.h"
 #include "core/settings_file.h"
@@ -14,12 +13,12 @@ std::vector<std::string> apply_settings_file() {
   const char* named = read_setting("Q47_CONFIG");
   if (named != nullptr && *named == '\0') return {};
   const std::string path = named != nullptr ? named : std::string(kSettingsFile);
-  auto read = read_regular_file(path, kSettingsFileLimit + 1);
-  if (const auto* error = std::get_if<ReadError>(&read)) {
-    if (error->missing && named == nullptr) return {};
-    return {path + ": " + error->reason + "; its settings are not used"};
+  const Result<std::string> read = read_regular_file(path, kSettingsFileLimit + 1);
+  if (!read) {
+    if (read.error().missing && named == nullptr) return {};
+    return {path + ": " + read.error().reason + "; its settings are not used"};
   }
-  const std::string& text = std::get<std::string>(read);
+  const std::string& text = *read;
   if (text.size() > kSettingsFileLimit) {
     return {path + ": larger than " + std::to_string(kSettingsFileLimit / 1024) +
             " KiB; its settings are not used"};
