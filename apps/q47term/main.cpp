@@ -7,6 +7,7 @@
 #include "core/keyboard.h"
 #include "core/terminal.h"
 #include "link/receiver.h"
+#include "platform/environment.h"
 #include "platform/link_report.h"
 #include "platform/serial_port.h"
 #include "platform/signals.h"

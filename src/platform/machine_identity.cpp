@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/environment.h"
+
 namespace q47 {
 
 std::string machine_name_from_environment() {
-  const char* name = std::getenv("Q47_NAME");
+  const char* name = read_setting("Q47_NAME");
   if (name != nullptr && *name != '\0') return name;
   return host_name();
 }

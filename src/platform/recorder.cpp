@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "common/files.h"
+#include "platform/environment.h"
 #include "platform/serial_port.h"
 #include "sim/recording.h"
 
@@ -98,7 +99,7 @@ Status start_recording(const std::string& path) {
 }
 
 Status start_recording_from_environment() {
-  const char* path = std::getenv("Q47_RECORD");
+  const char* path = read_setting("Q47_RECORD");
   if (path == nullptr || *path == '\0') return Done{};
   const Status recording = start_recording(path);
   if (recording) return recording;

@@ -23,6 +23,7 @@
 #include "link/receiver.h"
 #include "link/tick.h"
 #include "link/transmitter.h"
+#include "platform/environment.h"
 #include "platform/tick_thread.h"
 
 namespace q47 {
@@ -101,8 +102,7 @@ void set_receive_observer(ReceiveObserver observer) {
 }
 
 std::string serial_device_path(int port) {
-  const char* name = port == 2 ? "Q47_COM2" : "Q47_COM1";
-  const char* value = std::getenv(name);
+  const char* value = read_setting(port == 2 ? SettingName("Q47_COM2") : SettingName("Q47_COM1"));
   if (value != nullptr && *value != '\0') return value;
   return port == 2 ? "/dev/ttyS1" : "/dev/ttyS0";
 }

@@ -16,6 +16,7 @@
 #include "core/keyboard.h"
 #include "core/mtconnect_agent.h"
 #include "core/screenshot.h"
+#include "core/settings_file.h"
 #include "core/view_access.h"
 #include "graphics/driver.h"
 #include "graphics/graphapi.h"
@@ -24,6 +25,7 @@
 #include "link/receiver.h"
 #include "link/transmitter.h"
 #include "panel/panel.h"
+#include "platform/environment.h"
 #include "platform/machine_identity.h"
 #include "platform/recorder.h"
 #include "platform/serial_port.h"
@@ -54,10 +56,7 @@ void wait_until(FramePacer::Time deadline) {
 
 }  // namespace
 
-TerminalApp::TerminalApp() : presenter_(PALETTE), pixels_(kPagePixels) {
-  const char* stats = std::getenv("Q47_STATS");
-  stats_on_ = stats != nullptr && std::strcmp(stats, "1") == 0;
-}
+TerminalApp::TerminalApp() : presenter_(PALETTE), pixels_(kPagePixels) {}
 
 TerminalApp::~TerminalApp() = default;
 
@@ -66,6 +65,16 @@ void TerminalApp::send_sts() { SendSts(); }
 void TerminalApp::recv_sts() { deliver_frames(LEN); }
 void TerminalApp::screen() { Screen(); }
 void TerminalApp::save_bmp() { report(SaveBMP(files_)); }
+
+void TerminalApp::load_settings() {
+  const std::vector<std::string> problems = apply_settings_file();
+  for (const std::string& problem : problems) {
+    q47::report(problem);
+  }
+  if (!problems.empty()) window_title_.show_notice(settings_notice(problems), monotonic_now());
+  const char* stats = read_setting("Q47_STATS");
+  stats_on_ = stats != nullptr && std::strcmp(stats, "1") == 0;
+}
 
 void TerminalApp::load_cfg() {
   if (const auto notice = LoadCfg(files_)) report(*notice);
@@ -117,7 +126,7 @@ void TerminalApp::update_title(FramePacer::Time now) {
 }
 
 void TerminalApp::start_view_from_environment() {
-  const auto settings = view_settings(std::getenv("Q47_VIEW"), std::getenv("Q47_VIEW_TOKEN"));
+  const auto settings = view_settings(read_setting("Q47_VIEW"), read_setting("Q47_VIEW_TOKEN"));
   if (!settings) {
     q47::report(settings.error().reason);
     return;
@@ -143,7 +152,7 @@ void TerminalApp::start_mtconnect_from_environment() {
   if (!setup.agent && !setup.shdr) return;
   const std::string name = machine_name_from_environment();
   setup.device = mtc_device(name, name);
-  setup.device.uuid = mtc_device_uuid(std::getenv("Q47_MTCONNECT_UUID"), installation_id(), name);
+  setup.device.uuid = mtc_device_uuid(read_setting("Q47_MTCONNECT_UUID"), installation_id(), name);
   setup.sender = host_name();
   machine_tracker_.emplace(name);
   Result<std::unique_ptr<MtconnectServer>> server = MtconnectServer::start(setup, machine_states_);

@@ -1,7 +1,8 @@
 // The terminal's ports on this platform: the core's start-up, loop and shutdown steps bound to
-// the real graphics, link, panel and screens, plus the window. File failures (configuration,
-// screenshot, recording) are one line each on standard error and, while the window is open, a
-// notice in front of its title for a few seconds, as is a saved screenshot. Between passes the
+// the real graphics, link, panel and screens, plus the window. It reads the settings file first
+// (platform/environment.h). File failures (settings, configuration, screenshot, recording) are
+// one line each on standard error and, while the window is open, a notice in front of its
+// title for a few seconds, as is a saved screenshot. Between passes the
 // app shows
 // the visible page when it changed since the last present (or the window needs it again),
 // waits for the next frame (vsync, or the next 60 Hz deadline), and takes in every window,
@@ -46,6 +47,7 @@ class TerminalApp : public TerminalPorts {
   void recv_sts() override;
   void screen() override;
   void save_bmp() override;
+  void load_settings() override;
   void load_cfg() override;
   GraphStart init_graph(const DisplayOptions& display) override;
   void init_com(int port) override;

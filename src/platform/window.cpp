@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/keyboard.h"
+#include "platform/environment.h"
 #include "platform/sdl_keys.h"
 #include "platform/sdl_pointer.h"
 
@@ -21,7 +22,7 @@ bool is_headless(const char* driver) {
 }
 
 // True when the user asked for a driver without a screen.
-bool headless_driver_chosen() { return is_headless(std::getenv("SDL_VIDEODRIVER")); }
+bool headless_driver_chosen() { return is_headless(read_setting("SDL_VIDEODRIVER")); }
 
 bool is_fullscreen_key(const SDL_Event& event) {
   return event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_F11;
