@@ -39,6 +39,14 @@ FramePacer::Time monotonic_now() {
   return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
+// The wall clock's offset from the monotonic clock, now.
+std::chrono::nanoseconds wall_minus_monotonic() {
+  timespec wall{};
+  clock_gettime(CLOCK_REALTIME, &wall);
+  const FramePacer::Time mono = monotonic_now();
+  return std::chrono::seconds(wall.tv_sec) + std::chrono::nanoseconds(wall.tv_nsec) - mono;
+}
+
 // Sleeps until `deadline` on the monotonic clock; an end signal cuts the wait short.
 void wait_until(FramePacer::Time deadline) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(deadline);
@@ -51,7 +59,11 @@ void wait_until(FramePacer::Time deadline) {
 
 }  // namespace
 
-TerminalApp::TerminalApp() : presenter_(PALETTE), pixels_(kPagePixels) {
+TerminalApp::TerminalApp()
+    : presenter_(PALETTE),
+      machine_name_(machine_name_from_environment()),
+      machine_tracker_(machine_name_.name),
+      pixels_(kPagePixels) {
   const char* stats = std::getenv("Q47_STATS");
   stats_on_ = stats != nullptr && std::strcmp(stats, "1") == 0;
 }
@@ -103,8 +115,8 @@ void TerminalApp::init_com(int port) {
 void TerminalApp::update_title(FramePacer::Time now) {
   if (!link_monitor_) return;
   if (link_monitor_->due(now)) {
-    const LinkStatus status = link_monitor_->update(now, link_stats(), link_device_problem());
-    window_title_.set_base(terminal_title(status, stats_on_));
+    link_status_ = link_monitor_->update(now, link_stats(), link_device_problem());
+    window_title_.set_base(terminal_title(link_status_, stats_on_));
   }
   std::string title = window_title_.text(now);
   if (title == shown_title_) return;
@@ -120,7 +132,8 @@ void TerminalApp::start_view_from_environment() {
   }
   if (!*settings) return;
   std::string error;
-  view_ = ViewServer::start(**settings, view_pictures_, {std::string(kVersion), device_}, error);
+  view_ = ViewServer::start(**settings, {view_pictures_, machine_states_},
+                            {std::string(kVersion), device_}, error);
   if (!view_) q47::report(error + "; the view stays off");
 }
 
@@ -160,6 +173,11 @@ void TerminalApp::print_line(const char* text) {
 
 void TerminalApp::print_error_line(const char* text) { q47::report(text); }
 
+void TerminalApp::publish_machine_state(FramePacer::Time now) {
+  machine_states_.publish(machine_tracker_.update(now, DATA3, link_status_),
+                          wall_minus_monotonic());
+}
+
 bool TerminalApp::present_page() {
   const std::vector<PageBand> changed = changed_rows_.since_last(VMEM);
   if (changed.empty()) return false;
@@ -177,6 +195,7 @@ PassStart TerminalApp::await_pass() {
     publish_screen(view_pictures_);
     view_published_ = true;
   }
+  publish_machine_state(monotonic_now());
   wait_until(pacer_.next_start(monotonic_now(), presented && window_->has_vsync()));
   const WindowEvents events = window_->pump_events();
   update_title(monotonic_now());

@@ -7,8 +7,9 @@
 // waits for the next frame (vsync, or the next 60 Hz deadline), and takes in every window,
 // key and pointer event and any end signal that arrived meanwhile. Once a second it puts the
 // link's status into the window's title (core/link_status.h), with the rates when Q47_STATS=1.
-// With `Q47_VIEW` set, the remote view (view_server.h) runs while the link does, and each page
-// that was shown is also published to it.
+// Each pass it computes the machine's state (core/machine_state.h) and publishes it to the
+// threads that serve it. With `Q47_VIEW` set, the remote view (view_server.h) runs while the
+// link does, and each page that was shown is also published to it.
 #pragma once
 
 #include <memory>
@@ -18,6 +19,8 @@
 
 #include "core/frame_pacer.h"
 #include "core/link_status.h"
+#include "core/machine_state.h"
+#include "core/machine_state_slot.h"
 #include "core/terminal.h"
 #include "core/view_picture.h"
 #include "core/window_title.h"
@@ -25,6 +28,7 @@
 #include "graphics/presenter.h"
 #include "graphics/vram.h"
 #include "platform/link_report.h"
+#include "platform/machine_name.h"
 #include "platform/stdio_files.h"
 #include "platform/view_server.h"
 #include "platform/window.h"
@@ -69,6 +73,8 @@ class TerminalApp : public TerminalPorts {
   void report(const FileNotice& notice);
   // The link's status once a period, under the latest notice while it lasts.
   void update_title(FramePacer::Time now);
+  // The machine's state after this pass, into the slot the serving threads read.
+  void publish_machine_state(FramePacer::Time now);
   // Starts the remote view as `Q47_VIEW` and `Q47_VIEW_TOKEN` ask, or says why it stays off.
   void start_view_from_environment();
 
@@ -78,6 +84,10 @@ class TerminalApp : public TerminalPorts {
   FramePacer pacer_;
   std::string device_;
   std::optional<LinkMonitor> link_monitor_;
+  LinkStatus link_status_;  // the monitor's latest
+  MachineName machine_name_;
+  MachineStateTracker machine_tracker_;
+  MachineStateSlot machine_states_;
   bool stats_on_ = false;
   WindowTitle window_title_;
   std::string shown_title_;

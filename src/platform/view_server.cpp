@@ -68,10 +68,11 @@ class ViewConnection;
 
 class ViewServer::Impl {
  public:
-  Impl(const ViewSettings& settings, const PictureSlot& pictures, ViewIdentity identity,
+  Impl(const ViewSettings& settings, ViewSources sources, ViewIdentity identity,
        const ViewLimits& limits)
       : settings_(settings),
-        pictures_(pictures),
+        pictures_(sources.pictures),
+        machines_(sources.machines),
         identity_(std::move(identity)),
         limits_(limits),
         link_monitor_(identity_.port, monitor_time(ViewClock::now())) {}
@@ -103,6 +104,7 @@ class ViewServer::Impl {
 
   const ViewSettings settings_;
   const PictureSlot& pictures_;
+  const MachineStateSlot& machines_;
   const ViewIdentity identity_;
   const ViewLimits limits_;
   std::uint16_t port_ = 0;
@@ -428,10 +430,10 @@ void ViewServer::Impl::tick() {
 ViewServer::ViewServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 ViewServer::~ViewServer() = default;
 
-std::unique_ptr<ViewServer> ViewServer::start(const ViewSettings& settings,
-                                              const PictureSlot& pictures, ViewIdentity identity,
-                                              std::string& error, const ViewLimits& limits) {
-  auto impl = std::make_unique<Impl>(settings, pictures, std::move(identity), limits);
+std::unique_ptr<ViewServer> ViewServer::start(const ViewSettings& settings, ViewSources sources,
+                                              ViewIdentity identity, std::string& error,
+                                              const ViewLimits& limits) {
+  auto impl = std::make_unique<Impl>(settings, sources, std::move(identity), limits);
   if (const Status listening = impl->listen(); !listening) {
     error = listening.error().reason;
     return nullptr;

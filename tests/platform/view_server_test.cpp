@@ -98,8 +98,8 @@ class ViewServerTest : public ::testing::Test {
  protected:
   void start(const std::string& token = "", ViewLimits limits = {}) {
     std::string error;
-    server_ = ViewServer::start({"127.0.0.1", 0, true, token}, pictures_, {"1.2.3", "/dev/ttyS0"},
-                                error, limits);
+    server_ = ViewServer::start({"127.0.0.1", 0, true, token}, {pictures_, machines_},
+                                {"1.2.3", "/dev/ttyS0"}, error, limits);
     ASSERT_TRUE(server_) << error;
   }
   std::uint16_t port() const { return server_->port(); }
@@ -125,6 +125,7 @@ class ViewServerTest : public ::testing::Test {
   }
 
   PictureSlot pictures_;
+  MachineStateSlot machines_;
   VideoMemory memory_;
   std::unique_ptr<ViewServer> server_;
 };
@@ -319,10 +320,12 @@ TEST_F(ViewServerTest, ConnectionsBeyondTheLimitAreClosedAtOnce) {
 
 TEST(ViewServerStart, AnAddressInUseIsReported) {
   PictureSlot pictures;
+  MachineStateSlot machines;
   std::string error;
-  auto first = ViewServer::start({"127.0.0.1", 0, true, ""}, pictures, {}, error);
+  auto first = ViewServer::start({"127.0.0.1", 0, true, ""}, {pictures, machines}, {}, error);
   ASSERT_TRUE(first) << error;
-  auto second = ViewServer::start({"127.0.0.1", first->port(), true, ""}, pictures, {}, error);
+  auto second =
+      ViewServer::start({"127.0.0.1", first->port(), true, ""}, {pictures, machines}, {}, error);
   EXPECT_FALSE(second);
   EXPECT_NE(error.find("cannot listen on 127.0.0.1:" + std::to_string(first->port())),
             std::string::npos)
