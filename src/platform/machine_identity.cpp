@@ -3,18 +3,9 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdlib>
 #include <fstream>
 
-#include "platform/environment.h"
-
 namespace q47 {
-
-std::string machine_name_from_environment() {
-  const char* name = read_setting("Q47_NAME");
-  if (name != nullptr && *name != '\0') return name;
-  return host_name();
-}
 
 std::string host_name() {
   std::array<char, 256> name{};

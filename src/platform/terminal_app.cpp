@@ -44,6 +44,14 @@ FramePacer::Time monotonic_now() {
   return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
+// The wall clock's offset from the monotonic clock, now.
+std::chrono::nanoseconds wall_minus_monotonic() {
+  timespec wall{};
+  clock_gettime(CLOCK_REALTIME, &wall);
+  const FramePacer::Time mono = monotonic_now();
+  return std::chrono::seconds(wall.tv_sec) + std::chrono::nanoseconds(wall.tv_nsec) - mono;
+}
+
 // Sleeps until `deadline` on the monotonic clock; an end signal cuts the wait short.
 void wait_until(FramePacer::Time deadline) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(deadline);
@@ -56,7 +64,11 @@ void wait_until(FramePacer::Time deadline) {
 
 }  // namespace
 
-TerminalApp::TerminalApp() : presenter_(PALETTE), pixels_(kPagePixels) {}
+TerminalApp::TerminalApp()
+    : presenter_(PALETTE),
+      machine_name_(machine_name_from_environment()),
+      machine_tracker_(machine_name_.name),
+      pixels_(kPagePixels) {}
 
 TerminalApp::~TerminalApp() = default;
 
@@ -133,7 +145,8 @@ void TerminalApp::start_view_from_environment() {
   }
   if (!*settings) return;
   std::string error;
-  view_ = ViewServer::start(**settings, view_pictures_, {std::string(kVersion), device_}, error);
+  view_ = ViewServer::start(**settings, {view_pictures_, machine_states_},
+                            {std::string(kVersion), device_}, error);
   if (!view_) q47::report(error + "; the view stays off");
 }
 
@@ -150,25 +163,16 @@ void TerminalApp::start_mtconnect_from_environment() {
     }
   }
   if (!setup.agent && !setup.shdr) return;
-  const std::string name = machine_name_from_environment();
+  const std::string& name = machine_name_.name;
   setup.device = mtc_device(name, name);
   setup.device.uuid = mtc_device_uuid(read_setting("Q47_MTCONNECT_UUID"), installation_id(), name);
   setup.sender = host_name();
-  machine_tracker_.emplace(name);
   Result<std::unique_ptr<MtconnectServer>> server = MtconnectServer::start(setup, machine_states_);
   if (!server) {
     q47::report(server.error().reason + "; MTConnect stays off");
     return;
   }
   mtconnect_ = std::move(*server);
-  publish_machine_state(monotonic_now());
-}
-
-void TerminalApp::publish_machine_state(FramePacer::Time now) {
-  if (!machine_tracker_) return;
-  const auto wall = std::chrono::system_clock::now().time_since_epoch();
-  machine_states_.publish(machine_tracker_->update(now, DATA3, link_status_),
-                          std::chrono::duration_cast<std::chrono::nanoseconds>(wall) - now);
 }
 
 int TerminalApp::print_mtconnect_devices(const std::vector<std::string>& names) {
@@ -223,6 +227,11 @@ void TerminalApp::print_line(const char* text) {
 
 void TerminalApp::print_error_line(const char* text) { q47::report(text); }
 
+void TerminalApp::publish_machine_state(FramePacer::Time now) {
+  machine_states_.publish(machine_tracker_.update(now, DATA3, link_status_),
+                          wall_minus_monotonic());
+}
+
 bool TerminalApp::present_page() {
   const std::vector<PageBand> changed = changed_rows_.since_last(VMEM);
   if (changed.empty()) return false;
@@ -240,10 +249,10 @@ PassStart TerminalApp::await_pass() {
     publish_screen(view_pictures_);
     view_published_ = true;
   }
+  publish_machine_state(monotonic_now());
   wait_until(pacer_.next_start(monotonic_now(), presented && window_->has_vsync()));
   const WindowEvents events = window_->pump_events();
   update_title(monotonic_now());
-  publish_machine_state(monotonic_now());
   if (events.needs_redraw) changed_rows_.mark_all();
   return events.close_requested || end_signal_received() ? PassStart::kEndRequested
                                                          : PassStart::kNormal;

@@ -8,10 +8,10 @@
 // waits for the next frame (vsync, or the next 60 Hz deadline), and takes in every window,
 // key and pointer event and any end signal that arrived meanwhile. Once a second it puts the
 // link's status into the window's title (core/link_status.h), with the rates when Q47_STATS=1.
-// With `Q47_VIEW` set, the remote view (view_server.h) runs while the link does, and each page
-// that was shown is also published to it. With `Q47_MTCONNECT` or `Q47_SHDR` set, the MTConnect
-// servers (mtconnect_server.h) run while the link does, and each pass publishes the machine's
-// state to them.
+// Each pass it computes the machine's state (core/machine_state.h) and publishes it to the
+// threads that serve it. With `Q47_VIEW` set, the remote view (view_server.h) runs while the
+// link does, and each page that was shown is also published to it. With `Q47_MTCONNECT` or
+// `Q47_SHDR` set, the MTConnect servers (mtconnect_server.h) run while the link does.
 #pragma once
 
 #include <memory>
@@ -30,6 +30,7 @@
 #include "graphics/presenter.h"
 #include "graphics/vram.h"
 #include "platform/link_report.h"
+#include "platform/machine_name.h"
 #include "platform/mtconnect_server.h"
 #include "platform/stdio_files.h"
 #include "platform/view_server.h"
@@ -77,13 +78,13 @@ class TerminalApp : public TerminalPorts {
   void report(const FileNotice& notice);
   // The link's status once a period, under the latest notice while it lasts.
   void update_title(FramePacer::Time now);
+  // The machine's state after this pass, into the slot the serving threads read.
+  void publish_machine_state(FramePacer::Time now);
   // Starts the remote view as `Q47_VIEW` and `Q47_VIEW_TOKEN` ask, or says why it stays off.
   void start_view_from_environment();
   // Starts the MTConnect agent and the SHDR adapter as `Q47_MTCONNECT` and `Q47_SHDR` ask, or
   // says why they stay off.
   void start_mtconnect_from_environment();
-  // The machine's state after the last pass, for the MTConnect servers.
-  void publish_machine_state(FramePacer::Time now);
 
   StdioFiles files_;
   PagePresenter presenter_;
@@ -91,6 +92,10 @@ class TerminalApp : public TerminalPorts {
   FramePacer pacer_;
   std::string device_;
   std::optional<LinkMonitor> link_monitor_;
+  LinkStatus link_status_;  // the monitor's latest
+  MachineName machine_name_;
+  MachineStateTracker machine_tracker_;
+  MachineStateSlot machine_states_;
   bool stats_on_ = false;
   WindowTitle window_title_;
   std::string shown_title_;
@@ -100,9 +105,6 @@ class TerminalApp : public TerminalPorts {
   PictureSlot view_pictures_;
   std::unique_ptr<ViewServer> view_;
   bool view_published_ = false;
-  LinkStatus link_status_;  // the link monitor's latest
-  std::optional<MachineStateTracker> machine_tracker_;
-  MachineStateSlot machine_states_;
   std::unique_ptr<MtconnectServer> mtconnect_;
 };
 

@@ -8,11 +8,13 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <array>
 #include <cstdio>
 #include <exception>
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/report.h"
@@ -68,10 +70,11 @@ class ViewConnection;
 
 class ViewServer::Impl {
  public:
-  Impl(const ViewSettings& settings, const PictureSlot& pictures, ViewIdentity identity,
+  Impl(const ViewSettings& settings, ViewSources sources, ViewIdentity identity,
        const ViewLimits& limits)
       : settings_(settings),
-        pictures_(pictures),
+        pictures_(sources.pictures),
+        machines_(sources.machines),
         identity_(std::move(identity)),
         limits_(limits),
         link_monitor_(identity_.port, monitor_time(ViewClock::now())) {}
@@ -88,21 +91,25 @@ class ViewServer::Impl {
   // For the connections, on the server's thread.
   const ViewSettings& settings() const { return settings_; }
   const ViewLimits& limits() const { return limits_; }
-  std::shared_ptr<const std::string> current_png();
+  std::shared_ptr<const std::string> current_png(ViewPart part);
   std::string status_now();
   void add_stream(const std::shared_ptr<ViewConnection>& connection) {
     streams_.push_back(connection);
   }
   void connection_closed() { --connections_; }
-  std::uint64_t picture_generation() const { return picture_.generation; }
+  // What the latest status tells: a stream sends an event when either changed.
+  std::pair<std::uint64_t, std::uint64_t> generations() const {
+    return {picture_.generation, machine_.generation};
+  }
 
  private:
   void accept();
   void tick();
-  void refresh_picture();
+  void refresh_sources();
 
   const ViewSettings settings_;
   const PictureSlot& pictures_;
+  const MachineStateSlot& machines_;
   const ViewIdentity identity_;
   const ViewLimits limits_;
   std::uint16_t port_ = 0;
@@ -112,8 +119,12 @@ class ViewServer::Impl {
   std::size_t connections_ = 0;
   std::vector<std::weak_ptr<ViewConnection>> streams_;
   ViewPicture picture_;
-  std::shared_ptr<const std::string> png_;
-  std::uint64_t png_generation_ = 0;
+  MachineStateSnapshot machine_;
+  struct Encoded {
+    std::shared_ptr<const std::string> png;
+    std::uint64_t generation = 0;
+  };
+  std::array<Encoded, 2> pngs_;  // by ViewPart
   LinkMonitor link_monitor_;
   LinkStatus link_;  // the monitor's latest, once a period
   RateMeter picture_rate_;
@@ -136,9 +147,10 @@ class ViewConnection : public std::enable_shared_from_this<ViewConnection> {
   ~ViewConnection() { server_.connection_closed(); }
 
   void start() { read_request(); }
-  // A stream's chance to send an event: when the picture changed since its last one, or the
-  // last one is status_interval old, and the one before has left.
-  void offer_event(std::uint64_t picture, const std::string& status, ViewClock::time_point now);
+  using Generations = std::pair<std::uint64_t, std::uint64_t>;  // of the picture, of the state
+  // A stream's chance to send an event: when the picture or the machine's state changed since
+  // its last one, or the last one is status_interval old, and the one before has left.
+  void offer_event(Generations shown, const std::string& status, ViewClock::time_point now);
 
  private:
   using Response = http::response<http::string_body>;
@@ -158,7 +170,7 @@ class ViewConnection : public std::enable_shared_from_this<ViewConnection> {
   void drain();
   void start_stream();
   void watch_stream_end();
-  void send_event(std::string text, std::uint64_t picture, ViewClock::time_point now);
+  void send_event(std::string text, Generations shown, ViewClock::time_point now);
 
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
@@ -169,7 +181,7 @@ class ViewConnection : public std::enable_shared_from_this<ViewConnection> {
   // The event stream.
   bool writing_ = false;
   bool ended_ = false;
-  std::uint64_t sent_picture_ = 0;
+  Generations sent_{};
   ViewClock::time_point last_event_{};
   std::string event_;
   char discard_[64] = {};
@@ -221,8 +233,12 @@ ViewConnection::Content ViewConnection::content_of(const ViewReply& reply) const
     case ViewResource::kFleet: return {status, kHtml, std::string(kFleetPage)};
     case ViewResource::kStatus: return {status, "application/json", server_.status_now() + "\n"};
     case ViewResource::kFrame:
-      if (const auto png = server_.current_png()) return {status, "image/png", *png};
+    case ViewResource::kScreen: {
+      const ViewPart part =
+          *reply.resource == ViewResource::kFrame ? ViewPart::kBand : ViewPart::kScreen;
+      if (const auto png = server_.current_png(part)) return {status, "image/png", *png};
       return {http::status::service_unavailable, "text/plain", "No picture yet\n"};
+    }
     case ViewResource::kEvents: return {status, "text/event-stream", {}};
   }
   return {http::status::internal_server_error, "text/plain", {}};
@@ -271,7 +287,7 @@ void ViewConnection::start_stream() {
                       self->server_.add_stream(self);
                       self->watch_stream_end();
                       self->send_event("retry: 2000\ndata: " + self->server_.status_now() + "\n\n",
-                                       self->server_.picture_generation(), ViewClock::now());
+                                       self->server_.generations(), ViewClock::now());
                     });
 }
 
@@ -285,17 +301,16 @@ void ViewConnection::watch_stream_end() {
                                    });
 }
 
-void ViewConnection::offer_event(std::uint64_t picture, const std::string& status,
+void ViewConnection::offer_event(Generations shown, const std::string& status,
                                  ViewClock::time_point now) {
   if (writing_ || ended_) return;
-  if (picture == sent_picture_ && now - last_event_ < server_.limits().status_interval) return;
-  send_event("data: " + status + "\n\n", picture, now);
+  if (shown == sent_ && now - last_event_ < server_.limits().status_interval) return;
+  send_event("data: " + status + "\n\n", shown, now);
 }
 
-void ViewConnection::send_event(std::string text, std::uint64_t picture,
-                                ViewClock::time_point now) {
+void ViewConnection::send_event(std::string text, Generations shown, ViewClock::time_point now) {
   event_ = std::move(text);
-  sent_picture_ = picture;
+  sent_ = shown;
   last_event_ = now;
   writing_ = true;
   stream_.expires_after(server_.limits().write_time);
@@ -369,25 +384,29 @@ void ViewServer::Impl::accept() {
   });
 }
 
-void ViewServer::Impl::refresh_picture() {
+void ViewServer::Impl::refresh_sources() {
   if (pictures_.generation() != picture_.generation)
     pictures_.copy_newer(picture_.generation, picture_);
+  machines_.copy_newer(machine_.generation, machine_);
 }
 
-std::shared_ptr<const std::string> ViewServer::Impl::current_png() {
+std::shared_ptr<const std::string> ViewServer::Impl::current_png(ViewPart part) {
   if (picture_.generation == 0) return nullptr;
-  if (png_generation_ != picture_.generation) {
-    const std::vector<std::uint8_t> bytes = view_png(picture_);
-    png_ =
+  Encoded& encoded = pngs_[static_cast<std::size_t>(part)];
+  if (encoded.generation != picture_.generation) {
+    const std::vector<std::uint8_t> bytes = view_png(picture_, part);
+    encoded.png =
         bytes.empty() ? nullptr : std::make_shared<const std::string>(bytes.begin(), bytes.end());
-    png_generation_ = picture_.generation;
+    encoded.generation = picture_.generation;
   }
-  return png_;
+  return encoded.png;
 }
 
 std::string ViewServer::Impl::status_now() {
   ViewStatus status;
   status.version = identity_.version;
+  status.now = std::chrono::system_clock::now();
+  status.machine = machine_;
   status.link = link_;
   status.counters = link_stats();
   if (picture_.generation != 0) status.REZIM = picture_.REZIM;
@@ -396,12 +415,12 @@ std::string ViewServer::Impl::status_now() {
   return status_json(status);
 }
 
-// The picture is taken over here only, so the status and /frame.png show the picture the last
-// events announced, and at most one picture an event interval is encoded, however fast the
-// display loop publishes.
+// The picture and the machine's state are taken over here only, so the status and /frame.png
+// show what the last events announced, and at most one picture an event interval is encoded,
+// however fast the display loop publishes.
 void ViewServer::Impl::tick() {
   const auto now = ViewClock::now();
-  refresh_picture();
+  refresh_sources();
   picture_rate_.sample(picture_.generation, now);
   if (link_monitor_.due(monitor_time(now))) {
     link_ = link_monitor_.update(monitor_time(now), link_stats(), link_device_problem());
@@ -412,7 +431,7 @@ void ViewServer::Impl::tick() {
     const std::string status = status_now();
     for (const auto& stream : streams_) {
       if (const auto connection = stream.lock())
-        connection->offer_event(picture_.generation, status, now);
+        connection->offer_event(generations(), status, now);
     }
   }
   next_tick_ += limits_.event_interval;
@@ -428,10 +447,10 @@ void ViewServer::Impl::tick() {
 ViewServer::ViewServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 ViewServer::~ViewServer() = default;
 
-std::unique_ptr<ViewServer> ViewServer::start(const ViewSettings& settings,
-                                              const PictureSlot& pictures, ViewIdentity identity,
-                                              std::string& error, const ViewLimits& limits) {
-  auto impl = std::make_unique<Impl>(settings, pictures, std::move(identity), limits);
+std::unique_ptr<ViewServer> ViewServer::start(const ViewSettings& settings, ViewSources sources,
+                                              ViewIdentity identity, std::string& error,
+                                              const ViewLimits& limits) {
+  auto impl = std::make_unique<Impl>(settings, sources, std::move(identity), limits);
   if (const Status listening = impl->listen(); !listening) {
     error = listening.error().reason;
     return nullptr;

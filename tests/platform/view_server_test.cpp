@@ -98,8 +98,8 @@ class ViewServerTest : public ::testing::Test {
  protected:
   void start(const std::string& token = "", ViewLimits limits = {}) {
     std::string error;
-    server_ = ViewServer::start({"127.0.0.1", 0, true, token}, pictures_, {"1.2.3", "/dev/ttyS0"},
-                                error, limits);
+    server_ = ViewServer::start({"127.0.0.1", 0, true, token}, {pictures_, machines_},
+                                {"1.2.3", "/dev/ttyS0"}, error, limits);
     ASSERT_TRUE(server_) << error;
   }
   std::uint16_t port() const { return server_->port(); }
@@ -125,6 +125,7 @@ class ViewServerTest : public ::testing::Test {
   }
 
   PictureSlot pictures_;
+  MachineStateSlot machines_;
   VideoMemory memory_;
   std::unique_ptr<ViewServer> server_;
 };
@@ -143,6 +144,7 @@ TEST_F(ViewServerTest, ServesEachResource) {
       {"/", "HTTP/1.1 200 OK", "text/html; charset=utf-8", false},
       {"/fleet?t=http://127.0.0.1:1", "HTTP/1.1 200 OK", "text/html; charset=utf-8", false},
       {"/frame.png?g=1", "HTTP/1.1 200 OK", "image/png", true},
+      {"/screen.png?g=1", "HTTP/1.1 200 OK", "image/png", true},
       {"/status.json", "HTTP/1.1 200 OK", "application/json", true},
       {"/missing", "HTTP/1.1 404 Not Found", "text/plain", false},
   };
@@ -158,9 +160,13 @@ TEST_F(ViewServerTest, ServesEachResource) {
   }
   const std::string png = fetch(get("/frame.png"));
   EXPECT_EQ(png.substr(png.find("\r\n\r\n") + 4, 8), "\x89PNG\r\n\x1a\n");
+  const std::string screen = fetch(get("/screen.png"));
+  EXPECT_LT(screen.size(), png.size()) << "the screen alone is smaller than the band";
   const std::string status = fetch(get("/status.json"));
-  EXPECT_NE(status.find("\"version\":\"1.2.3\",\"port\":\"/dev/ttyS0\",\"link\":\"no data\""),
+  EXPECT_NE(status.find("\"status_version\":2,\"version\":\"1.2.3\",\"name\":null,"),
             std::string::npos)
+      << status;
+  EXPECT_NE(status.find("\"port\":\"/dev/ttyS0\",\"link\":\"no data\""), std::string::npos)
       << status;
   EXPECT_NE(status.find("\"REZIM\":3,\"picture\":1,"), std::string::npos) << status;
 }
@@ -256,7 +262,7 @@ TEST_F(ViewServerTest, EventsAnnounceNewPicturesAtMostTenASecond) {
   const std::string first = viewer.read_until("\n\n", 2000ms);
   EXPECT_EQ(status_line(first), "HTTP/1.1 200 OK");
   EXPECT_NE(first.find("Content-Type: text/event-stream\r\n"), std::string::npos);
-  EXPECT_NE(first.find("retry: 2000\ndata: {\"version\":\"1.2.3\""), std::string::npos) << first;
+  EXPECT_NE(first.find("retry: 2000\ndata: {\"status_version\":2,"), std::string::npos) << first;
   EXPECT_NE(first.find("\"picture\":1,"), std::string::npos);
   // A new picture every 5 ms for a second: events follow at the interval, the newest each time.
   const auto started = Clock::now();
@@ -277,6 +283,21 @@ TEST_F(ViewServerTest, EventsAnnounceNewPicturesAtMostTenASecond) {
   const std::string later =
       viewer.read_until("data: ", 1500ms, Client::occurrences(stream, "data: ") + 1);
   EXPECT_GT(later.size(), before);
+}
+
+TEST_F(ViewServerTest, EventsAnnounceTheMachinesStateAsItChanges) {
+  start("", ViewLimits{.status_interval = 10s});
+  publish_and_wait();
+  Client viewer(port());
+  viewer.send("GET /events HTTP/1.1\r\nHost: x\r\n\r\n");
+  EXPECT_EQ(Client::occurrences(viewer.read_until("\n\n", 2000ms), "data: "), 1);
+  MachineStateTracker tracker("bruska-3");
+  data3 record{};
+  record.ERROD = 5;
+  machines_.publish(tracker.update(1s, record, LinkStatus{}), 0s);
+  const std::string stream = viewer.read_until("\"name\":\"bruska-3\"", 2000ms);
+  EXPECT_NE(stream.find("\"condition\":{\"level\":\"error\",\"code\":5,"), std::string::npos)
+      << "the state's change is announced without a new picture: " << stream;
 }
 
 TEST_F(ViewServerTest, AViewerThatDoesNotReadHoldsUpNoOne) {
@@ -319,10 +340,12 @@ TEST_F(ViewServerTest, ConnectionsBeyondTheLimitAreClosedAtOnce) {
 
 TEST(ViewServerStart, AnAddressInUseIsReported) {
   PictureSlot pictures;
+  MachineStateSlot machines;
   std::string error;
-  auto first = ViewServer::start({"127.0.0.1", 0, true, ""}, pictures, {}, error);
+  auto first = ViewServer::start({"127.0.0.1", 0, true, ""}, {pictures, machines}, {}, error);
   ASSERT_TRUE(first) << error;
-  auto second = ViewServer::start({"127.0.0.1", first->port(), true, ""}, pictures, {}, error);
+  auto second =
+      ViewServer::start({"127.0.0.1", first->port(), true, ""}, {pictures, machines}, {}, error);
   EXPECT_FALSE(second);
   EXPECT_NE(error.find("cannot listen on 127.0.0.1:" + std::to_string(first->port())),
             std::string::npos)
