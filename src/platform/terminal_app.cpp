@@ -152,10 +152,10 @@ void TerminalApp::start_view_from_environment() {
 
 void TerminalApp::start_mtconnect_from_environment() {
   MtconnectSetup setup;
-  for (auto [variable, address] :
-       {std::pair{"Q47_MTCONNECT", &setup.agent}, std::pair{"Q47_SHDR", &setup.shdr}}) {
+  for (auto [variable, address] : {std::pair{SettingName("Q47_MTCONNECT"), &setup.agent},
+                                   std::pair{SettingName("Q47_SHDR"), &setup.shdr}}) {
     Result<std::optional<ListenAddress>> setting =
-        mtc_listen_setting(variable, std::getenv(variable));
+        mtc_listen_setting(variable.c_str(), read_setting(variable));
     if (!setting) {
       q47::report(setting.error().reason);
     } else {
