@@ -218,7 +218,7 @@ def served_documents(port, stream, build):
                                ("current", "Streams", "/current"), ("current_at", "Streams", "/current?at=3"),
                                ("sample", "Streams", "/sample?count=50"), ("assets", "Assets", "/assets"),
                                ("out_of_range", "Error", "/sample?count=0"),
-                               ("invalid_request", "Error", "/nothing"),
+                               ("invalid_request", "Error", f"/{NAME}/nothing"),
                                ("no_device", "Error", "/other/current"),
                                ("unsupported", "Error", "/current?path=//Axes")):
         documents[name] = (kind, get(port, target)[1])
