@@ -116,7 +116,8 @@ void TerminalApp::update_title(FramePacer::Time now) {
   if (!link_monitor_) return;
   if (link_monitor_->due(now)) {
     link_status_ = link_monitor_->update(now, link_stats(), link_device_problem());
-    window_title_.set_base(terminal_title(link_status_, stats_on_));
+    window_title_.set_base(terminal_title(link_status_, stats_on_,
+                                          machine_name_.configured ? machine_name_.name : ""));
   }
   std::string title = window_title_.text(now);
   if (title == shown_title_) return;
