@@ -19,6 +19,7 @@
 #include "platform/program_folder.h"
 #include "platform/signals.h"
 #include "platform/sim_line.h"
+#include "platform/system_clock.h"
 #include "sim/options.h"
 #include "sim/recording.h"
 #include "sim/runner.h"
@@ -30,14 +31,6 @@ using namespace q47::sim;
 
 volatile std::sig_atomic_t stop_sending = 0;
 void on_stop_sending(int) { stop_sending = 1; }
-
-class MonotonicClock : public ClockPort {
- public:
-  std::int64_t now_us() override {
-    const auto since_boot = std::chrono::steady_clock::now().time_since_epoch();
-    return std::chrono::duration_cast<std::chrono::microseconds>(since_boot).count();
-  }
-};
 
 void print_line(const std::string& line) {
   std::printf("%s\n", line.c_str());
@@ -122,7 +115,7 @@ int run_program(int argc, char* argv[]) {
               line->path().c_str(), line->path().c_str(), terminal_command(argv[0]).c_str());
   if (options.wait_for_terminal) std::printf("q47sim: waiting for the terminal's first message\n");
   std::fflush(stdout);
-  MonotonicClock clock;
+  const SystemClock clock;
   const RunnerPorts ports{*line, clock, print_line, end_signal_received,
                           [] { return stop_sending != 0; }};
   return options.replay_path.empty() ? run_simulation(options, ports, std::move(scenario))

@@ -9,7 +9,6 @@
 #include "core/terminal.h"
 #include "link/receiver.h"
 #include "platform/link_report.h"
-#include "platform/serial_port.h"
 #include "platform/signals.h"
 #include "platform/terminal_app.h"
 
@@ -20,7 +19,7 @@ int main(int argc, char* argv[]) {
   const char* stats = std::getenv("Q47_STATS");
   if (app.link_opened() && stats != nullptr && std::strcmp(stats, "1") == 0) {
     const std::string report =
-        q47::link_report_line(q47::link_stats(), q47::link_send_counts(), app.line_errors());
+        q47::link_report_line(q47::link_stats(), app.send_counts(), app.line_errors());
     std::fprintf(stderr, "%s\n", report.c_str());
   }
   return status;

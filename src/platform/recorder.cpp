@@ -8,22 +8,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <utility>
 
 #include "common/files.h"
-#include "platform/serial_port.h"
+#include "platform/system_clock.h"
 #include "sim/recording.h"
 
 namespace q47 {
 namespace {
-
-std::mutex file_mutex;  // guards everything below
-int file = -1;
-std::string file_path;
-off_t file_length = 0;  // bytes of whole lines written
-std::chrono::steady_clock::time_point started;
-std::optional<std::string> failure;  // the notice of a failed write, until it is taken
 
 // Writes all of `text`; the reason when it could not.
 std::optional<std::string> write_text(int fd, const std::string& text) {
@@ -66,26 +58,25 @@ int open_private(const std::string& path, std::string& error) {
   return -1;
 }
 
-void write_line(std::span<const u8> bytes, std::chrono::steady_clock::time_point at) {
-  const auto time_us = std::chrono::duration_cast<std::chrono::microseconds>(at - started).count();
-  const std::string line = sim::format_recording_line(time_us, bytes);
-  std::lock_guard hold(file_mutex);
-  if (file < 0) return;
-  // Straight to the file, unbuffered: a recording must survive the terminal's crash.
-  if (const auto error = write_text(file, line)) {
-    (void)::ftruncate(file,
-                      file_length);  // no half line at the end: what was recorded stays readable
-    ::close(file);
-    file = -1;
-    failure = "recording " + file_path + " stopped: " + *error;
-    return;
-  }
-  file_length += static_cast<off_t>(line.size());
-}
-
 }  // namespace
 
-bool start_recording(const std::string& path, std::string& error) {
+void Recorder::observe(std::span<const u8> bytes, MonoTime at) {
+  std::lock_guard hold(mutex_);
+  if (file_ < 0) return;
+  const auto time_us = std::chrono::duration_cast<std::chrono::microseconds>(at - started_).count();
+  const std::string line = sim::format_recording_line(time_us, bytes);
+  // Straight to the file, unbuffered: a recording must survive the terminal's crash.
+  if (const auto error = write_text(file_, line)) {
+    (void)::ftruncate(file_, length_);  // no half line at the end: what was recorded stays readable
+    ::close(file_);
+    file_ = -1;
+    failure_ = "recording " + path_ + " stopped: " + *error;
+    return;
+  }
+  length_ += static_cast<off_t>(line.size());
+}
+
+bool Recorder::start_recording(const std::string& path, std::string& error) {
   stop_recording();
   const int fd = open_private(path, error);
   if (fd < 0) return false;
@@ -94,19 +85,16 @@ bool start_recording(const std::string& path, std::string& error) {
     ::close(fd);
     return false;
   }
-  {
-    std::lock_guard hold(file_mutex);
-    file = fd;
-    file_path = path;
-    file_length = static_cast<off_t>(sim::kRecordingHeader.size() + 1);
-    failure.reset();
-    started = std::chrono::steady_clock::now();
-  }
-  set_receive_observer(write_line);
+  std::lock_guard hold(mutex_);
+  file_ = fd;
+  path_ = path;
+  length_ = static_cast<off_t>(sim::kRecordingHeader.size() + 1);
+  failure_.reset();
+  started_ = monotonic_now();
   return true;
 }
 
-std::optional<std::string> start_recording_from_environment() {
+std::optional<std::string> Recorder::start_recording_from_environment() {
   const char* path = std::getenv("Q47_RECORD");
   if (path == nullptr || *path == '\0') return std::nullopt;
   std::string error;
@@ -114,16 +102,15 @@ std::optional<std::string> start_recording_from_environment() {
   return "recording " + std::string(path) + " not started: " + error;
 }
 
-std::optional<std::string> take_recording_failure() {
-  std::lock_guard hold(file_mutex);
-  return std::exchange(failure, std::nullopt);
+std::optional<std::string> Recorder::take_recording_failure() {
+  std::lock_guard hold(mutex_);
+  return std::exchange(failure_, std::nullopt);
 }
 
-void stop_recording() {
-  set_receive_observer({});
-  std::lock_guard hold(file_mutex);
-  if (file >= 0) ::close(file);
-  file = -1;
+void Recorder::stop_recording() {
+  std::lock_guard hold(mutex_);
+  if (file_ >= 0) ::close(file_);
+  file_ = -1;
 }
 
 }  // namespace q47

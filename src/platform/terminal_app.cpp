@@ -1,9 +1,7 @@
 #include "platform/terminal_app.h"
 
 #include <SDL.h>
-#include <time.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -21,8 +19,6 @@
 #include "link/receiver.h"
 #include "link/transmitter.h"
 #include "panel/panel.h"
-#include "platform/recorder.h"
-#include "platform/serial_port.h"
 #include "platform/signals.h"
 #include "screens/screen.h"
 
@@ -32,18 +28,9 @@ namespace {
 
 constexpr const char* kProgramName = "q47term";
 
-FramePacer::Time monotonic_now() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
-
-// Sleeps until `deadline` on the monotonic clock; an end signal cuts the wait short.
-void wait_until(FramePacer::Time deadline) {
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(deadline);
-  const timespec until{static_cast<time_t>(seconds.count()),
-                       static_cast<long>((deadline - seconds).count())};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+// Sleeps until `deadline` on the system's monotonic clock; an end signal cuts the wait short.
+void wait_until(MonoTime deadline) {
+  while (!sleep_until(deadline)) {
     if (end_signal_received()) return;
   }
 }
@@ -70,13 +57,13 @@ void TerminalApp::load_cfg() {
 void TerminalApp::report(const FileNotice& notice) {
   if (notice.failed) std::fprintf(stderr, "%s: %s\n", kProgramName, notice.text.c_str());
   // Shown in the title from the next pass on, while there is a window.
-  window_title_.show_notice(notice.text, monotonic_now());
+  window_title_.show_notice(notice.text, clock_.now());
 }
 
 GraphStart TerminalApp::init_graph(const DisplayOptions& display) {
   if (InitGraph() != 0) return GraphStart::kNoMemory;
   std::string error;
-  window_ = Window::open(kProgramName, display, error);
+  window_ = Window::open(kProgramName, display, clock_, error);
   if (!window_) {
     std::fprintf(stderr, "%s: cannot open the window: %s\n", kProgramName, error.c_str());
     CloseGraph();
@@ -90,19 +77,19 @@ void TerminalApp::init_com(int port) {
   std::optional<std::string> recording_failure;
   {
     const EndSignalsBlocked blocked;  // the link's threads never take the end signals
-    recording_failure = start_recording_from_environment();
-    InitCOM(port);
+    recording_failure = recorder_.start_recording_from_environment();
+    link_.InitCOM(port);
   }
-  link_monitor_.emplace(device_, monotonic_now());
+  link_monitor_.emplace(device_, clock_.now());
   if (recording_failure) report({*recording_failure, true});
-  update_title(monotonic_now());
+  update_title(clock_.now());
   start_view_from_environment();
 }
 
-void TerminalApp::update_title(FramePacer::Time now) {
+void TerminalApp::update_title(MonoTime now) {
   if (!link_monitor_) return;
   if (link_monitor_->due(now)) {
-    const LinkStatus status = link_monitor_->update(now, link_stats(), link_device_problem());
+    const LinkStatus status = link_monitor_->update(now, link_stats(), link_.device_problem());
     window_title_.set_base(terminal_title(status, title_with_rates_));
   }
   std::string title = window_title_.text(now);
@@ -118,10 +105,14 @@ void TerminalApp::start_view_from_environment() {
     return;
   }
   std::string error;
-  view_ = ViewServer::start(std::get<ViewSettings>(settings), view_pictures_,
+  view_ = ViewServer::start(std::get<ViewSettings>(settings), view_pictures_, *this, clock_,
                             {std::string(kVersion), device_}, error);
   if (!view_) std::fprintf(stderr, "%s: %s; the view stays off\n", kProgramName, error.c_str());
 }
+
+LinkStats TerminalApp::stats() const { return link_stats(); }
+
+std::string TerminalApp::device_problem() const { return link_.device_problem(); }
 
 void TerminalApp::init_kbd() {
   InitKbd();
@@ -137,9 +128,9 @@ void TerminalApp::close_kbd() {
 
 void TerminalApp::close_com() {
   view_.reset();
-  line_errors_ = link_line_errors();
-  CloseCOM();
-  stop_recording();
+  line_errors_ = link_.line_errors();
+  link_.CloseCOM();
+  recorder_.stop_recording();
 }
 
 void TerminalApp::close_graph() {
@@ -169,15 +160,15 @@ bool TerminalApp::present_page() {
 }
 
 PassStart TerminalApp::await_pass() {
-  if (const auto failure = take_recording_failure()) report({*failure, true});
+  if (const auto failure = recorder_.take_recording_failure()) report({*failure, true});
   const bool presented = present_page();
   if (view_ && (presented || !view_published_)) {
     publish_screen(view_pictures_);
     view_published_ = true;
   }
-  wait_until(pacer_.next_start(monotonic_now(), presented && window_->has_vsync()));
+  wait_until(pacer_.next_start(clock_.now(), presented && window_->has_vsync()));
   const WindowEvents events = window_->pump_events();
-  update_title(monotonic_now());
+  update_title(clock_.now());
   if (events.needs_redraw) changed_rows_.mark_all();
   return events.close_requested || end_signal_received() ? PassStart::kEndRequested
                                                          : PassStart::kNormal;

@@ -20,16 +20,20 @@ std::string stamped(std::int64_t at_us, const std::string& text) {
   return stamp + text;
 }
 
+std::int64_t microseconds_of(MonoTime time) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(time).count();
+}
+
 class Runner {
  public:
   Runner(const SimOptions& options, RunnerPorts& ports)
-      : options_(options), ports_(ports), start_us_(ports.clock.now_us()) {}
+      : options_(options), ports_(ports), start_us_(microseconds_of(ports.clock.now())) {}
 
-  std::int64_t now_us() const { return ports_.clock.now_us() - start_us_; }
+  std::int64_t now_us() const { return microseconds_of(ports_.clock.now()) - start_us_; }
   bool started() const { return started_; }
   void start() {
     started_ = true;
-    start_us_ = ports_.clock.now_us();
+    start_us_ = microseconds_of(ports_.clock.now());
   }
   bool end_requested() const { return ports_.end_requested(); }
   bool stop_sending_requested() const { return ports_.stop_sending_requested(); }

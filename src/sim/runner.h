@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "common/clock.h"
 #include "link/records.h"
 #include "sim/options.h"
 #include "sim/recording.h"
@@ -42,16 +43,9 @@ class LinePort {
   virtual void reset_for_next_terminal() = 0;
 };
 
-// Monotonic time in microseconds.
-class ClockPort {
- public:
-  virtual ~ClockPort() = default;
-  virtual std::int64_t now_us() = 0;
-};
-
 struct RunnerPorts {
   LinePort& line;
-  ClockPort& clock;
+  const Clock& clock;                           // the run counts whole microseconds of it
   std::function<void(const std::string&)> log;  // one line of the log, without its line end
   std::function<bool()> end_requested;
   std::function<bool()> stop_sending_requested;

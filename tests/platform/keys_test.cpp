@@ -211,7 +211,7 @@ class WindowDummy : public SdlKeys {
     SdlKeys::SetUp();
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     std::string error;
-    window = Window::open("q47term test", DisplayOptions{}, error);
+    window = Window::open("q47term test", DisplayOptions{}, clock, error);
     ASSERT_TRUE(window) << error;
     window->pump_events();
   }
@@ -227,6 +227,7 @@ class WindowDummy : public SdlKeys {
     event.window.event = what;
     return event;
   }
+  ManualClock clock;
   std::unique_ptr<Window> window;
 };
 
@@ -246,7 +247,7 @@ TEST_F(WindowDummy, EveryPresentPathOpensAndShowsWithoutADisplay) {
         Case{"auto", PresentPath::kSurface}, Case{"sideways", PresentPath::kSurface}}) {
     setenv("Q47_PRESENT", c.present, 1);
     std::string error;
-    window = Window::open("q47term test", DisplayOptions{}, error);
+    window = Window::open("q47term test", DisplayOptions{}, clock, error);
     ASSERT_TRUE(window) << c.present << ": " << error;
     EXPECT_EQ(window->present_path(), c.path) << c.present;
     EXPECT_GE(window->viewport().scale, 1);
@@ -339,6 +340,7 @@ class WindowOffscreen : public SdlKeys {
     }
     return nullptr;
   }
+  ManualClock clock;
   std::unique_ptr<Window> window;
 };
 
@@ -361,7 +363,7 @@ TEST_F(WindowOffscreen, FullScreenShowsTheBandAloneCentredAtTheLargestScale) {
   for (const char* present : {"surface", "texture"}) {
     setenv("Q47_PRESENT", present, 1);
     std::string error;
-    window = Window::open("q47term test", DisplayOptions{true}, error);
+    window = Window::open("q47term test", DisplayOptions{true}, clock, error);
     ASSERT_TRUE(window) << present << ": " << error;
     window->pump_events();
     SDL_Rect display{};

@@ -63,8 +63,9 @@ TEST(Recorder, RecordsIntoAPrivateRegularFileOnly) {
     const fs::path target = folder / "machine.q47rec";
     c.plant(folder, target);
     std::string error;
-    const bool started = start_recording(target.string(), error);
-    stop_recording();
+    Recorder recorder;
+    const bool started = recorder.start_recording(target.string(), error);
+    recorder.stop_recording();
     if (c.error == nullptr) {
       EXPECT_TRUE(started) << c.what << ": " << error;
       EXPECT_EQ(test::permission_bits(target), 0600u) << c.what;
@@ -88,7 +89,6 @@ class RecorderOnALine : public test::LinkTest {
     slave_path_ = name.data();
   }
   void TearDown() override {
-    stop_recording();
     close(master_);
     close(slave_);
     LinkTest::TearDown();
@@ -115,23 +115,26 @@ TEST_F(RecorderOnALine, AFullDiskEndsTheRecordingOnceAndTheLinkGoesOn) {
   TempFolder folder("q47-recorder");
   const fs::path target = folder / "machine.q47rec";
   std::string error;
-  ASSERT_TRUE(start_recording(target.string(), error)) << error;
-  SerialPort port(slave_path_);
+  Recorder recorder;
+  ASSERT_TRUE(recorder.start_recording(target.string(), error)) << error;
+  SerialPort port(slave_path_,
+                  [&](std::span<const u8> bytes, MonoTime at) { recorder.observe(bytes, at); });
   port.start();
   ASSERT_TRUE(wait_until([&] { return port.is_open(); }));
   send_frame();
   ASSERT_TRUE(wait_until([] { return link_stats().frames_accepted == 1; }));
-  EXPECT_EQ(take_recording_failure(), std::nullopt);
+  EXPECT_EQ(recorder.take_recording_failure(), std::nullopt);
   {
     const test::FileSizeLimit full(static_cast<rlim_t>(fs::file_size(target)) + 4);
     send_frame();
     ASSERT_TRUE(wait_until([] { return link_stats().frames_accepted == 2; }));
     std::optional<std::string> failure;
-    ASSERT_TRUE(wait_until([&] { return (failure = take_recording_failure()).has_value(); }));
+    ASSERT_TRUE(
+        wait_until([&] { return (failure = recorder.take_recording_failure()).has_value(); }));
     EXPECT_EQ(*failure, "recording " + target.string() + " stopped: File too large");
     send_frame();
     ASSERT_TRUE(wait_until([] { return link_stats().frames_accepted == 3; })) << "the link goes on";
-    EXPECT_EQ(take_recording_failure(), std::nullopt) << "said once";
+    EXPECT_EQ(recorder.take_recording_failure(), std::nullopt) << "said once";
   }
   port.stop();
   const auto recording = sim::parse_recording(contents(target), "machine.q47rec");

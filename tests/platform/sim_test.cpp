@@ -117,7 +117,6 @@ class SimProgramTest : public ::testing::Test {
     reset_terminal_state();
   }
   void TearDown() override {
-    stop_recording();
     reset_terminal_state();
     fs::remove_all(dir_);
   }
@@ -229,8 +228,10 @@ std::vector<u8> all_bytes(const std::vector<sim::RecordedChunk>& chunks) {
 sim::RecordingParse record_port(const fs::path& path, const fs::path& into,
                                 const std::function<void()>& listen) {
   std::string error;
-  EXPECT_TRUE(start_recording(into.string(), error)) << error;
-  SerialPort port(path.string());
+  Recorder recorder;
+  EXPECT_TRUE(recorder.start_recording(into.string(), error)) << error;
+  SerialPort port(path.string(),
+                  [&](std::span<const u8> bytes, MonoTime at) { recorder.observe(bytes, at); });
   install_sink([&](std::span<const u8> message) { port.send(message); });
   port.start();
   wait_until([&] { return port.is_open(); });
@@ -238,7 +239,7 @@ sim::RecordingParse record_port(const fs::path& path, const fs::path& into,
   listen();
   port.stop();
   uninstall_sink();
-  stop_recording();
+  recorder.stop_recording();
   return sim::parse_recording(read_text(into), into.string());
 }
 
