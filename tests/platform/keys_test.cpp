@@ -297,6 +297,25 @@ TEST_F(WindowDummy, ShortClickOnAKeyIsSeenByTwoPumps) {
   EXPECT_EQ(Fn1.load(), 0);
 }
 
+// The pointer hides after kPointerIdle of the window's clock without pointer activity, and
+// shows again with the next.
+TEST_F(WindowDummy, ThePointerHidesWhenIdleAndShowsOnActivity) {
+  const auto shown = [] { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; };
+  EXPECT_TRUE(shown());
+  clock.advance(Window::kPointerIdle - std::chrono::milliseconds(1));
+  window->pump_events();
+  EXPECT_TRUE(shown()) << "not idle long enough";
+  clock.advance(std::chrono::milliseconds(1));
+  window->pump_events();
+  EXPECT_FALSE(shown());
+  push(mouse_motion(100, 100, 0));
+  window->pump_events();
+  EXPECT_TRUE(shown());
+  clock.advance(Window::kPointerIdle);
+  window->pump_events();
+  EXPECT_FALSE(shown());
+}
+
 TEST_F(WindowDummy, F11TogglesFullScreenAndNeverReachesTheQueue) {
   const bool before = window->is_fullscreen();
   push(key_event(SDL_KEYDOWN, SDL_SCANCODE_F11));
