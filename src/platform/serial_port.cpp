@@ -350,7 +350,7 @@ void SerialPort::run() {
 void SerialLink::InitCOM(int com) {
   CloseCOM();
   port_ = std::make_unique<SerialPort>(serial_device_path(com), observer_);
-  install_sink([port = port_.get()](std::span<const u8> message) { port->send(message); });
+  install_sink(*port_);
   port_->start();
   tick_ = std::make_unique<TickThread>([] {
     std::lock_guard hold(link_lock);

@@ -28,6 +28,7 @@
 
 #include "common/clock.h"
 #include "link/records.h"
+#include "link/transmitter.h"
 #include "platform/tick_thread.h"
 
 namespace q47 {
@@ -65,14 +66,15 @@ struct SendCounts {
   std::uint64_t dropped = 0;  // not written: queue full, device closed, or left at stop
 };
 
-class SerialPort {
+// The sink of `send` (link/transmitter.h) while the link is open.
+class SerialPort : public MessageSink {
  public:
   static constexpr std::size_t kQueueMessages = 32;  // about half a second of passes
   static constexpr auto kStopDrain = std::chrono::milliseconds(100);
   static constexpr auto kReopenInterval = std::chrono::milliseconds(1000);
 
   explicit SerialPort(std::string path, ReceiveObserver observer = {});
-  ~SerialPort();
+  ~SerialPort() override;
   SerialPort(const SerialPort&) = delete;
   SerialPort& operator=(const SerialPort&) = delete;
 
@@ -85,6 +87,7 @@ class SerialPort {
   // Queues one message for the reader thread to write; false when it was dropped (device
   // closed, or the queue full). Never waits for the device.
   bool send(std::span<const u8> message);
+  void take(std::span<const u8> message) override { (void)send(message); }
   SendCounts send_counts() const;
 
   bool is_open() const;

@@ -292,6 +292,13 @@ class CountingObserver : public WidgetObserver {
   long calls = 0;
 };
 
+// Counts the bytes sent, so that the passes are seen to send.
+class CountingSink : public MessageSink {
+ public:
+  void take(std::span<const u8> message) override { bytes += message.size(); }
+  std::size_t bytes = 0;
+};
+
 template <typename Record>
 Record filled(u8 seed) {
   Record record;
@@ -495,11 +502,9 @@ int main() {
   };
   Pass pass;
   CountingObserver observer;
-  std::vector<u8> sent;
+  CountingSink sent;
   start_like_the_terminal(pass);
-  install_sink([&](std::span<const u8> message) {
-    sent.insert(sent.end(), message.begin(), message.end());
-  });
+  install_sink(sent);
   set_widget_observer(&observer);
   note_changes();
   frames_of_every_letter(pass);
@@ -546,11 +551,11 @@ int main() {
     for (const Symbol* symbol : unreached)
       std::fprintf(stderr, "  %s, %zu bytes\n", symbol->label().c_str(), symbol->size);
   }
-  if (sent.empty() || observer.calls == 0 || pass.files.files.size() < 2) {
+  if (sent.bytes == 0 || observer.calls == 0 || pass.files.files.size() < 2) {
     ++faults;
     std::fprintf(stderr,
                  "the passes sent %zu bytes, reported %ld widget calls and wrote %zu files\n",
-                 sent.size(), observer.calls, pass.files.files.size());
+                 sent.bytes, observer.calls, pass.files.files.size());
   }
   if (faults != 0) return 1;
   const auto terminal_globals =

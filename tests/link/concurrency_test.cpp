@@ -15,7 +15,8 @@ namespace {
 using LinkThreads = LinkTest;
 
 TEST_F(LinkThreads, DeliveryAlwaysSeesOneWholeFrame) {
-  install_sink([](std::span<const u8>) {});
+  SentMessages sink;
+  install_sink(sink);
   constexpr int kFrames = 2000;
   std::atomic<bool> done{false};
   std::thread serial([&] {

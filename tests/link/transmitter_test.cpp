@@ -13,14 +13,14 @@ class Transmitter : public LinkTest {
  protected:
   void SetUp() override {
     LinkTest::SetUp();
-    install_sink([this](std::span<const u8> m) { sent_.insert(sent_.end(), m.begin(), m.end()); });
+    install_sink(sent_);
   }
 
   // The bytes one pass sends.
   Bytes pass() {
-    sent_.clear();
+    sent_.messages.clear();
     SendSts();
-    return sent_;
+    return sent_.bytes();
   }
 
   // Passes until a pass sends nothing: the copies then match the current state.
@@ -29,7 +29,7 @@ class Transmitter : public LinkTest {
   }
 
  private:
-  Bytes sent_;
+  SentMessages sent_;
 };
 
 TEST_F(Transmitter, StartUpSendsStatusThenEveryKeyReleased) {
@@ -138,10 +138,11 @@ TEST_F(Transmitter, F4WhileF3HeldTogglesTheCharacterDisplay) {
 
 // The serial port queues or drops a message whole, never half of one.
 TEST_F(Transmitter, EachMessageReachesTheSinkInOnePiece) {
-  std::vector<Bytes> messages;
-  install_sink([&](std::span<const u8> m) { messages.emplace_back(m.begin(), m.end()); });
+  SentMessages sink;
+  install_sink(sink);
   for (int i = 0; i < 5; ++i) SendSts();
-  EXPECT_EQ(messages, (std::vector<Bytes>{{0x0F, 0x01}, {'L', 0}, {'L', 3}, {'L', 2}, {'L', 1}}));
+  EXPECT_EQ(sink.messages,
+            (std::vector<Bytes>{{0x0F, 0x01}, {'L', 0}, {'L', 3}, {'L', 2}, {'L', 1}}));
 }
 
 TEST_F(Transmitter, WithoutASinkBytesAreDropped) {

@@ -132,7 +132,7 @@ TEST_F(SimProgramTest, SimulatorFeedsTheTerminalsPortAndHearsItsKeys) {
                  file("out.txt"));
   ASSERT_TRUE(wait_until([&] { return fs::is_symlink(file("line")); }));
   SerialPort port(file("line").string());
-  install_sink([&](std::span<const u8> message) { port.send(message); });
+  install_sink(port);
   port.start();
   ASSERT_TRUE(wait_until([&] { return port.is_open(); }));
   SendSts();  // the terminal's first message starts the simulator's clock
@@ -232,7 +232,7 @@ sim::RecordingParse record_port(const fs::path& path, const fs::path& into,
   EXPECT_TRUE(recorder.start_recording(into.string(), error)) << error;
   SerialPort port(path.string(),
                   [&](std::span<const u8> bytes, MonoTime at) { recorder.observe(bytes, at); });
-  install_sink([&](std::span<const u8> message) { port.send(message); });
+  install_sink(port);
   port.start();
   wait_until([&] { return port.is_open(); });
   SendSts();
