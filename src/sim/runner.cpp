@@ -1,6 +1,7 @@
 #include "sim/runner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "sim/simulator.h"
@@ -35,8 +36,8 @@ class Runner {
     started_ = true;
     start_us_ = microseconds_of(ports_.clock.now());
   }
-  bool end_requested() const { return ports_.end_requested(); }
-  bool stop_sending_requested() const { return ports_.stop_sending_requested(); }
+  bool end_requested() const { return ports_.requests.end_requested(); }
+  bool stop_sending_requested() const { return ports_.requests.stop_sending_requested(); }
 
   // Waits at most until `until_us` (or 100 ms while not started) for the terminal's bytes, and
   // returns them.
@@ -113,7 +114,7 @@ class Runner {
     }
   }
 
-  void log(const std::string& line) const { ports_.log(line); }
+  void log(const std::string& line) const { ports_.log.log(line); }
 
  private:
   // A terminal silent for kTerminalGone_us has gone: the line is made ready for the next one.

@@ -80,19 +80,16 @@ struct LogLine {
 
 // One run: the fake line and clock, the log with the virtual time of each line, and the times at
 // which stop and end are asked for.
-struct VirtualRun {
-  RunnerPorts ports() {
-    return {line, clock,
-            [this](const std::string& text) {
-              log.push_back({clock.us, text});
-            },
-            [this] { return clock.us >= end_at; }, [this] { return clock.us >= stop_at; }};
-  }
+struct VirtualRun : LogPort, RequestPort {
+  RunnerPorts ports() { return {line, clock, *this, *this}; }
+  void log(const std::string& text) override { logged_lines.push_back({clock.us, text}); }
+  bool end_requested() const override { return clock.us >= end_at; }
+  bool stop_sending_requested() const override { return clock.us >= stop_at; }
 
   // The log lines that start with `prefix`.
   std::vector<LogLine> logged(const std::string& prefix) const {
     std::vector<LogLine> found;
-    for (const LogLine& l : log) {
+    for (const LogLine& l : logged_lines) {
       if (l.text.rfind(prefix, 0) == 0) found.push_back(l);
     }
     return found;
@@ -100,7 +97,7 @@ struct VirtualRun {
 
   VirtualClock clock;
   FakeLine line{clock};
-  std::vector<LogLine> log;
+  std::vector<LogLine> logged_lines;
   std::int64_t end_at = kNever;
   std::int64_t stop_at = kNever;
   SimOptions options;
@@ -208,8 +205,8 @@ TEST(SimRunner, EndWhileSendingReportsAtOnce) {
   run.end_at = kT0 + 2 * kSecond;
   EXPECT_EQ(run_simulation(run.options, run.ports(), std::nullopt), 0);
   EXPECT_LT(run.clock.us, run.end_at + 60'000);
-  ASSERT_FALSE(run.log.empty());
-  EXPECT_EQ(run.log.back().text.rfind("q47sim: sent ", 0), 0u);
+  ASSERT_FALSE(run.logged_lines.empty());
+  EXPECT_EQ(run.logged_lines.back().text.rfind("q47sim: sent ", 0), 0u);
 }
 
 TEST(SimRunner, ReplaySendsEachReadAtItsRecordedTimeAndEndsOnceTheTerminalHasTakenThem) {
@@ -260,7 +257,7 @@ TEST(SimRunner, ReplaySendsEachReadAtItsRecordedTimeAndEndsOnceTheTerminalHasTak
     for (const auto& w : run.line.writes) writes.push_back(w.at_us - start);
     EXPECT_EQ(writes, c.writes_us);
     EXPECT_EQ(run.logged("q47sim: replayed").size(), 1u);
-    EXPECT_EQ(run.log.back().text, c.report);
+    EXPECT_EQ(run.logged_lines.back().text, c.report);
     EXPECT_NEAR(static_cast<double>(run.clock.us - start), static_cast<double>(c.returns_at_us),
                 101'000.0);
   }
