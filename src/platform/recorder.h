@@ -19,6 +19,7 @@
 
 namespace q47 {
 
+// One recording at a time; the terminal app owns the recorder.
 class Recorder {
  public:
   Recorder() = default;
