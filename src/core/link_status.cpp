@@ -5,12 +5,15 @@
 
 namespace q47 {
 
-LinkMonitor::LinkMonitor(std::string device, Time start)
+LinkMonitor::LinkMonitor(std::string device, MonoTime start)
     : device_(std::move(device)), last_frame_(start) {}
 
-bool LinkMonitor::due(Time now) const { return !last_update_ || now - *last_update_ >= kPeriod; }
+bool LinkMonitor::due(MonoTime now) const {
+  return !last_update_ || now - *last_update_ >= kPeriod;
+}
 
-LinkStatus LinkMonitor::update(Time now, const LinkStats& stats, const std::string& device_error) {
+LinkStatus LinkMonitor::update(MonoTime now, const LinkStats& stats,
+                               const std::string& device_error) {
   LinkStatus status;
   status.device = device_;
   const std::uint64_t new_frames = stats.frames_accepted - frames_accepted_;
@@ -56,8 +59,11 @@ std::string link_status_text(const LinkStatus& status, bool with_rates) {
   return text;
 }
 
-std::string terminal_title(const LinkStatus& status, bool with_rates) {
-  std::string title = "q47term · " + link_status_text(status, with_rates);
+std::string terminal_title(const LinkStatus& status, bool with_rates,
+                           std::string_view machine_name) {
+  std::string title(machine_name);
+  if (!title.empty()) title += " · ";
+  title += "q47term · " + link_status_text(status, with_rates);
   if (!status.frame_seen) title += std::string(" · ") + kKeysHint;
   return title;
 }

@@ -34,8 +34,8 @@ inline constexpr Setting kSettings[] = {
      "the token every request of the remote view must carry (at least 16 letters, digits or "
      "-._~), needed on any address but loopback"},
     {"Q47_NAME", "",
-     "the machine's name, shown to those who watch it from elsewhere (the remote view, "
-     "MTConnect); unset: the host's name"},
+     "the machine's name, as the remote view, the fleet page, the window's title and MTConnect "
+     "show it; unset: the host's name (not in the title then)"},
     {"Q47_MTCONNECT", "",
      "ADDRESS:PORT on which the terminal serves the machine's data as an MTConnect agent, e.g. "
      "0.0.0.0:5000 (read-only, without authentication); unset: no agent"},

@@ -9,7 +9,7 @@ namespace q47 {
 
 namespace {
 
-double seconds_between(ViewClock::time_point from, ViewClock::time_point to) {
+double seconds_between(MonoTime from, MonoTime to) {
   return std::chrono::duration<double>(to - from).count();
 }
 
@@ -74,7 +74,7 @@ void append_machine(std::string& json, const MachineStateSnapshot& machine) {
 
 }  // namespace
 
-void RateMeter::sample(std::uint64_t count, ViewClock::time_point now) {
+void RateMeter::sample(std::uint64_t count, MonoTime now) {
   if (!window_count_ || count < *window_count_) {
     window_count_ = count;
     window_start_ = now;
@@ -124,7 +124,9 @@ std::string status_json(const ViewStatus& status) {
   std::string json = "{\"status_version\":" + std::to_string(kStatusVersion);
   json += ",\"version\":" + json_string(status.version);
   json += ",\"name\":" + (known ? json_string(machine.state.name) : "null");
-  json += ",\"time\":" + json_string(iso8601_utc(status.now));
+  json +=
+      ",\"time\":" +
+      (known ? json_string(iso8601_utc(wall_time(status.now, machine.wall_minus_mono))) : "null");
   json += ",\"port\":" + json_string(link.device);
   json += ",\"link\":" + json_string(state);
   json += ",\"link_text\":" + json_string(link_state_text(link));

@@ -3,14 +3,12 @@
 #include <limits.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include "core/machine_state.h"
 #include "platform/environment.h"
 
 namespace q47 {
 
-MachineName machine_name_from_environment() {
+MachineName machine_name_from_settings() {
   if (const char* configured = read_setting("Q47_NAME")) {
     std::string name = clean_machine_name(configured);
     if (!name.empty()) return {std::move(name), true};

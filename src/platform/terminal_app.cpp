@@ -1,9 +1,7 @@
 #include "platform/terminal_app.h"
 
 #include <SDL.h>
-#include <time.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -27,8 +25,6 @@
 #include "panel/panel.h"
 #include "platform/environment.h"
 #include "platform/machine_identity.h"
-#include "platform/recorder.h"
-#include "platform/serial_port.h"
 #include "platform/signals.h"
 #include "screens/screen.h"
 
@@ -38,37 +34,16 @@ namespace {
 
 constexpr const char* kProgramName = "q47term";
 
-FramePacer::Time monotonic_now() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
-
-// The wall clock's offset from the monotonic clock, now.
-std::chrono::nanoseconds wall_minus_monotonic() {
-  timespec wall{};
-  clock_gettime(CLOCK_REALTIME, &wall);
-  const FramePacer::Time mono = monotonic_now();
-  return std::chrono::seconds(wall.tv_sec) + std::chrono::nanoseconds(wall.tv_nsec) - mono;
-}
-
-// Sleeps until `deadline` on the monotonic clock; an end signal cuts the wait short.
-void wait_until(FramePacer::Time deadline) {
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(deadline);
-  const timespec until{static_cast<time_t>(seconds.count()),
-                       static_cast<long>((deadline - seconds).count())};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+// Sleeps until `deadline` on the system's monotonic clock; an end signal cuts the wait short.
+void wait_until(MonoTime deadline) {
+  while (!sleep_until(deadline)) {
     if (end_signal_received()) return;
   }
 }
 
 }  // namespace
 
-TerminalApp::TerminalApp()
-    : presenter_(PALETTE),
-      machine_name_(machine_name_from_environment()),
-      machine_tracker_(machine_name_.name),
-      pixels_(kPagePixels) {}
+TerminalApp::TerminalApp() : presenter_(PALETTE), pixels_(kPagePixels) {}
 
 TerminalApp::~TerminalApp() = default;
 
@@ -83,9 +58,11 @@ void TerminalApp::load_settings() {
   for (const std::string& problem : problems) {
     q47::report(problem);
   }
-  if (!problems.empty()) window_title_.show_notice(settings_notice(problems), monotonic_now());
+  if (!problems.empty()) window_title_.show_notice(settings_notice(problems), clock_.now());
   const char* stats = read_setting("Q47_STATS");
   stats_on_ = stats != nullptr && std::strcmp(stats, "1") == 0;
+  machine_name_ = machine_name_from_settings();
+  machine_tracker_ = MachineStateTracker(machine_name_.name);
 }
 
 void TerminalApp::load_cfg() {
@@ -95,13 +72,13 @@ void TerminalApp::load_cfg() {
 void TerminalApp::report(const FileNotice& notice) {
   if (notice.failed) q47::report(notice.text);
   // Shown in the title from the next pass on, while there is a window.
-  window_title_.show_notice(notice.text, monotonic_now());
+  window_title_.show_notice(notice.text, clock_.now());
 }
 
 GraphStart TerminalApp::init_graph(const DisplayOptions& display) {
   if (InitGraph() != 0) return GraphStart::kNoMemory;
   std::string error;
-  window_ = Window::open(kProgramName, display, error);
+  window_ = Window::open(kProgramName, display, clock_, error);
   if (!window_) {
     q47::report("cannot open the window: " + error);
     CloseGraph();
@@ -115,21 +92,22 @@ void TerminalApp::init_com(int port) {
   Status recording = Done{};
   {
     const EndSignalsBlocked blocked;  // the link's threads never take the end signals
-    recording = start_recording_from_environment();
-    InitCOM(port);
+    recording = recorder_.start_recording_from_environment();
+    link_.InitCOM(port);
   }
-  link_monitor_.emplace(device_, monotonic_now());
+  link_monitor_.emplace(device_, clock_.now());
   if (!recording) report({recording.error().reason, true});
-  update_title(monotonic_now());
+  update_title(clock_.now());
   start_view_from_environment();
   start_mtconnect_from_environment();
 }
 
-void TerminalApp::update_title(FramePacer::Time now) {
+void TerminalApp::update_title(MonoTime now) {
   if (!link_monitor_) return;
   if (link_monitor_->due(now)) {
-    link_status_ = link_monitor_->update(now, link_stats(), link_device_problem());
-    window_title_.set_base(terminal_title(link_status_, stats_on_));
+    link_status_ = link_monitor_->update(now, link_stats(), link_.device_problem());
+    window_title_.set_base(terminal_title(link_status_, stats_on_,
+                                          machine_name_.configured ? machine_name_.name : ""));
   }
   std::string title = window_title_.text(now);
   if (title == shown_title_) return;
@@ -145,7 +123,7 @@ void TerminalApp::start_view_from_environment() {
   }
   if (!*settings) return;
   std::string error;
-  view_ = ViewServer::start(**settings, {view_pictures_, machine_states_},
+  view_ = ViewServer::start(**settings, view_pictures_, machine_states_, *this, clock_,
                             {std::string(kVersion), device_}, error);
   if (!view_) q47::report(error + "; the view stays off");
 }
@@ -190,6 +168,15 @@ int TerminalApp::print_mtconnect_devices(const std::vector<std::string>& names) 
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+void TerminalApp::publish_machine_state(MonoTime now) {
+  machine_states_.publish(machine_tracker_.update(now, DATA3, link_status_),
+                          wall_minus_monotonic());
+}
+
+LinkStats TerminalApp::stats() const { return link_stats(); }
+
+std::string TerminalApp::device_problem() const { return link_.device_problem(); }
+
 void TerminalApp::init_kbd() {
   InitKbd();
   SDL_StartTextInput();
@@ -205,9 +192,9 @@ void TerminalApp::close_kbd() {
 void TerminalApp::close_com() {
   view_.reset();
   mtconnect_.reset();
-  line_errors_ = link_line_errors();
-  CloseCOM();
-  stop_recording();
+  line_errors_ = link_.line_errors();
+  link_.CloseCOM();
+  recorder_.stop_recording();
 }
 
 void TerminalApp::close_graph() {
@@ -227,11 +214,6 @@ void TerminalApp::print_line(const char* text) {
 
 void TerminalApp::print_error_line(const char* text) { q47::report(text); }
 
-void TerminalApp::publish_machine_state(FramePacer::Time now) {
-  machine_states_.publish(machine_tracker_.update(now, DATA3, link_status_),
-                          wall_minus_monotonic());
-}
-
 bool TerminalApp::present_page() {
   const std::vector<PageBand> changed = changed_rows_.since_last(VMEM);
   if (changed.empty()) return false;
@@ -242,17 +224,17 @@ bool TerminalApp::present_page() {
 }
 
 PassStart TerminalApp::await_pass() {
-  if (const Status recording = take_recording_failure(); !recording)
+  if (const Status recording = recorder_.take_recording_failure(); !recording)
     report({recording.error().reason, true});
   const bool presented = present_page();
   if (view_ && (presented || !view_published_)) {
     publish_screen(view_pictures_);
     view_published_ = true;
   }
-  publish_machine_state(monotonic_now());
-  wait_until(pacer_.next_start(monotonic_now(), presented && window_->has_vsync()));
+  publish_machine_state(clock_.now());
+  wait_until(pacer_.next_start(clock_.now(), presented && window_->has_vsync()));
   const WindowEvents events = window_->pump_events();
-  update_title(monotonic_now());
+  update_title(clock_.now());
   if (events.needs_redraw) changed_rows_.mark_all();
   return events.close_requested || end_signal_received() ? PassStart::kEndRequested
                                                          : PassStart::kNormal;

@@ -9,9 +9,11 @@
 // key and pointer event and any end signal that arrived meanwhile. Once a second it puts the
 // link's status into the window's title (core/link_status.h), with the rates when Q47_STATS=1.
 // Each pass it computes the machine's state (core/machine_state.h) and publishes it to the
-// threads that serve it. With `Q47_VIEW` set, the remote view (view_server.h) runs while the
-// link does, and each page that was shown is also published to it. With `Q47_MTCONNECT` or
-// `Q47_SHDR` set, the MTConnect servers (mtconnect_server.h) run while the link does.
+// threads that serve it. With `Q47_VIEW` set, the remote view (view_server.h) runs while the link
+// does, and each page that was shown is also published to it. With `Q47_MTCONNECT` or `Q47_SHDR`
+// set, the MTConnect servers (mtconnect_server.h) run while the link does. The app owns the real
+// ports: the clock, the serial link with the recorder as its observer, the window, the files and
+// the view's link source.
 #pragma once
 
 #include <memory>
@@ -25,6 +27,7 @@
 #include "core/machine_state_slot.h"
 #include "core/terminal.h"
 #include "core/view_picture.h"
+#include "core/view_status.h"
 #include "core/window_title.h"
 #include "graphics/changed_rows.h"
 #include "graphics/presenter.h"
@@ -32,13 +35,16 @@
 #include "platform/link_report.h"
 #include "platform/machine_name.h"
 #include "platform/mtconnect_server.h"
+#include "platform/recorder.h"
+#include "platform/serial_port.h"
 #include "platform/stdio_files.h"
+#include "platform/system_clock.h"
 #include "platform/view_server.h"
 #include "platform/window.h"
 
 namespace q47 {
 
-class TerminalApp : public TerminalPorts {
+class TerminalApp : public TerminalPorts, private ViewLinkSource {
  public:
   TerminalApp();
   ~TerminalApp() override;
@@ -69,6 +75,8 @@ class TerminalApp : public TerminalPorts {
   bool stats_on() const { return stats_on_; }
   // The line-error counts read just before the serial device was closed.
   const std::optional<LineErrorCounts>& line_errors() const { return line_errors_; }
+  // What became of the panel messages of the link.
+  SendCounts send_counts() const { return link_.send_counts(); }
 
  private:
   // Shows the visible page if it changed since it was last shown, or the window needs it
@@ -77,15 +85,22 @@ class TerminalApp : public TerminalPorts {
   // A failure goes to standard error; every notice goes in front of the title for a while.
   void report(const FileNotice& notice);
   // The link's status once a period, under the latest notice while it lasts.
-  void update_title(FramePacer::Time now);
+  void update_title(MonoTime now);
   // The machine's state after this pass, into the slot the serving threads read.
-  void publish_machine_state(FramePacer::Time now);
+  void publish_machine_state(MonoTime now);
   // Starts the remote view as `Q47_VIEW` and `Q47_VIEW_TOKEN` ask, or says why it stays off.
   void start_view_from_environment();
   // Starts the MTConnect agent and the SHDR adapter as `Q47_MTCONNECT` and `Q47_SHDR` ask, or
   // says why they stay off.
   void start_mtconnect_from_environment();
+  // The view's link source, read on the view's thread.
+  LinkStats stats() const override;
+  std::string device_problem() const override;
 
+  SystemClock clock_;
+  Recorder recorder_;
+  SerialLink link_{
+      [this](std::span<const u8> bytes, MonoTime at) { recorder_.observe(bytes, at); }};
   StdioFiles files_;
   PagePresenter presenter_;
   std::unique_ptr<Window> window_;
@@ -94,7 +109,7 @@ class TerminalApp : public TerminalPorts {
   std::optional<LinkMonitor> link_monitor_;
   LinkStatus link_status_;  // the monitor's latest
   MachineName machine_name_;
-  MachineStateTracker machine_tracker_;
+  MachineStateTracker machine_tracker_{""};
   MachineStateSlot machine_states_;
   bool stats_on_ = false;
   WindowTitle window_title_;

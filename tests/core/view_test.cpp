@@ -161,7 +161,7 @@ TEST(ViewRequests, Routes) {
 using namespace std::chrono_literals;
 
 TEST(ViewStatus, PictureRateOverWholeSeconds) {
-  const ViewClock::time_point t0{};
+  const MonoTime t0{};
   RateMeter rate;
   rate.sample(5, t0);
   rate.sample(9, t0 + 900ms);
@@ -197,7 +197,7 @@ MachineStateSnapshot machine_in_alarm() {
 TEST(ViewStatus, Json) {
   ViewStatus status;
   status.version = "0.1.0";
-  status.now = WallTime(1798185600s + 3s);
+  status.now = 13s;
   status.machine = machine_in_alarm();
   status.link.device = "/dev/tty\"S0\"\\\n\x80";
   status.link.state = LinkState::kConnected;
@@ -250,7 +250,7 @@ TEST(ViewStatus, Json) {
     other.link.device_error = "not found";
     const std::string json = status_json(other);
     EXPECT_NE(json.find(c.part), std::string::npos) << json;
-    EXPECT_NE(json.find("\"name\":null,"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"name\":null,\"time\":null,"), std::string::npos) << json;
   }
 }
 
