@@ -34,7 +34,7 @@ bool is_fullscreen_key(const SDL_Event& event) {
 
 SDL_Point window_size_for(int area_width, int area_height) {
   const Viewport fit = fit_viewport(area_width, area_height);
-  return {fit.width(), fit.height()};
+  return {fit.width, fit.height};
 }
 
 std::unique_ptr<Window> Window::open(const char* title, const DisplayOptions& display,

@@ -141,7 +141,7 @@ class TextureOutput final : public WindowOutput {
     const Viewport viewport = fit_viewport(width, height, band);
     const SDL_Rect from{0, static_cast<int>(band.first_row), kWidth,
                         static_cast<int>(band.row_count)};
-    const SDL_Rect to{viewport.left, viewport.top, viewport.width(), viewport.height()};
+    const SDL_Rect to{viewport.left, viewport.top, viewport.width, viewport.height};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, &from, &to);

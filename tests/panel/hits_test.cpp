@@ -105,7 +105,7 @@ TEST(PanelHits, ThroughTheWindowsScaleAndCentring) {
       }
     }
     EXPECT_EQ(panel_target_under(v, v.left - 1, window_y(150, 0)), std::nullopt);
-    EXPECT_EQ(panel_target_under(v, window_x(392, 0), v.top + v.height()), std::nullopt);
+    EXPECT_EQ(panel_target_under(v, window_x(392, 0), v.top + v.height), std::nullopt);
   }
 }
 

@@ -396,11 +396,11 @@ TEST_F(WindowOffscreen, FullScreenShowsTheBandAloneCentredAtTheLargestScale) {
     };
     for (int y = 0; y < height; ++y) {
       const int band_row = (y - v.top) / v.scale;
-      const bool in_picture = y >= v.top && y < v.top + v.height();
+      const bool in_picture = y >= v.top && y < v.top + v.height;
       const std::uint32_t expected =
           in_picture ? ((kDrawnBand.first_row + static_cast<unsigned>(band_row)) % 256) * 0x010101u
                      : 0;
-      ASSERT_EQ(at(v.left + v.width() / 2, y), expected) << present << ", window row " << y;
+      ASSERT_EQ(at(v.left + v.width / 2, y), expected) << present << ", window row " << y;
       if (v.left > 0) {
         ASSERT_EQ(at(v.left - 1, y), 0u) << present << ", left of the picture, row " << y;
       }
