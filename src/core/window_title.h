@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 namespace q47 {
@@ -21,6 +22,8 @@ class WindowTitle {
   // "SCR_1F.BMP saved · q47term · /dev/ttyS0 · connected" while the notice lasts, the base alone
   // after.
   std::string text(Time now) const;
+  // The notice while it lasts.
+  std::optional<std::string> notice(Time now) const;
 
  private:
   std::string base_;
