@@ -47,7 +47,7 @@ CommandLine read_command_line(int argc, const char* const argv[]) {
 }
 
 std::string help_text() {
-  return "Usage: q47term [--fullscreen] [PORT]\n"
+  return "Usage: q47term [--fullscreen] [--scale whole|fit] [PORT]\n"
          "The operator terminal of the Q47 grinding-machine controller: the controller's screen\n"
          "beside an emulated operator panel, over a serial line at 115200 baud, 8E1.\n"
          "\n"
@@ -55,6 +55,8 @@ std::string help_text() {
          "\n"
          "Options:\n"
          "      --fullscreen  borderless full screen on the current display\n"
+         "      --scale MODE  whole: the picture at the largest whole multiple that fits (the\n"
+         "                    default); fit: as large as the window allows, its aspect kept\n"
          "  -h, --help        print this help and exit\n"
          "      --version     print the version and exit\n"
          "\n"
@@ -71,6 +73,8 @@ std::string help_text() {
          "  Q47_RECORD     file to record every received byte into, with its time, readable\n"
          "                 by its owner only (replayed by q47sim --replay)\n"
          "  Q47_STATS      1: print one line of link counters on standard error at the end\n"
+         "  Q47_SCALE      whole or fit, as --scale (which wins)\n"
+         "  Q47_NAME       the machine's name, shown in the status strip below the picture\n"
          "\n"
          "Files:\n"
          "  Q47CLCD.CFG    the switch position, in the current directory: read at start,\n"

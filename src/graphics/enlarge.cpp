@@ -158,6 +158,20 @@ AreaRect SharpBilinear::enlarge_rows(std::span<const std::uint32_t, kPagePixels>
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+AreaRect copy_pixels(std::span<const std::uint32_t> pixels, AreaRect place, const PixelArea& area) {
+  if (place.empty() || pixels.size() < static_cast<std::size_t>(place.width) * place.height)
+    return {};
+  const int x0 = std::max(place.x, 0), x1 = std::min(place.x + place.width, area.width);
+  const int y0 = std::max(place.y, 0), y1 = std::min(place.y + place.height, area.height);
+  if (x0 >= x1 || y0 >= y1) return {};
+  for (int y = y0; y < y1; ++y)
+    std::memcpy(
+        area.pixels + static_cast<std::ptrdiff_t>(y) * area.pitch + x0,
+        pixels.data() + static_cast<std::size_t>(y - place.y) * place.width + (x0 - place.x),
+        sizeof(std::uint32_t) * static_cast<std::size_t>(x1 - x0));
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 void clear_area(const PixelArea& area) {
   for (int y = 0; y < area.height; ++y)
     std::fill_n(area.pixels + static_cast<std::ptrdiff_t>(y) * area.pitch, area.width, kOpaque);

@@ -72,6 +72,10 @@ class SharpBilinear {
   Line lines_[2];  // the last two page rows scaled across, for the rows between them
 };
 
+// Copies `pixels` (place.width x place.height) to their place in the area, clipped; returns
+// the part of the area written.
+AreaRect copy_pixels(std::span<const std::uint32_t> pixels, AreaRect place, const PixelArea& area);
+
 // The whole area black and opaque.
 void clear_area(const PixelArea& area);
 

@@ -48,11 +48,25 @@ void wait_until(FramePacer::Time deadline) {
   }
 }
 
+// The scale the command line asks for, else Q47_SCALE's, else whole multiples.
+DisplayOptions with_scale_from_environment(DisplayOptions display) {
+  if (display.scale) return display;
+  const char* value = std::getenv("Q47_SCALE");
+  display.scale = scale_mode_named(value);
+  if (!display.scale && value != nullptr && *value != '\0')
+    std::fprintf(stderr, "%s: Q47_SCALE=%s is not whole or fit; whole multiples it is\n",
+                 kProgramName, value);
+  return display;
+}
+
 }  // namespace
 
 TerminalApp::TerminalApp() : presenter_(PALETTE), pixels_(kPagePixels) {
   const char* stats = std::getenv("Q47_STATS");
   title_with_rates_ = stats != nullptr && std::strcmp(stats, "1") == 0;
+  // The machine's name for the status strip.
+  const char* name = std::getenv("Q47_NAME");
+  machine_name_ = name != nullptr ? name : "";
 }
 
 TerminalApp::~TerminalApp() = default;
@@ -76,7 +90,7 @@ void TerminalApp::report(const FileNotice& notice) {
 GraphStart TerminalApp::init_graph(const DisplayOptions& display) {
   if (InitGraph() != 0) return GraphStart::kNoMemory;
   std::string error;
-  window_ = Window::open(kProgramName, display, error);
+  window_ = Window::open(kProgramName, with_scale_from_environment(display), error);
   if (!window_) {
     std::fprintf(stderr, "%s: cannot open the window: %s\n", kProgramName, error.c_str());
     CloseGraph();
@@ -102,8 +116,8 @@ void TerminalApp::init_com(int port) {
 void TerminalApp::update_title(FramePacer::Time now) {
   if (!link_monitor_) return;
   if (link_monitor_->due(now)) {
-    const LinkStatus status = link_monitor_->update(now, link_stats(), link_device_problem());
-    window_title_.set_base(terminal_title(status, title_with_rates_));
+    link_status_ = link_monitor_->update(now, link_stats(), link_device_problem());
+    window_title_.set_base(terminal_title(*link_status_, title_with_rates_));
   }
   std::string title = window_title_.text(now);
   if (title == shown_title_) return;
@@ -159,12 +173,20 @@ void TerminalApp::print_line(const char* text) {
 
 void TerminalApp::print_error_line(const char* text) { std::fprintf(stderr, "%s\n", text); }
 
+StripLines TerminalApp::strip_lines(FramePacer::Time now) const {
+  if (!link_status_) return {};
+  return status_strip_lines(
+      {machine_name_, *link_status_, window_title_.notice(now), keys_hint_.shown(now)});
+}
+
 bool TerminalApp::present_page() {
   const std::vector<PageBand> changed = changed_rows_.since_last(VMEM);
-  if (changed.empty()) return false;
+  StripLines strip = strip_lines(monotonic_now());
+  if (changed.empty() && strip == shown_strip_) return false;
   const std::span<std::uint32_t, kPagePixels> page(pixels_.data(), kPagePixels);
   for (const PageBand& run : changed) presenter_.convert(page, run.first_row, run.row_count);
-  window_->show(page, changed);
+  window_->show(page, changed, strip);
+  shown_strip_ = std::move(strip);
   return true;
 }
 
@@ -177,6 +199,7 @@ PassStart TerminalApp::await_pass() {
   }
   wait_until(pacer_.next_start(monotonic_now(), presented && window_->has_vsync()));
   const WindowEvents events = window_->pump_events();
+  if (events.keys_used) keys_hint_.used(monotonic_now());
   update_title(monotonic_now());
   if (events.needs_redraw) changed_rows_.mark_all();
   return events.close_requested || end_signal_received() ? PassStart::kEndRequested
