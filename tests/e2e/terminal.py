@@ -2,8 +2,9 @@
 
 The test holds the master end of the line and feeds "U" frames every 50 ms; it drives the
 window with xdotool and reads back the panel-state messages, the screenshot, the window's
-picture, the window's title and the configuration file. Five runs: ended by ESC, by closing
-the window and by SIGTERM; one driven by the mouse on the drawn panel; one in full screen.
+picture, the window's title and the configuration file. Runs: ended by ESC, by closing the
+window and by SIGTERM; one driven by the mouse on the drawn panel; in full screen; the picture
+fitted to the window, with the status strip below it.
 With --scales (on a screen of at least 2000 x 1500): the window resized to scales 1, 2 and 3 on
 each way of presenting, every pixel of it checked.
 """
@@ -132,7 +133,8 @@ def wait_for_title(window, condition, timeout=TIMEOUT_S):
 
 class Terminal:
     def __init__(self, line, *args, **environment):
-        env = dict(os.environ, Q47_COM1=line.path, Q47_STATS="1", **environment)
+        env = dict(os.environ, Q47_COM1=line.path, Q47_STATS="1")
+        env.update(environment)
         env.pop("Q47_COM2", None)
         self.process = subprocess.Popen([PROGRAM, *args], cwd=WORK, env=env, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE)
@@ -524,6 +526,116 @@ def run_with_the_mouse():
     line.close()
 
 
+NAME = "Bruska 3"
+STRIP_KEYS = "Left/Right or M/K: switch   F5: screenshot   F11: full screen   Esc: quit"
+STRIP = os.path.join(os.path.dirname(PROGRAM), "q47strip")
+
+
+def fit_placement(width, height):
+    """The fitted band's width, height and top-left window pixel: the window's width or height
+    filled, the aspect kept (the whole multiple where the window is smaller than the band)."""
+    scale = max(1, min(width // PAGE_WIDTH, height // BAND_ROWS))
+    w, h = PAGE_WIDTH * scale, BAND_ROWS * scale
+    if w <= width and h <= height:
+        if width * BAND_ROWS <= height * PAGE_WIDTH:
+            w, h = width, (width * BAND_ROWS + PAGE_WIDTH // 2) // PAGE_WIDTH
+        else:
+            w, h = (height * PAGE_WIDTH + BAND_ROWS // 2) // BAND_ROWS, height
+    return w, h, (width - w) // 2, (height - h) // 2
+
+
+def fit_pixel(width, height, x, y):
+    """The window pixel at the centre of page pixel (x, y) in a fitted picture."""
+    w, h, left, top = fit_placement(width, height)
+    return left + int((x + 0.5) * w / PAGE_WIDTH), top + int((y - BAND_TOP + 0.5) * h / BAND_ROWS)
+
+
+def expected_strip(width, height, lines):
+    """The strip's place and rows of (r, g, b) for `lines` (TONE:TEXT each) in a fitted window
+    of that size, as the terminal's own drawing makes them (build/q47strip)."""
+    out = subprocess.run([STRIP, str(width), str(height), "fit", *lines], capture_output=True).stdout
+    head, _, data = out.partition(b"\n")
+    x, y, w, h, scale = map(int, head.split())
+    pixels = struct.unpack("<%dI" % (w * h), data)
+    rows = [[((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) for p in pixels[r * w:(r + 1) * w]] for r in range(h)]
+    return (x, y, w, h, scale), rows
+
+
+def strip_shows(picture, lines):
+    """Whether a window picture shows the strip of those lines, every pixel of it."""
+    width, height, rows = picture
+    (x, y, w, h, scale), want = expected_strip(width, height, lines)
+    return scale > 0 and all(rows[y + r][x:x + w] == want[r] for r in range(h))
+
+
+class NoDevice:
+    """A serial device that is not there."""
+    path = os.path.join(WORK, "no-such-device")
+
+
+def run_with_the_status_strip(present):
+    """The picture fitted to a window taller than the band, the status strip below it: the
+    device's problem, "connected" and the saved screenshot, each checked on every pixel of the
+    strip; the keys' hint until a key is used; the pointer on the fitted picture's keys."""
+    size = (1100, 700)  # the band 1.72 times, the strip at scale 1 below it
+
+    def fitted(term):
+        xdo("windowsize", "--sync", term.window, *map(str, size))
+        xdo("windowmove", "--sync", term.window, "0", "0")
+
+    def check_strip(term, lines, what):
+        picture = picture_when(term.window, lambda p: p[:2] == size and strip_shows(p, lines))
+        check(picture[:2] == size and strip_shows(picture, lines), present + ": the strip shows " + what)
+        if not strip_shows(picture, lines):
+            (x, y, w, h, _), want = expected_strip(*size, lines)
+            print("      strip rows that differ:", [r for r in range(h) if picture[2][y + r][x:x + w] != want[r]])
+        return picture
+
+    settings = dict(Q47_NAME=NAME, Q47_STATS="0", Q47_PRESENT=present)
+    term = Terminal(NoDevice, "--scale", "fit", **settings)
+    fitted(term)
+    prefix, suffix = "q47term · %s · " % NoDevice.path, " · " + KEYS_HINT
+    title = wait_for_title(term.window, lambda t: t.startswith(prefix) and t.endswith(suffix))
+    problem = title[len(prefix):-len(suffix)] if title.endswith(suffix) else "?"
+    check_strip(term, ["warning:%s   %s   %s" % (NAME, NoDevice.path, problem), "", "quiet:" + STRIP_KEYS],
+                "the device's problem as the title says it (%s), and the keys" % problem)
+    term.key("key", "Escape")
+    check(term.finish()[0] == 0, present + ", without a device: ESC ends with status 0")
+
+    line = Line()
+    term = Terminal(line, "--scale", "fit", **settings)
+    fitted(term)
+    check(wait_for(line.messages), present + ": the terminal talks on the line")  # frames follow
+    status = "good:%s   %s   connected" % (NAME, line.path)
+    check_strip(term, [status, "", "quiet:" + STRIP_KEYS], "connected, and the keys")
+
+    at = len(line.messages())
+    x, y = fit_pixel(*size, *F1_KEY)
+    xdo("mousemove", "--window", term.window, str(x), str(y))
+    term.key("mousedown", "1")
+    at = line.wait_for([b"l\x00"], after=at)
+    check(at is not None, present + ": a button press on the fitted F1 sends l 0")
+    term.key("mouseup", "1")
+    check(line.wait_for([b"L\x00"], after=at or 0) is not None, "its release sends L 0")
+    check_strip(term, [status, "", ""], "no keys' hint once a key was used")
+
+    bmp_name = os.path.join(WORK, "SCR_%02X.BMP" % MODE)
+    term.key("key", "F5")
+    picture = check_strip(term, [status, "plain:SCR_%02X.BMP saved" % MODE, ""], "the saved screenshot")
+    wait_for(lambda: os.path.exists(bmp_name))
+    if os.path.exists(bmp_name):
+        with open(bmp_name, "rb") as f:
+            bmp = f.read()
+        os.remove(bmp_name)
+        width, height, rows = picture
+        differ = sum(nearest_colour(rows[wy][wx]) != colour for wx, wy, colour in
+                     ((*fit_pixel(width, height, x, y), colour) for x, y, colour in bmp_pixels(bmp)))
+        check(differ == 0, present + ": the fitted picture shows the screenshot's page (%d pixels differ)" % differ)
+    term.key("key", "Escape")
+    check(term.finish()[0] == 0, present + ": ESC ends the fitted run with status 0")
+    line.close()
+
+
 def run_in_full_screen(with_manager):
     """Full screen on X is a window manager's work; without one (an X server started for the
     terminal alone) the terminal still covers the screen."""
@@ -582,7 +694,8 @@ if SCALES:
     runs = [lambda: run_at_scales("surface"), lambda: run_at_scales("texture")]
 else:
     runs = [run_ended_by_escape, run_ended_by_closing_the_window, run_ended_by_sigterm, run_with_the_mouse,
-            lambda: run_in_full_screen(with_manager=False), lambda: run_in_full_screen(with_manager=True)]
+            lambda: run_in_full_screen(with_manager=False), lambda: run_in_full_screen(with_manager=True),
+            lambda: run_with_the_status_strip("surface"), lambda: run_with_the_status_strip("texture")]
 for run in runs:
     try:
         run()
