@@ -9,11 +9,14 @@
 // key and pointer event and any end signal that arrived meanwhile. Once a second it puts the
 // link's status into the window's title (core/link_status.h), with the rates when Q47_STATS=1.
 // Each pass it computes the machine's state (core/machine_state.h) and publishes it to the
-// threads that serve it. With `Q47_VIEW` set, the remote view (view_server.h) runs while the link
-// does, and each page that was shown is also published to it. With `Q47_MTCONNECT` or `Q47_SHDR`
-// set, the MTConnect servers (mtconnect_server.h) run while the link does. The app owns the real
-// ports: the clock, the serial link with the recorder as its observer, the window, the files and
-// the view's link source.
+// threads that serve it. The status strip below the picture (core/status_strip.h) says the same
+// as the title with the machine's name (Q47_NAME), the latest notice and, while no key was used
+// for a minute, the keys. Q47_SCALE chooses the scale where the command line does not.
+// With `Q47_VIEW` set, the remote view (view_server.h) runs while the link does, and each page
+// that was shown is also published to it. With `Q47_MTCONNECT` or `Q47_SHDR` set, the MTConnect
+// servers (mtconnect_server.h) run while the link does. The app owns the real ports: the clock,
+// the serial link with the recorder as its observer, the window, the files and the view's link
+// source.
 #pragma once
 
 #include <memory>
@@ -25,6 +28,7 @@
 #include "core/link_status.h"
 #include "core/machine_state.h"
 #include "core/machine_state_slot.h"
+#include "core/status_strip.h"
 #include "core/terminal.h"
 #include "core/view_picture.h"
 #include "core/view_status.h"
@@ -88,6 +92,8 @@ class TerminalApp : public TerminalPorts, private ViewLinkSource {
   void update_title(MonoTime now);
   // The machine's state after this pass, into the slot the serving threads read.
   void publish_machine_state(MonoTime now);
+  // What the status strip says now.
+  StripLines strip_lines(MonoTime now) const;
   // Starts the remote view as `Q47_VIEW` and `Q47_VIEW_TOKEN` ask, or says why it stays off.
   void start_view_from_environment();
   // Starts the MTConnect agent and the SHDR adapter as `Q47_MTCONNECT` and `Q47_SHDR` ask, or
@@ -107,13 +113,15 @@ class TerminalApp : public TerminalPorts, private ViewLinkSource {
   FramePacer pacer_;
   std::string device_;
   std::optional<LinkMonitor> link_monitor_;
-  LinkStatus link_status_;  // the monitor's latest
   MachineName machine_name_;
   MachineStateTracker machine_tracker_{""};
   MachineStateSlot machine_states_;
   bool stats_on_ = false;
   WindowTitle window_title_;
   std::string shown_title_;
+  std::optional<LinkStatus> link_status_;  // the monitor's latest
+  KeysHint keys_hint_;
+  StripLines shown_strip_;
   std::optional<LineErrorCounts> line_errors_;
   ChangedRows changed_rows_;           // against the page as last presented
   std::vector<std::uint32_t> pixels_;  // XRGB8888 of that page
