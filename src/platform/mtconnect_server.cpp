@@ -30,14 +30,11 @@ namespace http = beast::http;
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
 using beast::error_code;
-using SteadyClock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;  // the sample period's timer
 
 constexpr auto kLinger = std::chrono::seconds(1);
 
 std::string_view view(beast::string_view text) { return {text.data(), text.size()}; }
-
-MonoTime mono_now() { return SteadyClock::now().time_since_epoch(); }
-WallTime wall_now() { return std::chrono::system_clock::now(); }
 
 // The fields every reply of the agent has, as the reference agent sends them.
 constexpr const char* kServer = "q47term";
@@ -55,7 +52,8 @@ class ShdrConnection;
 
 class MtconnectServer::Impl {
  public:
-  Impl(const MtconnectSetup& setup, const MachineStateSlot& states, const ViewLimits& limits);
+  Impl(const MtconnectSetup& setup, const MachineStateSlot& states, const Clock& clock,
+       const ViewLimits& limits);
   ~Impl() {
     ioc_.stop();
     if (thread_.joinable()) thread_.join();
@@ -70,6 +68,11 @@ class MtconnectServer::Impl {
   const ViewLimits& limits() const { return limits_; }
   MtcAgent agent() const { return {info_, setup_.device, buffer_}; }
   const MtcValues& values() const { return values_; }
+  MonoTime mono_now() const { return clock_.now(); }
+  WallTime wall_now() const {
+    return wall_time(clock_.now(), snapshot_.generation != 0 ? snapshot_.wall_minus_mono
+                                                             : setup_.wall_minus_mono);
+  }
   void add_stream(const std::shared_ptr<AgentConnection>& stream) { streams_.push_back(stream); }
 
  private:
@@ -78,6 +81,7 @@ class MtconnectServer::Impl {
 
   const MtconnectSetup setup_;
   const MachineStateSlot& states_;
+  const Clock& clock_;
   const ViewLimits limits_;
   const WallTime start_;
   MtcAgentInfo info_;
@@ -153,7 +157,7 @@ void AgentConnection::on_request(error_code error) {
   if (error) {
     if (request_malformed(error)) {
       response_.body().clear();
-      append_error_document(response_.body(), server_.agent().info, wall_now(),
+      append_error_document(response_.body(), server_.agent().info, server_.wall_now(),
                             MtcErrorCode::kInvalidRequest, "the request is malformed");
       send(400, false);
     }
@@ -162,8 +166,9 @@ void AgentConnection::on_request(error_code error) {
   const ViewRequest& request = parser_->get();
   const bool keep_alive = request.keep_alive();
   response_.body().clear();
-  const MtcAnswer answer = answer_mtc_request(response_.body(), view(request.method_string()),
-                                              view(request.target()), server_.agent(), wall_now());
+  const MtcAnswer answer =
+      answer_mtc_request(response_.body(), view(request.method_string()), view(request.target()),
+                         server_.agent(), server_.wall_now());
   if (answer.stream) {
     start_stream(*answer.stream);
     return;
@@ -211,7 +216,7 @@ void AgentConnection::drain() {
 }
 
 void AgentConnection::start_stream(const MtcStreamPlan& plan) {
-  sample_stream_.emplace(plan, mono_now());
+  sample_stream_.emplace(plan, server_.mono_now());
   chunk_ = "HTTP/1.1 200 OK\r\nServer: ";
   chunk_ += kServer;
   chunk_ += "\r\nContent-Type: ";
@@ -240,7 +245,7 @@ void AgentConnection::offer_part() {
   if (writing_ || ended_) return;
   document_.clear();
   const MtcSampleStream::Part part =
-      sample_stream_->next(document_, mono_now(), server_.agent(), wall_now());
+      sample_stream_->next(document_, server_.mono_now(), server_.agent(), server_.wall_now());
   if (part == MtcSampleStream::Part::kNone && chunk_.empty()) return;
   if (part != MtcSampleStream::Part::kNone) append_stream_chunk(chunk_, document_);
   const bool last = part == MtcSampleStream::Part::kFallenBehind;
@@ -263,9 +268,8 @@ void AgentConnection::offer_part() {
 // ---- the SHDR connections
 
 // An agent connected to the adapter: the whole state first, then the changes; its PINGs are
-// answered. Lines wait in one queue of at most kShdrQueueBytes while a write is on its way; a
-// client that lets it grow beyond that, or does not take a write within the write time, is
-// closed (the agent reconnects and gets the whole state again).
+// answered. Lines wait in an ShdrOutbox while a write is on its way; a client that lets it fill,
+// or does not take a write within the write time, is closed.
 class ShdrConnection : public std::enable_shared_from_this<ShdrConnection> {
  public:
   ShdrConnection(tcp::socket socket, std::unique_ptr<ConnectionTicket> ticket,
@@ -274,7 +278,7 @@ class ShdrConnection : public std::enable_shared_from_this<ShdrConnection> {
 
   void start() {
     std::string snapshot;
-    append_shdr_snapshot(snapshot, mtc_timestamp(wall_now()), server_.values());
+    append_shdr_snapshot(snapshot, mtc_timestamp(server_.wall_now()), server_.values());
     send(snapshot);
     read();
   }
@@ -293,7 +297,7 @@ class ShdrConnection : public std::enable_shared_from_this<ShdrConnection> {
   std::unique_ptr<ConnectionTicket> ticket_;
   MtconnectServer::Impl& server_;
   ShdrInput input_;
-  std::string waiting_;
+  ShdrOutbox outbox_;
   std::string sending_;
   std::string replies_;
   bool writing_ = false;
@@ -303,17 +307,15 @@ class ShdrConnection : public std::enable_shared_from_this<ShdrConnection> {
 
 void ShdrConnection::send(std::string_view lines) {
   if (closed_) return;
-  if (waiting_.size() + lines.size() > kShdrQueueBytes) {
+  if (!outbox_.add(lines)) {
     close();
     return;
   }
-  waiting_ += lines;
   if (!writing_) flush();
 }
 
 void ShdrConnection::flush() {
-  std::swap(sending_, waiting_);
-  waiting_.clear();
+  outbox_.take(sending_);
   writing_ = true;
   stream_.expires_after(server_.limits().write_time);
   net::async_write(stream_, net::buffer(sending_),
@@ -321,7 +323,7 @@ void ShdrConnection::flush() {
                      self->writing_ = false;
                      if (error) {
                        self->close();
-                     } else if (!self->waiting_.empty() && !self->closed_) {
+                     } else if (!self->outbox_.empty() && !self->closed_) {
                        self->flush();
                      }
                    });
@@ -345,11 +347,12 @@ void ShdrConnection::read() {
 // ---- the server
 
 MtconnectServer::Impl::Impl(const MtconnectSetup& setup, const MachineStateSlot& states,
-                            const ViewLimits& limits)
+                            const Clock& clock, const ViewLimits& limits)
     : setup_(setup),
       states_(states),
+      clock_(clock),
       limits_(limits),
-      start_(wall_now()),
+      start_(wall_time(clock.now(), setup.wall_minus_mono)),
       buffer_(kMtcBufferSize, start_) {
   info_.sender = setup_.sender;
   // A new number at every start, as the standard asks: the start in milliseconds.
@@ -447,8 +450,9 @@ MtconnectServer::~MtconnectServer() = default;
 
 Result<std::unique_ptr<MtconnectServer>> MtconnectServer::start(const MtconnectSetup& setup,
                                                                 const MachineStateSlot& states,
+                                                                const Clock& clock,
                                                                 const ViewLimits& limits) {
-  auto impl = std::make_unique<Impl>(setup, states, limits);
+  auto impl = std::make_unique<Impl>(setup, states, clock, limits);
   if (Status listening = impl->listen(); !listening) return listening.error();
   impl->start_thread();
   return std::unique_ptr<MtconnectServer>(new MtconnectServer(std::move(impl)));

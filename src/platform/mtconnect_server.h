@@ -9,8 +9,8 @@
 // controller, and the display loop never waits for it. Requests live within the view's limits
 // (ViewLimits) and connections are admitted by the shared listener (tcp_listener.h). A stream
 // or SHDR connection whose client does not take its data in time is closed: an SHDR client
-// whose unsent lines would exceed kShdrQueueBytes, and any write that has not left within
-// ViewLimits::write_time.
+// whose unsent lines would overfill its ShdrOutbox (core/shdr.h), and any write that has not left
+// within ViewLimits::write_time.
 #pragma once
 
 #include <chrono>
@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "common/clock.h"
 #include "common/result.h"
 #include "core/machine_state_slot.h"
 #include "core/mtconnect_documents.h"
@@ -33,18 +34,21 @@ struct MtconnectSetup {
   std::optional<ListenAddress> shdr;
   MtcDevice device;
   std::string sender;  // the host's name, in every document's Header
+  // The wall clock's offset from the server's clock at the start; the states published later
+  // bring their own.
+  std::chrono::nanoseconds wall_minus_mono{};
 };
 
 // How often the state is taken from the slot: as often as the controller's status frames come.
 inline constexpr std::chrono::milliseconds kMtcSamplePeriod{50};
-// The most an SHDR connection may have waiting to be sent.
-inline constexpr std::size_t kShdrQueueBytes = 64 * 1024;
 
 class MtconnectServer {
  public:
-  // Listens as `setup` asks (port 0: a free one) and starts the thread.
+  // Listens as `setup` asks (port 0: a free one) and starts the thread. The streams' and the
+  // documents' times are on `clock`, which must outlive the server.
   static Result<std::unique_ptr<MtconnectServer>> start(const MtconnectSetup& setup,
                                                         const MachineStateSlot& states,
+                                                        const Clock& clock,
                                                         const ViewLimits& limits = {});
   ~MtconnectServer();  // stops the thread and closes every connection
   MtconnectServer(const MtconnectServer&) = delete;

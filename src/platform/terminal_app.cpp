@@ -155,7 +155,9 @@ void TerminalApp::start_mtconnect_from_environment() {
   setup.device = mtc_device(name, name);
   setup.device.uuid = mtc_device_uuid(read_setting("Q47_MTCONNECT_UUID"), installation_id(), name);
   setup.sender = host_name();
-  Result<std::unique_ptr<MtconnectServer>> server = MtconnectServer::start(setup, machine_states_);
+  setup.wall_minus_mono = wall_minus_monotonic();
+  Result<std::unique_ptr<MtconnectServer>> server =
+      MtconnectServer::start(setup, machine_states_, clock_);
   if (!server) {
     q47::report(server.error().reason + "; MTConnect stays off");
     return;
