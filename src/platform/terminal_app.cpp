@@ -173,7 +173,7 @@ void TerminalApp::print_line(const char* text) {
 
 void TerminalApp::print_error_line(const char* text) { q47::report(text); }
 
-StripLines TerminalApp::strip_lines(FramePacer::Time now) const {
+StripLines TerminalApp::strip_lines(MonoTime now) const {
   if (!link_status_) return {};
   return status_strip_lines(
       {machine_name_, *link_status_, window_title_.notice(now), keys_hint_.shown(now)});
