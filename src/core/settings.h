@@ -33,10 +33,13 @@ inline constexpr Setting kSettings[] = {
     {"Q47_VIEW_TOKEN", "",
      "the token every request of the remote view must carry (at least 16 letters, digits or "
      "-._~), needed on any address but loopback"},
-    {"Q47_NAME", "",
-     "the machine's name, as the remote view, the fleet page and the window's title show it; "
-     "unset: the host's name (not in the title then)"},
     {"Q47_PRESENT", "auto", "how pictures reach the screen: surface, texture or auto"},
+    {"Q47_SCALE", "whole",
+     "whole: the picture at the largest whole multiple that fits; fit: as large as the window "
+     "allows, its aspect kept (--scale wins)"},
+    {"Q47_NAME", "",
+     "the machine's name, shown in the status strip below the picture, in the title, by the "
+     "remote view and its fleet page; unset: the view names the machine by its host's name"},
     {"SDL_VIDEODRIVER", "",
      "SDL's video driver, e.g. x11, wayland, kmsdrm (the console service sets kmsdrm) or "
      "offscreen; unset: SDL chooses"},
