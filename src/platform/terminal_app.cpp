@@ -134,10 +134,9 @@ void TerminalApp::start_view_from_environment() {
 }
 
 void TerminalApp::publish_machine_state(MonoTime now) {
-  static const LinkStatus kNoStatusYet;
-  machine_states_.publish(
-      machine_tracker_.update(now, DATA3, link_status_ ? *link_status_ : kNoStatusYet),
-      wall_minus_monotonic());
+  const MachineState& state = link_status_ ? machine_tracker_.update(now, DATA3, *link_status_)
+                                           : machine_tracker_.update(now, DATA3, LinkStatus{});
+  machine_states_.publish(state, wall_minus_monotonic());
 }
 
 LinkStats TerminalApp::stats() const { return link_stats(); }
