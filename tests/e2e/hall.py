@@ -3,7 +3,7 @@
 Six terminals fed by six simulators, each named (Q47_NAME) and with its view on loopback behind
 a token: one at work, one in alarm (ERROD 5), one with a warning (ERROD 116), one whose
 controller falls silent, one that the fleet page asks with a wrong token, and one that is
-stopped during the test. Checks:
+stopped during the test; the fleet page lists that one also without a token. Checks:
 - the window's title starts with the machine's name;
 - each machine's page: its name in the title and the heading, the screen in words, and the
   banner in the condition's colour (error red, warning amber, the lost link grey) with the code,
@@ -149,10 +149,10 @@ def check_fleet(browser, machines, dead_port):
     running, error, warning, silent, refused, stopped = machines
     entries = [error.entry(), warning.entry(), silent.entry(), refused.entry(token="wrong-token-0123456789"),
                stopped.entry(), f"http://127.0.0.1:{dead_port}", running.entry("localhost"),
-               error.entry("localhost"), warning.entry("localhost"), silent.entry("localhost"),
+               error.entry("localhost"), warning.entry("localhost"), f"http://localhost:{refused.port}",
                stopped.entry("localhost"), "http://bad host:1"]
     expected = ["running", "error", "warning", "nodata", "refused", "running", "unreachable", "running",
-                "error", "warning", "nodata", "running", "mistyped"]
+                "error", "warning", "refused", "running", "mistyped"]
     page = browser.page(1920, 1080)
     page.go(running.page_url("/fleet") + "&t=" + ",".join(entries))
     ids = [f"terminal{i}" for i in range(len(expected))]
@@ -176,12 +176,15 @@ def check_fleet(browser, machines, dead_port):
     summary = page.js("document.getElementById('summary').textContent")
     check(summary == "8 of 12 need attention · 1 entry is not an address", f"fleet: the summary {summary!r}")
     names = page.js("[...document.querySelectorAll('.tile .name')].map((n) => n.textContent)")
-    check(names[0] == running.name and names[1] == error.name and names[12] == "http://bad host:1",
+    check(names[0] == running.name and names[1] == error.name and names[4] == f"127.0.0.1:{refused.port}"
+          and names[12] == "http://bad host:1",
           f"fleet: the tiles are named by their machines: {names}")
     check(page.js("document.getElementById('terminal1').innerText").find("ERROR 6a: Chyba programu (wdog)") >= 0,
           "fleet: the error tile says the controller's text")
     check(page.js("document.getElementById('terminal4').innerText").find("token was refused") >= 0,
           "fleet: the refused tile says so")
+    check(page.js("document.getElementById('terminal10').innerText").find("needs a token") >= 0,
+          "fleet: the tile of an entry without the token says it needs one")
     dimmed = page.js("[...document.querySelectorAll('.tile')].map((t) =>"
                      " getComputedStyle(t.querySelector('img')).opacity === '1' ? 'live' : 'dim')")
     check(dimmed == ["dim" if kind in ("nodata", "unreachable", "refused", "mistyped") else "live" for kind in expected],
