@@ -33,9 +33,6 @@ inline constexpr Setting kSettings[] = {
     {"Q47_VIEW_TOKEN", "",
      "the token every request of the remote view must carry (at least 16 letters, digits or "
      "-._~), needed on any address but loopback"},
-    {"Q47_NAME", "",
-     "the machine's name, as the remote view, the fleet page, the window's title and MTConnect "
-     "show it; unset: the host's name (not in the title then)"},
     {"Q47_MTCONNECT", "",
      "ADDRESS:PORT on which the terminal serves the machine's data as an MTConnect agent, e.g. "
      "0.0.0.0:5000 (read-only, without authentication); unset: no agent"},
@@ -50,7 +47,9 @@ inline constexpr Setting kSettings[] = {
      "whole: the picture at the largest whole multiple that fits; fit: as large as the window "
      "allows, its aspect kept (--scale wins)"},
     {"Q47_NAME", "",
-     "the machine's name, shown in the status strip below the picture and in the title"},
+     "the machine's name, shown in the status strip below the picture, in the title, by the "
+     "remote view and its fleet page, and MTConnect; unset: the view and MTConnect name the "
+     "machine by its host's name"},
     {"SDL_VIDEODRIVER", "",
      "SDL's video driver, e.g. x11, wayland, kmsdrm (the console service sets kmsdrm) or "
      "offscreen; unset: SDL chooses"},

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "common/clock.h"
 #include "core/link_status.h"
 #include "graphics/status_strip.h"
 
@@ -29,14 +30,13 @@ StripLines status_strip_lines(const StripFacts& facts);
 // Whether the keys are worth a hint: until a key or pointer is used, and again a minute after.
 class KeysHint {
  public:
-  using Time = std::chrono::nanoseconds;  // on any monotonic clock
-  static constexpr Time kQuiet = std::chrono::minutes(1);
+  static constexpr MonoTime kQuiet = std::chrono::minutes(1);
 
-  void used(Time now) { last_use_ = now; }
-  bool shown(Time now) const { return !last_use_ || now - *last_use_ >= kQuiet; }
+  void used(MonoTime now) { last_use_ = now; }
+  bool shown(MonoTime now) const { return !last_use_ || now - *last_use_ >= kQuiet; }
 
  private:
-  std::optional<Time> last_use_;
+  std::optional<MonoTime> last_use_;
 };
 
 }  // namespace q47

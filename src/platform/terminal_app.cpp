@@ -116,8 +116,7 @@ void TerminalApp::update_title(MonoTime now) {
   if (!link_monitor_) return;
   if (link_monitor_->due(now)) {
     link_status_ = link_monitor_->update(now, link_stats(), link_.device_problem());
-    window_title_.set_base(terminal_title(*link_status_, stats_on_,
-                                          machine_name_.configured ? machine_name_.name : ""));
+    window_title_.set_base(terminal_title(*link_status_, stats_on_, configured_name()));
   }
   std::string title = window_title_.text(now);
   if (title == shown_title_) return;
@@ -181,8 +180,9 @@ int TerminalApp::print_mtconnect_devices(const std::vector<std::string>& names) 
 }
 
 void TerminalApp::publish_machine_state(MonoTime now) {
-  machine_states_.publish(machine_tracker_.update(now, DATA3, link_status_.value_or(LinkStatus{})),
-                          wall_minus_monotonic());
+  const MachineState& state = link_status_ ? machine_tracker_.update(now, DATA3, *link_status_)
+                                           : machine_tracker_.update(now, DATA3, LinkStatus{});
+  machine_states_.publish(state, wall_minus_monotonic());
 }
 
 LinkStats TerminalApp::stats() const { return link_stats(); }
@@ -228,8 +228,8 @@ void TerminalApp::print_error_line(const char* text) { q47::report(text); }
 
 StripLines TerminalApp::strip_lines(MonoTime now) const {
   if (!link_status_) return {};
-  return status_strip_lines({machine_name_.configured ? machine_name_.name : std::string(),
-                             *link_status_, window_title_.notice(now), keys_hint_.shown(now)});
+  return status_strip_lines(
+      {configured_name(), *link_status_, window_title_.notice(now), keys_hint_.shown(now)});
 }
 
 bool TerminalApp::present_page() {

@@ -90,6 +90,10 @@ class TerminalApp : public TerminalPorts, private ViewLinkSource {
   void report(const FileNotice& notice);
   // The link's status once a period, under the latest notice while it lasts.
   void update_title(MonoTime now);
+  // The machine's name where Q47_NAME sets one, else empty (the strip and the title show it).
+  std::string configured_name() const {
+    return machine_name_.configured ? machine_name_.name : std::string();
+  }
   // The machine's state after this pass, into the slot the serving threads read.
   void publish_machine_state(MonoTime now);
   // What the status strip says now.

@@ -77,7 +77,8 @@ constexpr std::string_view kNeverChanged[] = {
     // and kept for the program's life (the tests bind their own capture).
     "q47::(anonymous namespace)::program_name",
     "q47::(anonymous namespace)::report_sink",
-    // The screen of every mode byte, filled before main from the screens' constant table.
+    // The screen of every mode byte, filled before main from the screens' constant table and
+    // only read after.
     "q47::(anonymous namespace)::kScreenOfMode",
 };
 
