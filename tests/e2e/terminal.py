@@ -275,6 +275,7 @@ F1_KEY = (392, 150)                 # page pixels: the middle of the drawn F1 ke
 MARK_3 = (549, 231)                 # the mark of switch position 3
 KNOB, KNOB_LEFT = (528, 270), (460, 262)
 INDICATOR_3 = (540, 248)            # on the knob's indicator disc when turned to position 3
+MARKS_AT_30 = {0: (502, 255), 4: (554, 255)}  # towards positions 0 and 4, 30 pixels from the knob's centre
 
 
 def run_with_the_mouse(program, work):
@@ -315,6 +316,28 @@ def run_with_the_mouse(program, work):
     term.key("mouseup", "1")
     at = line.wait_for([status(0)], after=at or 0)
     check(at is not None, "dragging the knob to the left turns it to position 0 (0F 01)")
+
+    def last_status():
+        statuses = [m for m in line.messages() if m[0] == 0x0F]
+        return statuses[-1] if statuses else None
+
+    bmp_name = os.path.join(work, "SCR_%02X.BMP" % MODE)
+    for marks in ((0, 4, 0, 4, 0, 4), (0, 4, 0, 4, 0)):
+        mouse_to(*KNOB)
+        term.key("mousedown", "1")
+        moves = []
+        for mark in marks:
+            x, y = geometry().window_pixel(*window_size(term.window), *MARKS_AT_30[mark])
+            moves += ["mousemove", "--window", term.window, str(x), str(y)]
+        xdo(*moves, "mouseup", "1")  # one xdotool run: no pause between the moves
+        if os.path.exists(bmp_name):
+            os.remove(bmp_name)
+        term.key("key", "F5")  # acted on after every step the drag queued
+        wait_for(lambda: os.path.exists(bmp_name))
+        wait_for(lambda: last_status() == status(marks[-1]))
+        check(last_status() == status(marks[-1]),
+              "a fast drag through the marks %s leaves the switch at %d (last status %s)"
+              % (marks, marks[-1], last_status().hex() if last_status() else None))
 
     idle_s = 3
     display = Display()
