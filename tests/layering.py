@@ -26,7 +26,7 @@ GRAPH = {
     "sim": {"common", "link"},
     "render": {"common", "core", "graphics", "link", "panel", "screens", "sim"},
     "platform": {"common", "core", "graphics", "link", "panel", "screens", "sim"},
-    "q47term": {"core", "link", "platform"},
+    "q47term": {"common", "core", "link", "platform"},
     "q47sim": {"common", "platform", "sim"},
     "q47render": {"common", "render"},
 }
