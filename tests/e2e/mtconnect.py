@@ -139,6 +139,13 @@ def check_sample_edges(port):
           f"/sample chained by nextSequence gives every sequence from {first} to {next_ - 1} once")
     status, body = get(port, f"/sample?from={first}&count=1")
     check(status == 200 and header(body)["nextSequence"] == str(first + 1), "from=first, count=1: one observation")
+    status, body = get(port, "/current")
+    last, next_ = int(header(body)["lastSequence"]), int(header(body)["nextSequence"])
+    status, body = get(port, f"/sample?from={next_}")
+    later = [int(e.get("sequence")) for e in ET.fromstring(body).iter() if e.get("sequence")]
+    check(status == 200 and all(seq >= next_ for seq in later), "from=nextSequence: only what came after")
+    status, body = get(port, f"/current?at={last}")
+    check(status == 200 and values(body).get("avail") == "AVAILABLE", "at=lastSequence: the latest values")
     for target, code in ((f"/sample?from={first - 1}", 400), (f"/sample?from=999999999", 400),
                          (f"/sample?count={size}", 200), (f"/sample?count={size + 1}", 400),
                          ("/sample?count=0", 400), (f"/current?at={first}", 200),
