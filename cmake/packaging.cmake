@@ -21,6 +21,18 @@ add_custom_command(OUTPUT ${icon_dir}/256x256/apps/q47term.png
 add_custom_target(q47term_icons ALL DEPENDS ${icon_dir}/256x256/apps/q47term.png)
 install(DIRECTORY ${icon_dir}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 
+# The commented template of the settings file, from the table of settings, so that it lists every
+# one. Under /etc, so the package keeps it as a conffile: an edited file survives an upgrade.
+set(settings_template ${PROJECT_BINARY_DIR}/q47term.default)
+add_custom_command(OUTPUT ${settings_template}
+  COMMAND q47settings ${settings_template}
+  DEPENDS q47settings
+  COMMENT "Writing the template of the settings file"
+  VERBATIM)
+add_custom_target(q47term_settings_template ALL DEPENDS ${settings_template})
+install(FILES ${settings_template} DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR}/default
+        RENAME q47term)
+
 # The manual pages, made by help2man from the programs' --help and --version (so they cannot
 # differ), with the sections of packaging/man/<program>.h2m. The programs run at build time,
 # through the emulator in a cross build.
@@ -53,9 +65,12 @@ endif()
 
 # The console service and the user it runs as (the package's postinst runs systemd-sysusers),
 # and the desktop autostart entry, for users to copy to ~/.config/autostart/.
-# The unit goes to /usr/lib/systemd/system, where systemd and lintian look for units, and is
-# neither enabled nor started by the package: it takes tty1 from the login prompt, which only
-# a machine meant for it wants (`systemctl enable --now q47term`).
-install(FILES packaging/q47term.service DESTINATION lib/systemd/system)
+# The unit goes to Q47_SYSTEMD_UNIT_DIR: lib/systemd/system under the prefix by default; the
+# package gives /lib/systemd/system, the folder where Debian 12's dh_installsystemd finds units
+# and adds the steps that stop the service on removal and remove its enable links on purge.
+# The package neither enables nor starts it: it takes tty1 from the login prompt, which only a
+# machine meant for it wants (`systemctl enable --now q47term`).
+set(Q47_SYSTEMD_UNIT_DIR lib/systemd/system CACHE STRING "Where the console service's unit goes")
+install(FILES packaging/q47term.service DESTINATION ${Q47_SYSTEMD_UNIT_DIR})
 install(FILES packaging/q47term-sysusers.conf DESTINATION lib/sysusers.d RENAME q47term.conf)
 install(FILES packaging/q47term-autostart.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/q47term)

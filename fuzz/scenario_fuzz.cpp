@@ -1,6 +1,7 @@
-// Fuzzes the text parsers of the simulator and the renderer with arbitrary text: scenarios,
-// state files and --fault options. Besides the sanitizers, every parse must keep the promises
-// the players rely on: each error names the file and a line of the text; every step and ramp
+// Fuzzes the text parsers of the programs with arbitrary text: scenarios, state files, --fault
+// options and the terminal's settings file. Besides the sanitizers, every parse must keep the
+// promises its users rely on: each error names the file and a line of the text; every setting
+// read from the settings file is one the file may give, without a NUL byte; every step and ramp
 // takes at most a day; every byte write lies inside its record; a ramp's ends lie inside its
 // field's range. A parsed scenario is then played, and run through the whole simulator, for a
 // short stretch of virtual time.
@@ -11,6 +12,8 @@
 #include <string_view>
 #include <variant>
 
+#include "core/settings.h"
+#include "core/settings_file.h"
 #include "render/state_file.h"
 #include "sim/faults.h"
 #include "sim/player.h"
@@ -114,5 +117,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   fuzz::check_fault(text.substr(0, text.find('\n')));
+
+  const SettingsFile settings = parse_settings_file(text, "f.conf");
+  fuzz::check_errors(settings.problems, "f.conf", lines);
+  for (const SettingValue& setting : settings.settings) {
+    const Setting* known = find_setting(setting.name);
+    if (known == nullptr || !known->in_file)
+      fuzz::fail("setting the file may not give", setting.name);
+    if (setting.value.find('\0') != std::string::npos) fuzz::fail("NUL in a value", setting.name);
+  }
   return 0;
 }

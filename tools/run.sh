@@ -2,12 +2,13 @@
 # The first thing to run: installs what is missing, builds, then starts the controller simulator
 # playing the tour of all screens on a pseudo-terminal, and the terminal connected to it. The
 # simulator narrates the tour on this console and stops when the terminal ends (ESC).
-# Arguments go to the terminal. Q47_SCENARIO names another scenario; Q47_SIM_OPTIONS adds options
-# of the simulator (for example "--verbose" or "--fault badsum:10").
+# Only the two programs are built (into build/, the default preset), with 2 compile jobs unless
+# Q47_JOBS says otherwise. Arguments go to the terminal. Q47_SCENARIO names another scenario;
+# Q47_SIM_OPTIONS adds options of the simulator (for example "--verbose" or "--fault badsum:10").
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
-"$root/tools/build.sh"
+"$root/tools/build.sh" default --target q47term q47sim
 
 link=$(mktemp -u "${TMPDIR:-/tmp}/q47-line-XXXXXX")
 scenario=${Q47_SCENARIO:-$root/scenarios/tour.q47s}

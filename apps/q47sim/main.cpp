@@ -4,7 +4,6 @@
 // reports once the terminal has taken every byte, keeping the line open until it is ended.
 // --tour plays the tour that came with it (sim/options.h: tour_candidates).
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -20,6 +19,7 @@
 #include "platform/program_folder.h"
 #include "platform/signals.h"
 #include "platform/sim_line.h"
+#include "platform/system_clock.h"
 #include "sim/options.h"
 #include "sim/recording.h"
 #include "sim/runner.h"
@@ -32,18 +32,16 @@ using namespace q47::sim;
 volatile std::sig_atomic_t stop_sending = 0;
 void on_stop_sending(int) { stop_sending = 1; }
 
-class MonotonicClock : public ClockPort {
+// The log on standard output; the requests by signal.
+class ProgramPorts : public LogPort, public RequestPort {
  public:
-  std::int64_t now_us() override {
-    const auto since_boot = std::chrono::steady_clock::now().time_since_epoch();
-    return std::chrono::duration_cast<std::chrono::microseconds>(since_boot).count();
+  void log(const std::string& line) override {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
   }
+  bool end_requested() const override { return end_signal_received(); }
+  bool stop_sending_requested() const override { return stop_sending != 0; }
 };
-
-void print_line(const std::string& line) {
-  std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
-}
 
 // The path of the tour that came with this program, or nothing after saying where it looked.
 std::optional<std::string> find_tour() {
@@ -121,9 +119,9 @@ int run_program(int argc, char* argv[]) {
               line->path().c_str(), line->path().c_str(), terminal_command(argv[0]).c_str());
   if (options.wait_for_terminal) std::printf("q47sim: waiting for the terminal's first message\n");
   std::fflush(stdout);
-  MonotonicClock clock;
-  const RunnerPorts ports{*line, clock, print_line, end_signal_received,
-                          [] { return stop_sending != 0; }};
+  const SystemClock clock;
+  ProgramPorts program;
+  const RunnerPorts ports{*line, clock, program, program};
   return options.replay_path.empty() ? run_simulation(options, ports, std::move(scenario))
                                      : run_replay(options, ports, recording);
 }

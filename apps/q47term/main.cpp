@@ -7,8 +7,8 @@
 #include "core/keyboard.h"
 #include "core/terminal.h"
 #include "link/receiver.h"
+#include "platform/environment.h"
 #include "platform/link_report.h"
-#include "platform/serial_port.h"
 #include "platform/signals.h"
 #include "platform/terminal_app.h"
 
@@ -19,7 +19,7 @@ int main(int argc, char* argv[]) {
   const int status = q47::run_terminal(argc, argv, app, q47::key_queue());
   if (app.link_opened() && app.stats_on()) {
     const std::string report =
-        q47::link_report_line(q47::link_stats(), q47::link_send_counts(), app.line_errors());
+        q47::link_report_line(q47::link_stats(), app.send_counts(), app.line_errors());
     q47::report(report);
   }
   return status;

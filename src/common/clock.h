@@ -4,6 +4,7 @@
 // and the simulator's virtual time move a `ManualClock`.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 
 namespace q47 {
@@ -17,16 +18,16 @@ class Clock {
   virtual MonoTime now() const = 0;
 };
 
-// A clock that stands still until it is moved.
+// A clock that stands still until it is moved; other threads may read it meanwhile.
 class ManualClock final : public Clock {
  public:
-  explicit ManualClock(MonoTime start = MonoTime{0}) : now_(start) {}
-  MonoTime now() const override { return now_; }
-  void set(MonoTime at) { now_ = at; }
-  void advance(MonoTime by) { now_ += by; }
+  explicit ManualClock(MonoTime start = MonoTime{0}) : now_(start.count()) {}
+  MonoTime now() const override { return MonoTime{now_.load()}; }
+  void set(MonoTime at) { now_.store(at.count()); }
+  void advance(MonoTime by) { now_.fetch_add(by.count()); }
 
  private:
-  MonoTime now_;
+  std::atomic<MonoTime::rep> now_;
 };
 
 }  // namespace q47

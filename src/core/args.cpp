@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/version.h"
+#include "core/settings.h"
 
 namespace q47 {
 
@@ -47,37 +48,49 @@ CommandLine read_command_line(int argc, const char* const argv[]) {
 }
 
 std::string help_text() {
-  return "Usage: q47term [--fullscreen] [PORT]\n"
-         "The operator terminal of the Q47 grinding-machine controller: the controller's screen\n"
-         "beside an emulated operator panel, over a serial line at 115200 baud, 8E1.\n"
-         "\n"
-         "PORT is the serial port, 1 (the default) or 2.\n"
-         "\n"
-         "Options:\n"
-         "      --fullscreen  borderless full screen on the current display\n"
-         "  -h, --help        print this help and exit\n"
-         "      --version     print the version and exit\n"
-         "\n"
-         "Keys:\n"
-         "  F1 to F4       the panel keys, held as long as they are held\n"
-         "  Right, Left    turn the function switch (also M and K)\n"
+  return std::string(
+             "Usage: q47term [--fullscreen] [PORT]\n"
+             "The operator terminal of the Q47 grinding-machine controller: the controller's "
+             "screen\n"
+             "beside an emulated operator panel, over a serial line at 115200 baud, 8E1.\n"
+             "\n"
+             "PORT is the serial port, 1 (the default) or 2.\n"
+             "\n"
+             "Options:\n"
+             "      --fullscreen  borderless full screen on the current display\n"
+             "  -h, --help        print this help and exit\n"
+             "      --version     print the version and exit\n"
+             "\n") +
+         "Keys and pointer:\n"
+         "  F1 to F4       the panel keys, held as long as they are held; a mouse button or a\n"
+         "                 finger held on a drawn key holds it too\n"
+         "  Right, Left    turn the function switch one position (also M and K); a tap on a\n"
+         "                 switch position or a drag of the knob turns it there\n"
          "  F5             save the screen as SCR_<mode>.BMP (also ?)\n"
+         "  F11            full screen on or off\n"
          "  ESC            end, and store the switch position; closing the window, Ctrl+C,\n"
          "                 SIGTERM and SIGHUP end it the same way\n"
          "\n"
-         "Environment:\n"
-         "  Q47_COM1       device of port 1 (default /dev/ttyS0)\n"
-         "  Q47_COM2       device of port 2 (default /dev/ttyS1)\n"
-         "  Q47_RECORD     file to record every received byte into, with its time, readable\n"
-         "                 by its owner only (replayed by q47sim --replay)\n"
-         "  Q47_STATS      1: print one line of link counters on standard error at the end\n"
+         "Remote view:\n"
+         "  With Q47_VIEW=ADDRESS:PORT the terminal serves its screen, read-only, to browsers\n"
+         "  on that TCP port (http://ADDRESS:PORT/, /frame.png, /status.json); on any address\n"
+         "  but loopback only with Q47_VIEW_TOKEN, given as ?token=TOKEN.\n"
+         "\n"
+         "Environment:\n" +
+         settings_help() +
+         "The settings file gives each setting that the environment does not set.\n"
          "\n"
          "Files:\n"
-         "  Q47CLCD.CFG    the switch position, in the current directory: read at start,\n"
-         "                 written at the end\n"
-         "  SCR_xx.BMP     the screenshots, in the current directory, xx the controller's\n"
-         "                 mode in hexadecimal\n"
-         "A file that cannot be written is named on standard error with the reason.";
+         "  /etc/default/q47term  the settings file (or the one Q47_CONFIG names):\n"
+         "                        KEY=VALUE lines with the settings above, and # comments;\n"
+         "                        read at start\n"
+         "  Q47CLCD.CFG           the switch position, in the current directory: read at\n"
+         "                        start, written at the end\n"
+         "  SCR_xx.BMP            the screenshots, in the current directory, xx the\n"
+         "                        controller's mode in hexadecimal\n"
+         "  /var/lib/q47term      the current directory of the console service\n"
+         "                        (q47term.service)\n"
+         "A file that cannot be written or read is named on standard error with the reason.";
 }
 
 std::string version_line() { return "q47term " + std::string(kVersion); }

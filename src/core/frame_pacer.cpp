@@ -4,7 +4,7 @@
 
 namespace q47 {
 
-FramePacer::Time FramePacer::next_start(Time now, bool presented_with_vsync) {
+MonoTime FramePacer::next_start(MonoTime now, bool presented_with_vsync) {
   if (presented_with_vsync) {
     deadline_ = now + period_;
     started_ = true;
@@ -14,7 +14,7 @@ FramePacer::Time FramePacer::next_start(Time now, bool presented_with_vsync) {
     deadline_ = now;
     started_ = true;
   }
-  const Time start = std::max(deadline_, now);
+  const MonoTime start = std::max(deadline_, now);
   deadline_ += period_;
   return start;
 }

@@ -8,22 +8,22 @@
 
 #include <chrono>
 
+#include "common/clock.h"
+
 namespace q47 {
 
 class FramePacer {
  public:
-  using Time = std::chrono::nanoseconds;  // on any monotonic clock
+  static constexpr std::chrono::nanoseconds kPeriod60Hz{16'666'667};
 
-  static constexpr Time kPeriod60Hz{16'666'667};
-
-  explicit FramePacer(Time period = kPeriod60Hz) : period_(period) {}
+  explicit FramePacer(std::chrono::nanoseconds period = kPeriod60Hz) : period_(period) {}
 
   // Called after a pass has been shown (or not); returns when the next pass should start.
-  Time next_start(Time now, bool presented_with_vsync);
+  MonoTime next_start(MonoTime now, bool presented_with_vsync);
 
  private:
-  Time period_;
-  Time deadline_{};
+  std::chrono::nanoseconds period_;
+  MonoTime deadline_{};
   bool started_ = false;
 };
 

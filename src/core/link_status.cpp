@@ -5,12 +5,15 @@
 
 namespace q47 {
 
-LinkMonitor::LinkMonitor(std::string device, Time start)
+LinkMonitor::LinkMonitor(std::string device, MonoTime start)
     : device_(std::move(device)), last_frame_(start) {}
 
-bool LinkMonitor::due(Time now) const { return !last_update_ || now - *last_update_ >= kPeriod; }
+bool LinkMonitor::due(MonoTime now) const {
+  return !last_update_ || now - *last_update_ >= kPeriod;
+}
 
-LinkStatus LinkMonitor::update(Time now, const LinkStats& stats, const std::string& device_error) {
+LinkStatus LinkMonitor::update(MonoTime now, const LinkStats& stats,
+                               const std::string& device_error) {
   LinkStatus status;
   status.device = device_;
   const std::uint64_t new_frames = stats.frames_accepted - frames_accepted_;

@@ -3,7 +3,7 @@
 // has been silent ("no data for 12 s"), or why the device is not usable; and the frames per
 // second and the frames dropped (bad checksum, or abandoned half-way). `LinkMonitor` takes a
 // sample of the receiver's counters at most once a period and turns two samples into a
-// status, so the summary changes at most once a period. Times are on any monotonic clock.
+// status, so the summary changes at most once a period.
 #pragma once
 
 #include <chrono>
@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "common/clock.h"
 #include "link/receiver.h"
 
 namespace q47 {
@@ -29,21 +30,20 @@ struct LinkStatus {
 
 class LinkMonitor {
  public:
-  using Time = std::chrono::nanoseconds;
-  static constexpr Time kPeriod = std::chrono::seconds(1);
+  static constexpr std::chrono::nanoseconds kPeriod = std::chrono::seconds(1);
 
-  LinkMonitor(std::string device, Time start);
+  LinkMonitor(std::string device, MonoTime start);
 
   // True when a new status is due: at the start and then once a period.
-  bool due(Time now) const;
+  bool due(MonoTime now) const;
   // The status from the counters now and the device's problem (empty while it is usable).
   // Calls between due periods report on the time since the previous call.
-  LinkStatus update(Time now, const LinkStats& stats, const std::string& device_error);
+  LinkStatus update(MonoTime now, const LinkStats& stats, const std::string& device_error);
 
  private:
   std::string device_;
-  std::optional<Time> last_update_;
-  Time last_frame_;  // when the accepted count was last seen growing (the start until then)
+  std::optional<MonoTime> last_update_;
+  MonoTime last_frame_;  // when the accepted count was last seen growing (the start until then)
   std::uint64_t frames_accepted_ = 0;
 };
 

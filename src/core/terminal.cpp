@@ -18,6 +18,7 @@ int run_terminal(int argc, const char* const argv[], TerminalPorts& ports, KeyQu
   if (!command.ignored.empty())
     ports.print_error_line(ignored_arguments_line(command.ignored).c_str());
 
+  ports.load_settings();
   ports.load_cfg();
   switch (ports.init_graph(command.display)) {
     case GraphStart::kReady: break;

@@ -1,7 +1,7 @@
 // The terminal program from its command line to its exit status: take out the display options
-// (options.h), choose the serial port, start up in a fixed order (configuration, graphics,
-// serial link with its tick, keyboard capture, screen state), run main-loop passes until ESC or
-// an end request, then shut down in the reverse order of installation and store the
+// (options.h), choose the serial port, start up in a fixed order (settings, configuration,
+// graphics, serial link with its tick, keyboard capture, screen state), run main-loop passes until
+// ESC or an end request, then shut down in the reverse order of installation and store the
 // configuration last. Every step is a port,
 // so tests can check the order and inject the failure of the graphics start.
 #pragma once
@@ -22,6 +22,8 @@ enum class GraphStart : std::uint8_t { kReady, kNoMemory, kNoDisplay };
 
 class TerminalPorts : public PassPorts {
  public:
+  // The settings file, read before anything reads a setting (core/settings_file.h).
+  virtual void load_settings() = 0;
   virtual void load_cfg() = 0;  // LoadCfg()
   // InitGraph() and the window, shown as the options ask.
   virtual GraphStart init_graph(const DisplayOptions& display) = 0;

@@ -6,7 +6,7 @@ namespace q47 {
 
 namespace {
 
-double seconds_between(ViewClock::time_point from, ViewClock::time_point to) {
+double seconds_between(MonoTime from, MonoTime to) {
   return std::chrono::duration<double>(to - from).count();
 }
 
@@ -18,7 +18,7 @@ std::string fixed(double value, int decimals) {
 
 }  // namespace
 
-void RateMeter::sample(std::uint64_t count, ViewClock::time_point now) {
+void RateMeter::sample(std::uint64_t count, MonoTime now) {
   if (!window_count_ || count < *window_count_) {
     window_count_ = count;
     window_start_ = now;

@@ -8,23 +8,31 @@
 #include <string>
 #include <string_view>
 
+#include "common/clock.h"
 #include "core/link_status.h"
 #include "link/receiver.h"
 
 namespace q47 {
 
-using ViewClock = std::chrono::steady_clock;
+// Where the remote view's thread reads the link from: the receiver's counters and the serial
+// device's problem (empty while it is usable). Both are safe to call from any thread.
+class ViewLinkSource {
+ public:
+  virtual ~ViewLinkSource() = default;
+  virtual LinkStats stats() const = 0;
+  virtual std::string device_problem() const = 0;
+};
 
 // Events per second over the last whole second or more: the count at the start of a window and
 // at its end; a window closes at the first sample a second or more after it opened.
 class RateMeter {
  public:
-  void sample(std::uint64_t count, ViewClock::time_point now);
+  void sample(std::uint64_t count, MonoTime now);
   double per_second() const { return rate_; }
 
  private:
   std::optional<std::uint64_t> window_count_;
-  ViewClock::time_point window_start_{};
+  MonoTime window_start_{};
   double rate_ = 0;
 };
 

@@ -2,12 +2,12 @@
 
 namespace q47 {
 
-void WindowTitle::show_notice(std::string notice, Time now) {
+void WindowTitle::show_notice(std::string notice, MonoTime now) {
   notice_ = std::move(notice);
   notice_until_ = now + kNoticeShown;
 }
 
-std::string WindowTitle::text(Time now) const {
+std::string WindowTitle::text(MonoTime now) const {
   if (notice_.empty() || now >= notice_until_) return base_;
   return base_.empty() ? notice_ : notice_ + " · " + base_;
 }

@@ -8,24 +8,25 @@
 #include <chrono>
 #include <string>
 
+#include "common/clock.h"
+
 namespace q47 {
 
 class WindowTitle {
  public:
-  using Time = std::chrono::nanoseconds;  // on any monotonic clock
-  static constexpr Time kNoticeShown = std::chrono::seconds(4);
+  static constexpr std::chrono::nanoseconds kNoticeShown = std::chrono::seconds(4);
 
   void set_base(std::string base) { base_ = std::move(base); }
   // Shows `notice` in front of the base from `now` for kNoticeShown; a later notice replaces it.
-  void show_notice(std::string notice, Time now);
+  void show_notice(std::string notice, MonoTime now);
   // "SCR_1F.BMP saved · q47term · /dev/ttyS0 · connected" while the notice lasts, the base alone
   // after.
-  std::string text(Time now) const;
+  std::string text(MonoTime now) const;
 
  private:
   std::string base_;
   std::string notice_;
-  Time notice_until_{};
+  MonoTime notice_until_{};
 };
 
 }  // namespace q47

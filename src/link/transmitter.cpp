@@ -5,7 +5,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <utility>
 
 #include "link/panel_state.h"
 #include "link/tick.h"
@@ -13,7 +12,7 @@
 namespace q47 {
 namespace {
 
-MessageSink sink;
+MessageSink* sink = nullptr;
 
 u8 _Prep = 0xFF;
 std::int16_t _Fn1 = -1;
@@ -43,13 +42,11 @@ void send_key(std::int16_t state, u8 index) {
 
 }  // namespace
 
-void install_sink(MessageSink new_sink) { sink = std::move(new_sink); }
-// An empty function, byte for byte as at program start (assigning nullptr would keep the old
-// target's bytes).
-void uninstall_sink() { sink = MessageSink{}; }
+void install_sink(MessageSink& new_sink) { sink = &new_sink; }
+void uninstall_sink() { sink = nullptr; }
 
 void send(std::span<const u8> message) {
-  if (sink) sink(message);
+  if (sink != nullptr) sink->take(message);
 }
 
 u8 status_byte(u8 prep, bool f1, bool f2, bool f3, bool f4) {

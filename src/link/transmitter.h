@@ -6,18 +6,22 @@
 // installed (the serial port's queue, which never makes the main loop wait).
 #pragma once
 
-#include <functional>
 #include <span>
 
 #include "link/records.h"
 
 namespace q47 {
 
-// Where sent messages go: the serial port, or a recorder in the tests.
-using MessageSink = std::function<void(std::span<const u8> message)>;
+// Where sent messages go: the serial port's queue, or a recorder in the tests.
+class MessageSink {
+ public:
+  virtual ~MessageSink() = default;
+  // Takes one whole message; never waits for the line.
+  virtual void take(std::span<const u8> message) = 0;
+};
 
-// Installs the sink for `send`; without one, sent messages are dropped.
-void install_sink(MessageSink sink);
+// Installs the sink for `send`, until it is uninstalled; without one, sent messages are dropped.
+void install_sink(MessageSink& sink);
 void uninstall_sink();
 
 // Hands one message (its two bytes) towards the controller.

@@ -8,22 +8,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <utility>
 
 #include "common/files.h"
-#include "platform/serial_port.h"
+#include "platform/environment.h"
+#include "platform/system_clock.h"
 #include "sim/recording.h"
 
 namespace q47 {
 namespace {
-
-std::mutex file_mutex;  // guards everything below
-int file = -1;
-std::string file_path;
-off_t file_length = 0;  // bytes of whole lines written
-std::chrono::steady_clock::time_point started;
-Status failure = Done{};  // the notice of a failed write, until it is taken
 
 // Writes all of `text`.
 Status write_text(int fd, const std::string& text) {
@@ -57,26 +50,25 @@ Result<int> open_private(const std::string& path) {
   return usable.error();
 }
 
-void write_line(std::span<const u8> bytes, std::chrono::steady_clock::time_point at) {
-  const auto time_us = std::chrono::duration_cast<std::chrono::microseconds>(at - started).count();
-  const std::string line = sim::format_recording_line(time_us, bytes);
-  std::lock_guard hold(file_mutex);
-  if (file < 0) return;
-  // Straight to the file, unbuffered: a recording must survive the terminal's crash.
-  if (const Status written = write_text(file, line); !written) {
-    (void)::ftruncate(file,
-                      file_length);  // no half line at the end: what was recorded stays readable
-    ::close(file);
-    file = -1;
-    failure = Error{"recording " + file_path + " stopped: " + written.error().reason};
-    return;
-  }
-  file_length += static_cast<off_t>(line.size());
-}
-
 }  // namespace
 
-Status start_recording(const std::string& path) {
+void Recorder::observe(std::span<const u8> bytes, MonoTime at) {
+  std::lock_guard hold(mutex_);
+  if (file_ < 0) return;
+  const auto time_us = std::chrono::duration_cast<std::chrono::microseconds>(at - started_).count();
+  const std::string line = sim::format_recording_line(time_us, bytes);
+  // Straight to the file, unbuffered: a recording must survive the terminal's crash.
+  if (const Status written = write_text(file_, line); !written) {
+    (void)::ftruncate(file_, length_);  // no half line at the end: what was recorded stays readable
+    ::close(file_);
+    file_ = -1;
+    failure_ = Error{"recording " + path_ + " stopped: " + written.error().reason};
+    return;
+  }
+  length_ += static_cast<off_t>(line.size());
+}
+
+Status Recorder::start_recording(const std::string& path) {
   stop_recording();
   const Result<int> opened = open_private(path);
   if (!opened) return opened.error();
@@ -85,36 +77,32 @@ Status start_recording(const std::string& path) {
     ::close(fd);
     return header;
   }
-  {
-    std::lock_guard hold(file_mutex);
-    file = fd;
-    file_path = path;
-    file_length = static_cast<off_t>(sim::kRecordingHeader.size() + 1);
-    failure = Done{};
-    started = std::chrono::steady_clock::now();
-  }
-  set_receive_observer(write_line);
+  std::lock_guard hold(mutex_);
+  file_ = fd;
+  path_ = path;
+  length_ = static_cast<off_t>(sim::kRecordingHeader.size() + 1);
+  failure_ = Done{};
+  started_ = monotonic_now();
   return Done{};
 }
 
-Status start_recording_from_environment() {
-  const char* path = std::getenv("Q47_RECORD");
+Status Recorder::start_recording_from_environment() {
+  const char* path = read_setting("Q47_RECORD");
   if (path == nullptr || *path == '\0') return Done{};
   const Status recording = start_recording(path);
   if (recording) return recording;
   return Error{"recording " + std::string(path) + " not started: " + recording.error().reason};
 }
 
-Status take_recording_failure() {
-  std::lock_guard hold(file_mutex);
-  return std::exchange(failure, Done{});
+Status Recorder::take_recording_failure() {
+  std::lock_guard hold(mutex_);
+  return std::exchange(failure_, Done{});
 }
 
-void stop_recording() {
-  set_receive_observer({});
-  std::lock_guard hold(file_mutex);
-  if (file >= 0) ::close(file);
-  file = -1;
+void Recorder::stop_recording() {
+  std::lock_guard hold(mutex_);
+  if (file_ >= 0) ::close(file_);
+  file_ = -1;
 }
 
 }  // namespace q47

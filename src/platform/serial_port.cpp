@@ -23,7 +23,8 @@
 #include "link/receiver.h"
 #include "link/tick.h"
 #include "link/transmitter.h"
-#include "platform/tick_thread.h"
+#include "platform/environment.h"
+#include "platform/system_clock.h"
 
 namespace q47 {
 namespace {
@@ -46,14 +47,6 @@ bool took_all_but_parity(int fd, const termios& wanted) {
          cfgetispeed(&got) == cfgetispeed(&wanted) && cfgetospeed(&got) == cfgetospeed(&wanted);
 }
 
-std::mutex observer_mutex;
-ReceiveObserver receive_observer;
-
-void notify_observer(std::span<const u8> bytes) {
-  std::lock_guard hold(observer_mutex);
-  if (receive_observer) receive_observer(bytes, std::chrono::steady_clock::now());
-}
-
 std::optional<LineErrorCounts> driver_line_errors(int fd) {
   serial_icounter_struct icount{};
   if (ioctl(fd, TIOCGICOUNT, &icount) != 0) return std::nullopt;
@@ -62,9 +55,9 @@ std::optional<LineErrorCounts> driver_line_errors(int fd) {
                          static_cast<std::uint64_t>(icount.overrun)};
 }
 
-int milliseconds_until(std::chrono::steady_clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      deadline - std::chrono::steady_clock::now());
+int milliseconds_until(MonoTime deadline) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - monotonic_now());
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
@@ -95,19 +88,14 @@ termios link_termios(const termios& previous) {
   return t;
 }
 
-void set_receive_observer(ReceiveObserver observer) {
-  std::lock_guard hold(observer_mutex);
-  receive_observer = std::move(observer);
-}
-
 std::string serial_device_path(int port) {
-  const char* name = port == 2 ? "Q47_COM2" : "Q47_COM1";
-  const char* value = std::getenv(name);
+  const char* value = read_setting(port == 2 ? SettingName("Q47_COM2") : SettingName("Q47_COM1"));
   if (value != nullptr && *value != '\0') return value;
   return port == 2 ? "/dev/ttyS1" : "/dev/ttyS0";
 }
 
-SerialPort::SerialPort(std::string path) : path_(std::move(path)) {}
+SerialPort::SerialPort(std::string path, ReceiveObserver observer)
+    : path_(std::move(path)), observer_(std::move(observer)) {}
 
 SerialPort::~SerialPort() { stop(); }
 
@@ -203,7 +191,7 @@ void SerialPort::write_queued() {
 }
 
 void SerialPort::drain_queue() {
-  const auto deadline = std::chrono::steady_clock::now() + kStopDrain;
+  const MonoTime deadline = monotonic_now() + kStopDrain;
   for (;;) {
     write_queued();
     int wait_ms = 0;
@@ -313,7 +301,7 @@ void SerialPort::read_available() {
   std::array<u8, 512> buffer;
   const ssize_t n = read(fd_, buffer.data(), buffer.size());
   if (n > 0) {
-    notify_observer(std::span(buffer).first(static_cast<std::size_t>(n)));
+    if (observer_) observer_(std::span(buffer).first(static_cast<std::size_t>(n)), monotonic_now());
     std::lock_guard hold(link_lock);
     for (ssize_t i = 0; i < n; ++i) Com(buffer[static_cast<std::size_t>(i)]);
     return;
@@ -356,23 +344,16 @@ void SerialPort::run() {
   close_device("");
 }
 
-namespace {
-
-std::unique_ptr<SerialPort> link_port;
-std::unique_ptr<TickThread> link_tick;
-SendCounts closed_link_counts;  // of the last link, once closed
-
-}  // namespace
-
-void InitCOM(int com) {
-  link_port = std::make_unique<SerialPort>(serial_device_path(com));
-  install_sink([port = link_port.get()](std::span<const u8> message) { port->send(message); });
-  link_port->start();
-  link_tick = std::make_unique<TickThread>([] {
+void SerialLink::InitCOM(int com) {
+  CloseCOM();
+  port_ = std::make_unique<SerialPort>(serial_device_path(com), observer_);
+  install_sink(*port_);
+  port_->start();
+  tick_ = std::make_unique<TickThread>([] {
     std::lock_guard hold(link_lock);
     Timer();
   });
-  link_tick->start();
+  tick_->start();
 }
 
 std::optional<LineErrorCounts> SerialPort::line_errors() const {
@@ -385,23 +366,22 @@ std::optional<LineErrorCounts> SerialPort::line_errors() const {
                          now->overrun - errors_at_open_->overrun};
 }
 
-std::optional<LineErrorCounts> link_line_errors() {
-  return link_port ? link_port->line_errors() : std::nullopt;
+std::optional<LineErrorCounts> SerialLink::line_errors() const {
+  return port_ ? port_->line_errors() : std::nullopt;
 }
 
-std::string link_device_problem() { return link_port ? link_port->problem() : std::string(); }
+std::string SerialLink::device_problem() const { return port_ ? port_->problem() : std::string(); }
 
-void CloseCOM() {
-  if (link_tick) link_tick->stop();
-  link_tick.reset();
+void SerialLink::CloseCOM() {
+  if (!port_) return;
+  tick_->stop();
+  tick_.reset();
   uninstall_sink();
-  if (link_port) {
-    link_port->stop();
-    closed_link_counts = link_port->send_counts();
-  }
-  link_port.reset();
+  port_->stop();
+  closed_counts_ = port_->send_counts();
+  port_.reset();
 }
 
-SendCounts link_send_counts() { return link_port ? link_port->send_counts() : closed_link_counts; }
+SendCounts SerialLink::send_counts() const { return port_ ? port_->send_counts() : closed_counts_; }
 
 }  // namespace q47

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -25,7 +26,10 @@
 #include <thread>
 #include <vector>
 
+#include "common/clock.h"
 #include "link/records.h"
+#include "link/transmitter.h"
+#include "platform/tick_thread.h"
 
 namespace q47 {
 
@@ -36,12 +40,9 @@ namespace q47 {
 termios link_termios(const termios& previous);
 
 // Sees every read from the serial device, on the reader thread, before its bytes reach `Com`:
-// the bytes and the monotonic time the read returned. Used by the recorder (recorder.h).
-using ReceiveObserver =
-    std::function<void(std::span<const u8>, std::chrono::steady_clock::time_point)>;
-
-// Installs the observer (an empty one removes it); safe while the reader runs.
-void set_receive_observer(ReceiveObserver observer);
+// the bytes and the time the read returned (platform/system_clock.h). Used by the recorder
+// (recorder.h).
+using ReceiveObserver = std::function<void(std::span<const u8>, MonoTime)>;
 
 // What to do about a failed open, after its reason: "; add the user to the dialout group" for a
 // serial device without permission (not for a file of any other kind, which that group does not
@@ -65,14 +66,15 @@ struct SendCounts {
   std::uint64_t dropped = 0;  // not written: queue full, device closed, or left at stop
 };
 
-class SerialPort {
+// The sink of `send` (link/transmitter.h) while the link is open.
+class SerialPort : public MessageSink {
  public:
   static constexpr std::size_t kQueueMessages = 32;  // about half a second of passes
   static constexpr auto kStopDrain = std::chrono::milliseconds(100);
   static constexpr auto kReopenInterval = std::chrono::milliseconds(1000);
 
-  explicit SerialPort(std::string path);
-  ~SerialPort();
+  explicit SerialPort(std::string path, ReceiveObserver observer = {});
+  ~SerialPort() override;
   SerialPort(const SerialPort&) = delete;
   SerialPort& operator=(const SerialPort&) = delete;
 
@@ -85,6 +87,7 @@ class SerialPort {
   // Queues one message for the reader thread to write; false when it was dropped (device
   // closed, or the queue full). Never waits for the device.
   bool send(std::span<const u8> message);
+  void take(std::span<const u8> message) override { (void)send(message); }
   SendCounts send_counts() const;
 
   bool is_open() const;
@@ -114,6 +117,7 @@ class SerialPort {
   void take_wakes() const;
 
   const std::string path_;
+  const ReceiveObserver observer_;
   std::thread reader_;
   std::atomic<bool> stopping_{false};
   int wake_read_ = -1;  // self-pipe that interrupts the reader's poll() on stop
@@ -134,18 +138,33 @@ class SerialPort {
   std::string problem_;  // the line of the last report unless the device is open
 };
 
-// Opens the link of port `com` (1 or 2): the serial device, `send` through it, and the tick.
-void InitCOM(int com);
-// Stops the tick and the reader, restores the device's settings and closes it.
-void CloseCOM();
+// The terminal's link from `InitCOM` to `CloseCOM`: the serial device behind `send`, and the
+// tick thread. The terminal app owns it; its observer sees every read of every device it opens.
+class SerialLink {
+ public:
+  explicit SerialLink(ReceiveObserver observer = {}) : observer_(std::move(observer)) {}
+  ~SerialLink() { CloseCOM(); }
+  SerialLink(const SerialLink&) = delete;
+  SerialLink& operator=(const SerialLink&) = delete;
 
-// The line-error counts of the open link (SerialPort::line_errors); nothing before InitCOM.
-std::optional<LineErrorCounts> link_line_errors();
+  // Opens the link of port `com` (1 or 2): the serial device, `send` through it, and the tick.
+  void InitCOM(int com);
+  // Stops the tick and the reader, restores the device's settings and closes it. Harmless when
+  // closed.
+  void CloseCOM();
 
-// What became of the panel messages of the open link, or of the last one after CloseCOM.
-SendCounts link_send_counts();
+  // The line-error counts of the open link (SerialPort::line_errors); nothing while closed.
+  std::optional<LineErrorCounts> line_errors() const;
+  // What became of the panel messages of the open link, or of the last one once closed.
+  SendCounts send_counts() const;
+  // The device's problem (SerialPort::problem); empty while closed.
+  std::string device_problem() const;
 
-// The link device's problem (SerialPort::problem); empty before InitCOM.
-std::string link_device_problem();
+ private:
+  const ReceiveObserver observer_;
+  std::unique_ptr<SerialPort> port_;
+  std::unique_ptr<TickThread> tick_;
+  SendCounts closed_counts_;  // of the last link, once closed
+};
 
 }  // namespace q47

@@ -1,9 +1,7 @@
 #include "platform/terminal_app.h"
 
 #include <SDL.h>
-#include <time.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +13,7 @@
 #include "core/config_file.h"
 #include "core/keyboard.h"
 #include "core/screenshot.h"
+#include "core/settings_file.h"
 #include "core/view_access.h"
 #include "graphics/driver.h"
 #include "graphics/graphapi.h"
@@ -22,8 +21,7 @@
 #include "link/receiver.h"
 #include "link/transmitter.h"
 #include "panel/panel.h"
-#include "platform/recorder.h"
-#include "platform/serial_port.h"
+#include "platform/environment.h"
 #include "platform/signals.h"
 #include "screens/screen.h"
 
@@ -33,28 +31,16 @@ namespace {
 
 constexpr const char* kProgramName = "q47term";
 
-FramePacer::Time monotonic_now() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
-
-// Sleeps until `deadline` on the monotonic clock; an end signal cuts the wait short.
-void wait_until(FramePacer::Time deadline) {
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(deadline);
-  const timespec until{static_cast<time_t>(seconds.count()),
-                       static_cast<long>((deadline - seconds).count())};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+// Sleeps until `deadline` on the system's monotonic clock; an end signal cuts the wait short.
+void wait_until(MonoTime deadline) {
+  while (!sleep_until(deadline)) {
     if (end_signal_received()) return;
   }
 }
 
 }  // namespace
 
-TerminalApp::TerminalApp() : presenter_(PALETTE), pixels_(kPagePixels) {
-  const char* stats = std::getenv("Q47_STATS");
-  stats_on_ = stats != nullptr && std::strcmp(stats, "1") == 0;
-}
+TerminalApp::TerminalApp() : presenter_(PALETTE), pixels_(kPagePixels) {}
 
 TerminalApp::~TerminalApp() = default;
 
@@ -64,6 +50,16 @@ void TerminalApp::recv_sts() { deliver_frames(LEN); }
 void TerminalApp::screen() { Screen(); }
 void TerminalApp::save_bmp() { report(SaveBMP(files_)); }
 
+void TerminalApp::load_settings() {
+  const std::vector<std::string> problems = apply_settings_file();
+  for (const std::string& problem : problems) {
+    q47::report(problem);
+  }
+  if (!problems.empty()) window_title_.show_notice(settings_notice(problems), clock_.now());
+  const char* stats = read_setting("Q47_STATS");
+  stats_on_ = stats != nullptr && std::strcmp(stats, "1") == 0;
+}
+
 void TerminalApp::load_cfg() {
   if (const auto notice = LoadCfg(files_)) report(*notice);
 }
@@ -71,13 +67,13 @@ void TerminalApp::load_cfg() {
 void TerminalApp::report(const FileNotice& notice) {
   if (notice.failed) q47::report(notice.text);
   // Shown in the title from the next pass on, while there is a window.
-  window_title_.show_notice(notice.text, monotonic_now());
+  window_title_.show_notice(notice.text, clock_.now());
 }
 
 GraphStart TerminalApp::init_graph(const DisplayOptions& display) {
   if (InitGraph() != 0) return GraphStart::kNoMemory;
   std::string error;
-  window_ = Window::open(kProgramName, display, error);
+  window_ = Window::open(kProgramName, display, clock_, error);
   if (!window_) {
     q47::report("cannot open the window: " + error);
     CloseGraph();
@@ -91,19 +87,19 @@ void TerminalApp::init_com(int port) {
   Status recording = Done{};
   {
     const EndSignalsBlocked blocked;  // the link's threads never take the end signals
-    recording = start_recording_from_environment();
-    InitCOM(port);
+    recording = recorder_.start_recording_from_environment();
+    link_.InitCOM(port);
   }
-  link_monitor_.emplace(device_, monotonic_now());
+  link_monitor_.emplace(device_, clock_.now());
   if (!recording) report({recording.error().reason, true});
-  update_title(monotonic_now());
+  update_title(clock_.now());
   start_view_from_environment();
 }
 
-void TerminalApp::update_title(FramePacer::Time now) {
+void TerminalApp::update_title(MonoTime now) {
   if (!link_monitor_) return;
   if (link_monitor_->due(now)) {
-    const LinkStatus status = link_monitor_->update(now, link_stats(), link_device_problem());
+    const LinkStatus status = link_monitor_->update(now, link_stats(), link_.device_problem());
     window_title_.set_base(terminal_title(status, stats_on_));
   }
   std::string title = window_title_.text(now);
@@ -113,16 +109,21 @@ void TerminalApp::update_title(FramePacer::Time now) {
 }
 
 void TerminalApp::start_view_from_environment() {
-  const auto settings = view_settings(std::getenv("Q47_VIEW"), std::getenv("Q47_VIEW_TOKEN"));
+  const auto settings = view_settings(read_setting("Q47_VIEW"), read_setting("Q47_VIEW_TOKEN"));
   if (!settings) {
     q47::report(settings.error().reason);
     return;
   }
   if (!*settings) return;
   std::string error;
-  view_ = ViewServer::start(**settings, view_pictures_, {std::string(kVersion), device_}, error);
+  view_ = ViewServer::start(**settings, view_pictures_, *this, clock_,
+                            {std::string(kVersion), device_}, error);
   if (!view_) q47::report(error + "; the view stays off");
 }
+
+LinkStats TerminalApp::stats() const { return link_stats(); }
+
+std::string TerminalApp::device_problem() const { return link_.device_problem(); }
 
 void TerminalApp::init_kbd() {
   InitKbd();
@@ -138,9 +139,9 @@ void TerminalApp::close_kbd() {
 
 void TerminalApp::close_com() {
   view_.reset();
-  line_errors_ = link_line_errors();
-  CloseCOM();
-  stop_recording();
+  line_errors_ = link_.line_errors();
+  link_.CloseCOM();
+  recorder_.stop_recording();
 }
 
 void TerminalApp::close_graph() {
@@ -170,16 +171,16 @@ bool TerminalApp::present_page() {
 }
 
 PassStart TerminalApp::await_pass() {
-  if (const Status recording = take_recording_failure(); !recording)
+  if (const Status recording = recorder_.take_recording_failure(); !recording)
     report({recording.error().reason, true});
   const bool presented = present_page();
   if (view_ && (presented || !view_published_)) {
     publish_screen(view_pictures_);
     view_published_ = true;
   }
-  wait_until(pacer_.next_start(monotonic_now(), presented && window_->has_vsync()));
+  wait_until(pacer_.next_start(clock_.now(), presented && window_->has_vsync()));
   const WindowEvents events = window_->pump_events();
-  update_title(monotonic_now());
+  update_title(clock_.now());
   if (events.needs_redraw) changed_rows_.mark_all();
   return events.close_requested || end_signal_received() ? PassStart::kEndRequested
                                                          : PassStart::kNormal;

@@ -1,14 +1,16 @@
 // The terminal's ports on this platform: the core's start-up, loop and shutdown steps bound to
-// the real graphics, link, panel and screens, plus the window. File failures (configuration,
-// screenshot, recording) are one line each on standard error and, while the window is open, a
-// notice in front of its title for a few seconds, as is a saved screenshot. Between passes the
+// the real graphics, link, panel and screens, plus the window. It reads the settings file first
+// (platform/environment.h). File failures (settings, configuration, screenshot, recording) are
+// one line each on standard error and, while the window is open, a notice in front of its
+// title for a few seconds, as is a saved screenshot. Between passes the
 // app shows
 // the visible page when it changed since the last present (or the window needs it again),
 // waits for the next frame (vsync, or the next 60 Hz deadline), and takes in every window,
 // key and pointer event and any end signal that arrived meanwhile. Once a second it puts the
 // link's status into the window's title (core/link_status.h), with the rates when Q47_STATS=1.
 // With `Q47_VIEW` set, the remote view (view_server.h) runs while the link does, and each page
-// that was shown is also published to it.
+// that was shown is also published to it. The app owns the real ports: the clock, the serial
+// link with the recorder as its observer, the window, the files and the view's link source.
 #pragma once
 
 #include <memory>
@@ -20,18 +22,22 @@
 #include "core/link_status.h"
 #include "core/terminal.h"
 #include "core/view_picture.h"
+#include "core/view_status.h"
 #include "core/window_title.h"
 #include "graphics/changed_rows.h"
 #include "graphics/presenter.h"
 #include "graphics/vram.h"
 #include "platform/link_report.h"
+#include "platform/recorder.h"
+#include "platform/serial_port.h"
 #include "platform/stdio_files.h"
+#include "platform/system_clock.h"
 #include "platform/view_server.h"
 #include "platform/window.h"
 
 namespace q47 {
 
-class TerminalApp : public TerminalPorts {
+class TerminalApp : public TerminalPorts, private ViewLinkSource {
  public:
   TerminalApp();
   ~TerminalApp() override;
@@ -41,6 +47,7 @@ class TerminalApp : public TerminalPorts {
   void recv_sts() override;
   void screen() override;
   void save_bmp() override;
+  void load_settings() override;
   void load_cfg() override;
   GraphStart init_graph(const DisplayOptions& display) override;
   void init_com(int port) override;
@@ -60,6 +67,8 @@ class TerminalApp : public TerminalPorts {
   bool stats_on() const { return stats_on_; }
   // The line-error counts read just before the serial device was closed.
   const std::optional<LineErrorCounts>& line_errors() const { return line_errors_; }
+  // What became of the panel messages of the link.
+  SendCounts send_counts() const { return link_.send_counts(); }
 
  private:
   // Shows the visible page if it changed since it was last shown, or the window needs it
@@ -68,10 +77,17 @@ class TerminalApp : public TerminalPorts {
   // A failure goes to standard error; every notice goes in front of the title for a while.
   void report(const FileNotice& notice);
   // The link's status once a period, under the latest notice while it lasts.
-  void update_title(FramePacer::Time now);
+  void update_title(MonoTime now);
   // Starts the remote view as `Q47_VIEW` and `Q47_VIEW_TOKEN` ask, or says why it stays off.
   void start_view_from_environment();
+  // The view's link source, read on the view's thread.
+  LinkStats stats() const override;
+  std::string device_problem() const override;
 
+  SystemClock clock_;
+  Recorder recorder_;
+  SerialLink link_{
+      [this](std::span<const u8> bytes, MonoTime at) { recorder_.observe(bytes, at); }};
   StdioFiles files_;
   PagePresenter presenter_;
   std::unique_ptr<Window> window_;

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <utility>
 
+#include "platform/system_clock.h"
+
 namespace q47 {
 
 std::int64_t tick_offset_ns(std::uint64_t k) {
@@ -30,11 +32,10 @@ void TickThread::stop() {
 }
 
 void TickThread::run() {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point start = Clock::now();
+  const MonoTime start = monotonic_now();
   std::unique_lock hold(mutex_);
   for (std::uint64_t k = 1;; ++k) {
-    const auto deadline = start + std::chrono::nanoseconds(tick_offset_ns(k));
+    const auto deadline = steady_time(start + std::chrono::nanoseconds(tick_offset_ns(k)));
     if (wake_.wait_until(hold, deadline, [this] { return stopping_; })) return;
     hold.unlock();
     on_tick_();

@@ -19,9 +19,7 @@
 #include "common/result.h"
 #include "core/view_status.h"
 #include "core/link_status.h"
-#include "link/receiver.h"
 #include "platform/client_gate.h"
-#include "platform/serial_port.h"
 #include "platform/signals.h"
 #include "platform/view_http.h"
 
@@ -59,23 +57,21 @@ void set_header(http::response_header<>& header, http::status status, std::strin
   }
 }
 
-LinkMonitor::Time monitor_time(ViewClock::time_point now) {
-  return std::chrono::duration_cast<LinkMonitor::Time>(now.time_since_epoch());
-}
-
 }  // namespace
 
 class ViewConnection;
 
 class ViewServer::Impl {
  public:
-  Impl(const ViewSettings& settings, const PictureSlot& pictures, ViewIdentity identity,
-       const ViewLimits& limits)
+  Impl(const ViewSettings& settings, const PictureSlot& pictures, const ViewLinkSource& link,
+       const Clock& clock, ViewIdentity identity, const ViewLimits& limits)
       : settings_(settings),
         pictures_(pictures),
+        link_source_(link),
+        clock_(clock),
         identity_(std::move(identity)),
         limits_(limits),
-        link_monitor_(identity_.port, monitor_time(ViewClock::now())) {}
+        link_monitor_(identity_.port, clock_.now()) {}
 
   ~Impl() {
     ioc_.stop();
@@ -95,14 +91,18 @@ class ViewServer::Impl {
     streams_.push_back(connection);
   }
   std::uint64_t picture_generation() const { return picture_.generation; }
+  MonoTime now() const { return clock_.now(); }
 
  private:
   void accept();
   void tick();
+  void wait_for_tick();
   void refresh_picture();
 
   const ViewSettings settings_;
   const PictureSlot& pictures_;
+  const ViewLinkSource& link_source_;
+  const Clock& clock_;
   const ViewIdentity identity_;
   const ViewLimits limits_;
   std::uint16_t port_ = 0;
@@ -123,7 +123,7 @@ class ViewServer::Impl {
   tcp::acceptor acceptor_{ioc_};
   net::steady_timer tick_timer_{ioc_};
   net::steady_timer accept_retry_{ioc_};
-  ViewClock::time_point next_tick_{};
+  MonoTime next_tick_{};  // on the clock
   std::thread thread_;
 };
 
@@ -145,7 +145,7 @@ class ViewConnection : public std::enable_shared_from_this<ViewConnection> {
   }
   // A stream's chance to send an event: when the picture changed since its last one, or the
   // last one is status_interval old, and the one before has left.
-  void offer_event(std::uint64_t picture, const std::string& status, ViewClock::time_point now);
+  void offer_event(std::uint64_t picture, const std::string& status, MonoTime now);
 
  private:
   using Response = http::response<http::string_body>;
@@ -165,7 +165,7 @@ class ViewConnection : public std::enable_shared_from_this<ViewConnection> {
   void drain();
   void start_stream();
   void watch_stream_end();
-  void send_event(std::string text, std::uint64_t picture, ViewClock::time_point now);
+  void send_event(std::string text, std::uint64_t picture, MonoTime now);
 
   beast::tcp_stream stream_;
   const std::unique_ptr<ClientGate::Place> place_;
@@ -178,7 +178,7 @@ class ViewConnection : public std::enable_shared_from_this<ViewConnection> {
   bool writing_ = false;
   bool ended_ = false;
   std::uint64_t sent_picture_ = 0;
-  ViewClock::time_point last_event_{};
+  MonoTime last_event_{};
   std::string event_;
   char discard_[64] = {};
 };
@@ -287,7 +287,7 @@ void ViewConnection::start_stream() {
                       self->server_.add_stream(self);
                       self->watch_stream_end();
                       self->send_event("retry: 2000\ndata: " + self->server_.status_now() + "\n\n",
-                                       self->server_.picture_generation(), ViewClock::now());
+                                       self->server_.picture_generation(), self->server_.now());
                     });
 }
 
@@ -301,15 +301,13 @@ void ViewConnection::watch_stream_end() {
                                    });
 }
 
-void ViewConnection::offer_event(std::uint64_t picture, const std::string& status,
-                                 ViewClock::time_point now) {
+void ViewConnection::offer_event(std::uint64_t picture, const std::string& status, MonoTime now) {
   if (writing_ || ended_) return;
   if (picture == sent_picture_ && now - last_event_ < server_.limits().status_interval) return;
   send_event("data: " + status + "\n\n", picture, now);
 }
 
-void ViewConnection::send_event(std::string text, std::uint64_t picture,
-                                ViewClock::time_point now) {
+void ViewConnection::send_event(std::string text, std::uint64_t picture, MonoTime now) {
   event_ = std::move(text);
   sent_picture_ = picture;
   last_event_ = now;
@@ -347,7 +345,7 @@ Status ViewServer::Impl::listen() {
 
 void ViewServer::Impl::start_thread() {
   accept();
-  next_tick_ = ViewClock::now();
+  next_tick_ = clock_.now();
   tick();
   const EndSignalsBlocked blocked;  // like the link's threads, this one never takes them
   thread_ = std::thread([this] {
@@ -402,7 +400,7 @@ std::string ViewServer::Impl::status_now() {
   ViewStatus status;
   status.version = identity_.version;
   status.link = link_;
-  status.counters = link_stats();
+  status.counters = link_source_.stats();
   if (picture_.generation != 0) status.REZIM = picture_.REZIM;
   status.picture = picture_.generation;
   status.pictures_per_s = picture_rate_.per_second();
@@ -413,11 +411,15 @@ std::string ViewServer::Impl::status_now() {
 // events announced, and at most one picture an event interval is encoded, however fast the
 // display loop publishes.
 void ViewServer::Impl::tick() {
-  const auto now = ViewClock::now();
+  const MonoTime now = clock_.now();
+  if (now < next_tick_) {  // the clock has not reached the tick yet
+    wait_for_tick();
+    return;
+  }
   refresh_picture();
   picture_rate_.sample(picture_.generation, now);
-  if (link_monitor_.due(monitor_time(now))) {
-    link_ = link_monitor_.update(monitor_time(now), link_stats(), link_device_problem());
+  if (link_monitor_.due(now)) {
+    link_ = link_monitor_.update(now, link_source_.stats(), link_source_.device_problem());
   }
   std::erase_if(streams_,
                 [](const std::weak_ptr<ViewConnection>& stream) { return stream.expired(); });
@@ -430,7 +432,13 @@ void ViewServer::Impl::tick() {
   }
   next_tick_ += limits_.event_interval;
   if (next_tick_ < now) next_tick_ = now + limits_.event_interval;  // after a stall, no burst
-  tick_timer_.expires_at(next_tick_);
+  wait_for_tick();
+}
+
+// Waits as long as the clock still needs to reach the next tick: on the system's clock, until
+// that moment; on a clock that stands still, again and again until it has been moved.
+void ViewServer::Impl::wait_for_tick() {
+  tick_timer_.expires_after(next_tick_ - clock_.now());
   tick_timer_.async_wait([this](error_code error) {
     if (!error) tick();
   });
@@ -442,9 +450,11 @@ ViewServer::ViewServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 ViewServer::~ViewServer() = default;
 
 std::unique_ptr<ViewServer> ViewServer::start(const ViewSettings& settings,
-                                              const PictureSlot& pictures, ViewIdentity identity,
-                                              std::string& error, const ViewLimits& limits) {
-  auto impl = std::make_unique<Impl>(settings, pictures, std::move(identity), limits);
+                                              const PictureSlot& pictures,
+                                              const ViewLinkSource& link, const Clock& clock,
+                                              ViewIdentity identity, std::string& error,
+                                              const ViewLimits& limits) {
+  auto impl = std::make_unique<Impl>(settings, pictures, link, clock, std::move(identity), limits);
   if (const Status listening = impl->listen(); !listening) {
     error = listening.error().reason;
     return nullptr;

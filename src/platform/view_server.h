@@ -4,8 +4,10 @@
 // every ViewLimits::event_interval, and at least every status_interval), "/status.json" and the
 // fleet page "/fleet" (view_requests.h decides what each request gets).
 //
-// It only reads: the pictures the display loop publishes into a PictureSlot, the receiver's
-// counters and the serial device's problem (the link's status, once a second). It never sends to
+// It only reads what it is handed: the pictures the display loop publishes into a PictureSlot, the
+// link's source (the receiver's counters and the serial device's problem, for the link's status
+// once a second) and the clock, on which it paces its events and measures its rates (the
+// connections' time limits are the operating system's timers). It never sends to
 // the controller or changes the terminal's state. The display loop never waits for it: it takes the
 // newest picture when it wants one and encodes it here, once per picture; a viewer whose previous
 // event has not left yet skips to the newest. Requests live within ViewLimits; a request the parser
@@ -19,6 +21,7 @@
 #include "core/view_access.h"
 #include "core/view_picture.h"
 #include "core/view_requests.h"
+#include "core/view_status.h"
 
 namespace q47 {
 
@@ -30,9 +33,11 @@ struct ViewIdentity {
 class ViewServer {
  public:
   // Listens on the settings' address and port (port 0: a free one) and starts the thread;
-  // nothing, with the reason in `error`, when the address cannot be had.
+  // nothing, with the reason in `error`, when the address cannot be had. The pictures, the link
+  // and the clock must outlive the server.
   static std::unique_ptr<ViewServer> start(const ViewSettings& settings,
-                                           const PictureSlot& pictures, ViewIdentity identity,
+                                           const PictureSlot& pictures, const ViewLinkSource& link,
+                                           const Clock& clock, ViewIdentity identity,
                                            std::string& error, const ViewLimits& limits = {});
   ~ViewServer();  // stops the thread and closes every connection
   ViewServer(const ViewServer&) = delete;

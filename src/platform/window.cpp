@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/keyboard.h"
+#include "platform/environment.h"
 #include "platform/sdl_keys.h"
 #include "platform/sdl_pointer.h"
 
@@ -21,7 +22,7 @@ bool is_headless(const char* driver) {
 }
 
 // True when the user asked for a driver without a screen.
-bool headless_driver_chosen() { return is_headless(std::getenv("SDL_VIDEODRIVER")); }
+bool headless_driver_chosen() { return is_headless(read_setting("SDL_VIDEODRIVER")); }
 
 bool is_fullscreen_key(const SDL_Event& event) {
   return event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_F11;
@@ -35,7 +36,7 @@ SDL_Point window_size_for(int area_width, int area_height) {
 }
 
 std::unique_ptr<Window> Window::open(const char* title, const DisplayOptions& display,
-                                     std::string& error) {
+                                     const Clock& clock, std::string& error) {
   // The title is UTF-8, and Xlib converts window titles through the locale's character type:
   // the user's, when it is UTF-8, else C.UTF-8.
   if (std::setlocale(LC_CTYPE, "") == nullptr || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
@@ -50,7 +51,7 @@ std::unique_ptr<Window> Window::open(const char* title, const DisplayOptions& di
     error = SDL_GetError();
     return nullptr;
   }
-  std::unique_ptr<Window> self(new Window);
+  std::unique_ptr<Window> self(new Window(clock));
   if (!headless_driver_chosen() && is_headless(SDL_GetCurrentVideoDriver())) {
     // SDL falls back to a driver without a screen when there is no display: a terminal nobody
     // can see or type into would run on unnoticed.
@@ -78,7 +79,7 @@ std::unique_ptr<Window> Window::open(const char* title, const DisplayOptions& di
   self->output_ = open_window_output(self->window_, requested, error);
   if (self->output_ == nullptr) return nullptr;
   SDL_SetWindowMinimumSize(self->window_, kSdlPageWidth, static_cast<int>(kDrawnBand.row_count));
-  self->last_pointer_activity_ms_ = SDL_GetTicks64();
+  self->last_pointer_activity_ = clock.now();
   return self;
 }
 
@@ -125,9 +126,9 @@ void Window::show(std::span<const std::uint32_t, kPagePixels> page_xrgb,
 }
 
 void Window::show_or_hide_pointer(bool active) {
-  const Uint64 now_ms = SDL_GetTicks64();
-  if (active) last_pointer_activity_ms_ = now_ms;
-  const bool show = now_ms - last_pointer_activity_ms_ < static_cast<Uint64>(kPointerIdle.count());
+  const MonoTime now = clock_.now();
+  if (active) last_pointer_activity_ = now;
+  const bool show = now - last_pointer_activity_ < kPointerIdle;
   if (show == pointer_shown_) return;
   SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
   pointer_shown_ = show;

@@ -12,7 +12,8 @@
 // it releases every held panel key when the window loses the keyboard, and reports a close. It
 // stops before an event that would undo a panel-key change made earlier in the same pump, so
 // that every press and release is seen by a pass of the main loop, however short the tap. The
-// mouse pointer hides after kPointerIdle without pointer activity and shows again on the next.
+// mouse pointer hides after kPointerIdle without pointer activity and shows again on the next,
+// on the clock the window is given.
 #pragma once
 
 #include <SDL.h>
@@ -23,6 +24,7 @@
 #include <span>
 #include <string>
 
+#include "common/clock.h"
 #include "core/options.h"
 #include "graphics/presenter.h"
 #include "graphics/viewport.h"
@@ -39,9 +41,10 @@ class Window {
  public:
   static constexpr std::chrono::milliseconds kPointerIdle{3000};
 
-  // Starts SDL video and opens the window; nullptr and a reason when that fails.
+  // Starts SDL video and opens the window; nullptr and a reason when that fails. The clock
+  // must outlive the window.
   static std::unique_ptr<Window> open(const char* title, const DisplayOptions& display,
-                                      std::string& error);
+                                      const Clock& clock, std::string& error);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -64,15 +67,16 @@ class Window {
   WindowEvents pump_events();
 
  private:
-  Window() = default;
+  explicit Window(const Clock& clock) : clock_(clock) {}
   void handle_window_event(const SDL_WindowEvent& event, WindowEvents& result);
   void show_or_hide_pointer(bool active);
 
+  const Clock& clock_;
   SDL_Window* window_ = nullptr;
   SDL_Point windowed_size_{};  // the size to take again when full screen ends
   std::unique_ptr<WindowOutput> output_;
   bool pointer_shown_ = true;
-  Uint64 last_pointer_activity_ms_ = 0;
+  MonoTime last_pointer_activity_{};
 };
 
 // The window size that shows the drawn band at the largest whole multiple fitting the area.

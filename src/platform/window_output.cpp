@@ -10,6 +10,7 @@
 
 #include "common/report.h"
 #include "graphics/enlarge.h"
+#include "platform/environment.h"
 
 namespace q47 {
 
@@ -179,7 +180,7 @@ std::unique_ptr<WindowOutput> open_surface_output(SDL_Window* window, std::strin
 }  // namespace
 
 std::optional<PresentPath> requested_present_path() {
-  const char* value = std::getenv("Q47_PRESENT");
+  const char* value = read_setting("Q47_PRESENT");
   if (value == nullptr || *value == '\0' || std::strcmp(value, "auto") == 0) return std::nullopt;
   if (std::strcmp(value, "surface") == 0) return PresentPath::kSurface;
   if (std::strcmp(value, "texture") == 0) return PresentPath::kTexture;

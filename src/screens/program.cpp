@@ -110,20 +110,6 @@ ProgramView program_view(u8 program) {
   return program < kPrograms.size() ? kPrograms[program] : kNothing;
 }
 
-// The type letter of a numbered program from `TYP_PGM`.
-char type_character(u8 type) {
-  switch (type) {
-    case 4:
-    case 36: return 'P';
-    case 9: return 'A';
-    case 18:
-    case 19:
-    case 50: return '#';
-    case 65: return 'W';
-    default: return ' ';
-  }
-}
-
 // Appends the text of a number formatter, written into `t`.
 void append_number(void (*format)(char*, const u8*, u8), const u8* value) {
   format(t, value, 0);
@@ -179,7 +165,7 @@ u8 compose_info(Info info) {
 
 // The number tile of a numbered program: its type letter and digit.
 void numbered_tile(char (&tile)[3]) {
-  tile[0] = type_character(DATA3.TYP_PGM);
+  tile[0] = program_type_character(DATA3.TYP_PGM);
   tile[1] = static_cast<char>('0' + DATA3.PROGRAM);
   tile[2] = '\0';
 }
@@ -240,6 +226,19 @@ std::optional<PageArea> password_field() {
   const unsigned page_x = kRefreshDestination % kRowBytes * 8u,
                  page_y = kRefreshDestination / kRowBytes;
   return PageArea{page_x + left, page_y + top, right - left + 1u, bottom - top + 1u};
+}
+
+char program_type_character(u8 typ_pgm) {
+  switch (typ_pgm) {
+    case 4:
+    case 36: return 'P';
+    case 9: return 'A';
+    case 18:
+    case 19:
+    case 50: return '#';
+    case 65: return 'W';
+    default: return ' ';
+  }
 }
 
 void ScrC() {

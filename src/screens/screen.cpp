@@ -28,21 +28,27 @@ namespace {
 struct ModeScreen {
   u8 rezim;
   ScreenOperation screen;
+  const char* name;
 };
 
 // The modes that have a screen; every other mode shows ScrX.
 constexpr std::array<ModeScreen, 27> kModeScreens = {{
-    {0, ScrA1},  {1, ScrE1},  {2, ScrD3},  {3, ScrC},   {4, ScrB3},   {5, ScrJ3},   {6, ScrD7},
-    {8, ScrJ1},  {9, ScrD4},  {10, ScrB4}, {11, ScrJ4}, {12, ScrJ2},  {14, ScrB10}, {16, ScrD10},
-    {21, ScrD6}, {22, ScrJ6}, {26, ScrB1}, {27, ScrD1}, {28, ScrB6},  {29, ScrJ5},  {31, ScrB7},
-    {32, ScrD2}, {33, ScrB2}, {34, Wx},    {35, Wx},    {38, ScrB11}, {255, ScrJ7},
+    {0, ScrA1, "A1"},    {1, ScrE1, "E1"},    {2, ScrD3, "D3"},   {3, ScrC, "C"},
+    {4, ScrB3, "B3"},    {5, ScrJ3, "J3"},    {6, ScrD7, "D7"},   {8, ScrJ1, "J1"},
+    {9, ScrD4, "D4"},    {10, ScrB4, "B4"},   {11, ScrJ4, "J4"},  {12, ScrJ2, "J2"},
+    {14, ScrB10, "B10"}, {16, ScrD10, "D10"}, {21, ScrD6, "D6"},  {22, ScrJ6, "J6"},
+    {26, ScrB1, "B1"},   {27, ScrD1, "D1"},   {28, ScrB6, "B6"},  {29, ScrJ5, "J5"},
+    {31, ScrB7, "B7"},   {32, ScrD2, "D2"},   {33, ScrB2, "B2"},  {34, Wx, "D5"},
+    {35, Wx, "B5"},      {38, ScrB11, "B11"}, {255, ScrJ7, "J7"},
 }};
 
+constexpr ModeScreen kUnknownMode{0, ScrX, "X"};
+
 // One entry per possible mode byte, so no mode reaches past the table.
-constexpr std::array<ScreenOperation, 256> kScreenOfMode = [] {
-  std::array<ScreenOperation, 256> table{};
-  table.fill(ScrX);
-  for (const ModeScreen& m : kModeScreens) table[m.rezim] = m.screen;
+constexpr std::array<ModeScreen, 256> kScreenOfMode = [] {
+  std::array<ModeScreen, 256> table{};
+  table.fill(kUnknownMode);
+  for (const ModeScreen& m : kModeScreens) table[m.rezim] = m;
   return table;
 }();
 
@@ -62,7 +68,9 @@ void diagnostic_line() {
 
 }  // namespace
 
-ScreenOperation screen_operation(u8 rezim) { return kScreenOfMode[rezim]; }
+ScreenOperation screen_operation(u8 rezim) { return kScreenOfMode[rezim].screen; }
+
+const char* screen_name(u8 rezim) { return kScreenOfMode[rezim].name; }
 
 void InitScr() {
   LCDOn = 0;

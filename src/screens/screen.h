@@ -28,6 +28,11 @@ using ScreenOperation = void (*)();
 
 // The screen operation that `REZIM` selects (ScrX for a mode without a screen).
 ScreenOperation screen_operation(u8 rezim);
+// The name of the screen that `REZIM` selects: "A1", "B10", "C", … and "X" for a mode without one.
+const char* screen_name(u8 rezim);
+// The type letter that the program screen shows in the number tile of programs 0 to 9, from
+// `TYP_PGM`: 'P', 'A', '#', 'W', or a blank.
+char program_type_character(u8 typ_pgm);
 
 void InitScr();
 void Screen();

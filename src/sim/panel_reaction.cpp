@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "link/switch_functions.h"
 #include "sim/player.h"
@@ -32,6 +34,7 @@ struct ProgramEntry {
   u8 type;     // TYP_PGM
   Family family;
   const char* name;
+  const char* list_keys = "";  // the soft keys the program list draws with it chosen
 };
 
 // The entries of the program list that the operator can choose, in list order.
@@ -49,34 +52,50 @@ constexpr ProgramEntry kPrograms[] = {
     {10, 0, Family::a_alone, "A"},
     {11, 0, Family::p_alone, "P"},
     {13, 0, Family::group, "G"},
-    {16, 0, Family::dressing, "DIA"},
+    {16, 0, Family::dressing, "DIA", "F2 ADJ DIA"},
     {22, 0, Family::other, "serial link"},
-    {23, 0, Family::other, "wheel width"},
-    {31, 0, Family::setup, "Set Up"},
-    {32, 0, Family::parameters, "Parametry"},
+    {23, 0, Family::other, "wheel width", "F2 RES, F3 SET"},
+    {31, 0, Family::setup, "Set Up", "F2 SET UP"},
+    {32, 0, Family::parameters, "Parametry", "F3 SET"},
 };
 
+// The screens of a family and the soft keys each draws when the simulator enters it, by their
+// labels (null: the program list's, as the entry gives them).
 struct Screens {
   u8 setting;  // REZIM with the switch at 2
   u8 cycle;    // REZIM with the switch at 3
+  const char* setting_keys;
+  const char* cycle_keys;
 };
 
 Screens screens_of(Family family) {
   switch (family) {
-    case Family::a: return {33, 32};
-    case Family::p: return {26, 27};
-    case Family::w: return {35, 34};
-    case Family::touch: return {4, 2};
-    case Family::touch2: return {10, 9};
-    case Family::a_alone: return {31, 6};
-    case Family::p_alone: return {28, 21};
-    case Family::group: return {14, 16};
-    case Family::dressing: return {38, 1};
-    case Family::setup: return {5, 11};
-    case Family::parameters: return {3, 8};
-    case Family::other: return {3, 3};
+    case Family::a: return {33, 32, "F3 SET FV", "F1 GO TO WSP, F3 SET T, F4 X/Z"};
+    case Family::p: return {26, 27, "F3 SET FV, F4 X/Z", "F1 GO TO WSP, F3 SET T, F4 X/Z"};
+    case Family::w: return {35, 34, "F2 RES FV, F3 SET FV, F4 X/Z", "F4 X/Z"};
+    case Family::touch: return {4, 2, "F2 Start tch, F4 X/Z", "F1 GO TO WSP, F3 SET T, F4 X/Z"};
+    case Family::touch2: return {10, 9, "F2 Start tch, F4 X/Z", "F1 GO TO WSP, F3 SET T, F4 X/Z"};
+    case Family::a_alone:
+      return {31, 6, "F2 RES INCL, F3 SET INCL", "F1 WSP, F2 RES X, F3 SET T, F4 X/Z"};
+    case Family::p_alone:
+      return {28, 21, "F2 RES F, F3 SET F, F4 X/Z", "F1 WSP, F2 RES X, F3 SET T, F4 X/Z"};
+    case Family::group: return {14, 16, "F2 RES ALL, F3 SET PGM", ""};
+    case Family::dressing: return {38, 1, "F2 RES ABI, F3 SET ABI", "F1 GO TO DIA, F2 RES DIA"};
+    case Family::setup: return {5, 11, "F2 RES", "F2 RES"};
+    case Family::parameters: return {3, 8, "F2 RES, F3 SET", "F1 SET"};
+    case Family::other: return {3, 3, nullptr, nullptr};
   }
-  return {3, 3};
+  return {3, 3, nullptr, nullptr};
+}
+
+// The console's hint on entering a mode: the soft keys its screen draws, then what the
+// unlabelled keys do there, if anything.
+std::string mode_hint(const std::string& mode, const char* keys, const char* unlabelled = "") {
+  std::string hint = mode + ":";
+  if (*keys != '\0') hint += std::string(" ") + keys;
+  if (*keys == '\0' && *unlabelled == '\0') hint += " no soft keys";
+  if (*unlabelled != '\0') hint += std::string(*keys != '\0' ? "; " : " ") + unlabelled;
+  return hint;
 }
 
 enum class Change { add, toggle, slot_code };
@@ -338,12 +357,13 @@ void PanelReaction::enter_mode(std::int64_t now_us) {
     case SwitchFunction::kManual:
       s.REZIM = 0;
       s.TLAC = static_cast<u8>((s.TLAC & 0x48) | 0x10);
-      note("manual mode: F1 GO TO 0, F2 RES, F3 SET A/V, F4 X/Z");
+      note(mode_hint("manual mode", "F1 GO TO 0, F2 RES X, F3 SET T, F4 X/Z"));
       break;
     case SwitchFunction::kProgramSelection:
       s.REZIM = 3;
       s.TLAC = 0;
-      note("program selection: F1 next entry, F4 entry before, F3 SET");
+      note(mode_hint("program selection", entry.list_keys,
+                     "the unlabelled F1 and F4 choose the next and the previous program"));
       break;
     case SwitchFunction::kParameters: {
       s.REZIM = screens.setting;
@@ -351,14 +371,21 @@ void PanelReaction::enter_mode(std::int64_t now_us) {
       if (entry.family == Family::parameters) s.PARAMETR = 1;
       const auto rows = rows_for(s.REZIM, parameter_list_shown());
       if (!rows.empty()) s.PARAMETR = rows.front().parametr;
-      note(std::string("parameters of ") + entry.name +
-           ": F1 next, F4 before (or X/Z), F3 SET held, F2 RES");
+      const char* keys = screens.setting_keys != nullptr ? screens.setting_keys : entry.list_keys;
+      const bool f4_labelled = std::string_view(keys).find("F4") != std::string_view::npos;
+      const bool selection = entry.family != Family::touch && entry.family != Family::touch2 &&
+                             entry.family != Family::other;
+      note(mode_hint(std::string("parameters of ") + entry.name, keys,
+                     !selection    ? ""
+                     : f4_labelled ? "the unlabelled F1 moves the selection"
+                                   : "the unlabelled F1 and F4 move the selection"));
       break;
     }
     case SwitchFunction::kCycle:
       s.REZIM = screens.cycle;
       s.TLAC = 0;
-      note(std::string("cycle of ") + entry.name + ": F1 GO TO WSP starts it");
+      note(mode_hint(std::string("cycle of ") + entry.name,
+                     screens.cycle_keys != nullptr ? screens.cycle_keys : entry.list_keys));
       break;
     case SwitchFunction::kDressing:
       s.REZIM = 1;
@@ -367,7 +394,7 @@ void PanelReaction::enter_mode(std::int64_t now_us) {
            now_us);
       move("ZOSA", get("LUOROV"), get("PUOROV"), kTableReversal_us, Ramp::Shape::back_and_forth,
            now_us);
-      note("dressing: F1 GO TO DIA, F2 RES DIA");
+      note(mode_hint("dressing", "F1 GO TO DIA, F2 RES DIA"));
       break;
   }
 }

@@ -1,11 +1,13 @@
 // The simulated controller's answer to the operator at the terminal's panel. The function
 // switch chooses the machine's mode by the switch table (link/switch_functions.h): manual mode,
-// program selection, parameter setting of the chosen program, its cycle, dressing. F1 to F4 act as
-// the soft keys the current screen labels: "X/Z" and "SET A/V" switch axis and reference; "SET"
-// held raises the selected value step by step and "RES" puts it back; "GO TO WSP" starts the cycle,
-// whose phases then follow each other with the dwell counter running; a key the screen leaves
-// unlabelled moves the selection (F1 to the next entry, F4 to the one before), standing in for the
-// hand wheel. Everything happens on the records on virtual time, so tests drive it without a clock.
+// program selection, parameter setting of the chosen program, its cycle, dressing. F1 to F4 act
+// as the soft keys the current screen labels: "X/Z" switches the axis and F3 of manual mode the
+// reference (A or V); "SET" held raises the selected value step by step and "RES" puts it back;
+// "GO TO WSP" starts the cycle, whose phases then follow each other with the dwell counter
+// running; a key the screen leaves unlabelled moves the selection (F1 to the next entry, F4 to
+// the one before), standing in for the hand wheel. On entering a mode it notes the soft keys
+// that mode's screen draws, by their labels. Everything happens on the records on virtual time,
+// so tests drive it without a clock.
 #pragma once
 
 #include <array>

@@ -1,6 +1,7 @@
 #include "sim/runner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "sim/simulator.h"
@@ -20,19 +21,23 @@ std::string stamped(std::int64_t at_us, const std::string& text) {
   return stamp + text;
 }
 
+std::int64_t microseconds_of(MonoTime time) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(time).count();
+}
+
 class Runner {
  public:
   Runner(const SimOptions& options, RunnerPorts& ports)
-      : options_(options), ports_(ports), start_us_(ports.clock.now_us()) {}
+      : options_(options), ports_(ports), start_us_(microseconds_of(ports.clock.now())) {}
 
-  std::int64_t now_us() const { return ports_.clock.now_us() - start_us_; }
+  std::int64_t now_us() const { return microseconds_of(ports_.clock.now()) - start_us_; }
   bool started() const { return started_; }
   void start() {
     started_ = true;
-    start_us_ = ports_.clock.now_us();
+    start_us_ = microseconds_of(ports_.clock.now());
   }
-  bool end_requested() const { return ports_.end_requested(); }
-  bool stop_sending_requested() const { return ports_.stop_sending_requested(); }
+  bool end_requested() const { return ports_.requests.end_requested(); }
+  bool stop_sending_requested() const { return ports_.requests.stop_sending_requested(); }
 
   // Waits at most until `until_us` (or 100 ms while not started) for the terminal's bytes, and
   // returns them.
@@ -109,7 +114,7 @@ class Runner {
     }
   }
 
-  void log(const std::string& line) const { ports_.log(line); }
+  void log(const std::string& line) const { ports_.log.log(line); }
 
  private:
   // A terminal silent for kTerminalGone_us has gone: the line is made ready for the next one.

@@ -15,12 +15,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "common/clock.h"
 #include "link/records.h"
 #include "sim/options.h"
 #include "sim/recording.h"
@@ -42,19 +42,27 @@ class LinePort {
   virtual void reset_for_next_terminal() = 0;
 };
 
-// Monotonic time in microseconds.
-class ClockPort {
+// The run's log (q47sim: standard output).
+class LogPort {
  public:
-  virtual ~ClockPort() = default;
-  virtual std::int64_t now_us() = 0;
+  virtual ~LogPort() = default;
+  // One line of the log, without its line end.
+  virtual void log(const std::string& line) = 0;
+};
+
+// What the run is asked to do (q47sim: by signals).
+class RequestPort {
+ public:
+  virtual ~RequestPort() = default;
+  virtual bool end_requested() const = 0;
+  virtual bool stop_sending_requested() const = 0;
 };
 
 struct RunnerPorts {
   LinePort& line;
-  ClockPort& clock;
-  std::function<void(const std::string&)> log;  // one line of the log, without its line end
-  std::function<bool()> end_requested;
-  std::function<bool()> stop_sending_requested;
+  const Clock& clock;  // the run counts whole microseconds of it
+  LogPort& log;
+  const RequestPort& requests;
 };
 
 // A terminal sends its status at least every 3 s; one silent this long has gone.

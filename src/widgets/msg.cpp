@@ -77,33 +77,45 @@ void PrintHelp(const char* text) {
   if (second != nullptr) Text(43, 215, second, kSmallFont, kBlack);
 }
 
-// The number of a code that has no text, after its kind: "ERROR 57".
-void print_code(const char* kind, unsigned code, std::int8_t colour) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%s %u", kind, code);
-  PrintMsg(text, colour);
-}
-
-void show_error(std::uint8_t code) {
-  fill_field(kRed);
-  if (code < ErrMsg.size()) {
-    PrintMsg(ErrMsg[code], kYellow);
+// A controller message in its colours: yellow on red for an error, black on yellow for a warning.
+void show(const ControllerMsg& message) {
+  const bool error = message.level == MsgLevel::kError;
+  fill_field(error ? kRed : kYellow);
+  const std::int8_t colour = error ? kYellow : kBlack;
+  if (message.text != nullptr) {
+    PrintMsg(message.text, colour);
   } else {
-    print_code("ERROR", code, kYellow);
+    PrintMsg(untabled_msg_text(message).data(), colour);
   }
 }
 
-void show_warning(std::uint8_t code) {
-  fill_field(kYellow);
-  const unsigned index = code - kFirstWarningCode;  // wraps far beyond the table below 100
-  if (index < WarnMsg.size()) {
-    PrintMsg(WarnMsg[index], kBlack);
-  } else {
-    print_code("WARNING", code, kBlack);
-  }
+ControllerMsg error_msg(std::uint8_t index) {
+  return {MsgLevel::kError, index, false, index < ErrMsg.size() ? ErrMsg[index] : nullptr};
 }
 
 }  // namespace
+
+ControllerMsg warning_msg(std::uint8_t code) {
+  const unsigned index = code - kFirstWarningCode;  // wraps far beyond the table below 100
+  return {MsgLevel::kWarning, code, false, index < WarnMsg.size() ? WarnMsg[index] : nullptr};
+}
+
+ControllerMsg controller_msg(std::uint8_t bity, std::uint8_t errod) {
+  if ((bity & kBityWarning) != 0) {
+    ControllerMsg message = error_msg(0);
+    message.warning_bit = true;
+    return message;
+  }
+  if (errod == 0) return {};
+  return errod < kFirstWarningCode ? error_msg(errod) : warning_msg(errod);
+}
+
+std::array<char, 16> untabled_msg_text(const ControllerMsg& message) {
+  std::array<char, 16> text{};
+  std::snprintf(text.data(), text.size(), "%s %u",
+                message.level == MsgLevel::kError ? "ERROR" : "WARNING", unsigned{message.code});
+  return text;
+}
 
 void Msg(std::uint8_t mode, std::uint8_t msg) {
   Box(8, 203, 261, 229);
@@ -113,17 +125,9 @@ void Msg(std::uint8_t mode, std::uint8_t msg) {
     PrintMsg(ComErrMsg, kBlack);
     return;
   }
-  if ((DATA3.BITY & kBityWarning) != 0) {
-    show_error(0);
-    return;
-  }
-  const std::uint8_t code = DATA3.ERROD;
-  if (code != 0) {
-    if (code < kFirstWarningCode) {
-      show_error(code);
-    } else {
-      show_warning(code);
-    }
+  const ControllerMsg message = controller_msg(DATA3.BITY, DATA3.ERROD);
+  if (message.level != MsgLevel::kNone) {
+    show(message);
     return;
   }
 
@@ -133,7 +137,7 @@ void Msg(std::uint8_t mode, std::uint8_t msg) {
     return;
   }
   if (mode == kMsgModeWarning) {
-    show_warning(msg);
+    show(warning_msg(msg));
     return;
   }
   for (const HelpTable& table : kHelpTables) {

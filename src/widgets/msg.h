@@ -8,9 +8,31 @@
 // beyond its screen's table shows no help. No code reaches past a table.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace q47 {
+
+// The controller's own message, ranked by the box below the lost link and above the screen's
+// help: the warning bit 0x01 of `BITY` (the text `ErrMsg`[0], shown as an error), else the code
+// `ERROD`: 1 to 99 an error, 100 and above a warning.
+enum class MsgLevel : std::uint8_t { kNone, kWarning, kError };
+
+struct ControllerMsg {
+  MsgLevel level = MsgLevel::kNone;
+  std::uint8_t code = 0;       // `ERROD`, or 0 for the warning bit
+  bool warning_bit = false;    // the message stands for bit 0x01 of `BITY`
+  const char* text = nullptr;  // the table's text (Kamenický, "\r" between two lines); null for a
+                               // code without a text of its own
+};
+
+ControllerMsg controller_msg(std::uint8_t bity, std::uint8_t errod);
+// A warning code 100 to 255 as the box shows it, also for the screens' own warnings.
+ControllerMsg warning_msg(std::uint8_t code);
+
+// What the box shows for a message without a table text: the code's number after its kind,
+// "ERROR 57" or "WARNING 130".
+std::array<char, 16> untabled_msg_text(const ControllerMsg& message);
 
 // Modes that are not a screen's help table.
 inline constexpr std::uint8_t kMsgModeHelpC = 3;      // always the second line of HelpC

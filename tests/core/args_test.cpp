@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/settings.h"
+
 namespace q47 {
 namespace {
 
@@ -54,14 +56,16 @@ TEST(Arguments, PortSelection) {
   }
 }
 
-TEST(Arguments, HelpNamesThePortTheKeysTheEnvironmentAndTheFiles) {
+TEST(Arguments, HelpNamesThePortTheKeysThePointerTheViewTheEnvironmentAndTheFiles) {
   const std::string help = help_text();
   EXPECT_TRUE(help.starts_with("Usage: q47term [--fullscreen] [PORT]\n")) << help;
   for (const char* part :
-       {"--help", "--version", "--fullscreen", "F1 to F4", "F5", "ESC", "Q47_COM1", "Q47_COM2",
-        "Q47_RECORD", "Q47_STATS", "Q47CLCD.CFG", "SCR_xx.BMP", "\nEnvironment:\n", "\nFiles:\n"}) {
+       {"--help", "--version", "--fullscreen", "F1 to F4", "F5", "F11", "ESC", "also M and K",
+        "finger held on a drawn key", "TCP port", "Q47CLCD.CFG", "SCR_xx.BMP",
+        "/etc/default/q47term", "/var/lib/q47term", "\nEnvironment:\n", "\nFiles:\n"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
+  EXPECT_NE(help.find("\nEnvironment:\n" + settings_help()), std::string::npos);
   const std::string version = version_line();
   ASSERT_TRUE(version.starts_with("q47term ")) << version;
   const std::string number = version.substr(8);

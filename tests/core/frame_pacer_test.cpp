@@ -6,7 +6,7 @@ namespace q47 {
 namespace {
 
 using std::chrono::milliseconds;
-using Time = FramePacer::Time;
+using Time = MonoTime;
 
 TEST(FramePacer, WaitsForAbsoluteDeadlinesWithoutDrift) {
   FramePacer pacer(milliseconds(10));

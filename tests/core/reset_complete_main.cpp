@@ -10,10 +10,19 @@
 // are listed with their reason), so that a global added later is checked from the day it
 // exists, or this test says which global its passes never reach.
 //
+// Built with Q47_RESET_WITH_PLATFORM (q47resetcompleteplatform), the program holds every object
+// of the platform layer, and the passes also run the terminal's serial link with its tick thread
+// and the recorder, on a pseudo-terminal: the platform keeps its state in the objects the app
+// owns, so a global of its own fails this test too.
+//
 // No test framework on purpose: its globals would share the storage that is compared.
 #include <cxxabi.h>
 #include <elf.h>
 #include <link.h>
+#ifdef Q47_RESET_WITH_PLATFORM
+#include <pty.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -46,6 +55,15 @@
 #include "panel/panel.h"
 #include "screens/screen.h"
 #include "screens/widget_calls.h"
+#ifdef Q47_RESET_WITH_PLATFORM
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/recorder.h"
+#include "platform/serial_port.h"
+#include "platform/signals.h"
+#endif
 
 namespace q47 {
 namespace {
@@ -53,11 +71,18 @@ namespace {
 // Globals the passes leave as they found them, and why that is right.
 constexpr std::string_view kNeverChanged[] = {
     "q47::link_lock",  // locked and unlocked again within every call that takes it
+    // Raised by an end signal (SIGINT, SIGTERM, SIGHUP), after which the program ends.
+    "q47::(anonymous namespace)::end_requested",
+    // The reporter's program name and sink, bound once by a program's main before anything runs
+    // and kept for the program's life (the tests bind their own capture).
+    "q47::(anonymous namespace)::program_name",
+    "q47::(anonymous namespace)::report_sink",
 };
 
 // Globals of a runtime linked in that change on their own, and why.
 constexpr std::string_view kRuntimeState[] = {
-    "__ubsan_vptr_type_cache",  // UBSan's cache of the dynamic types it has checked
+    "__ubsan_vptr_type_cache",            // UBSan's cache of the dynamic types it has checked
+    "__libc_single_threaded@GLIBC_2.32",  // glibc's, false for good once a thread has started
 };
 
 // ---- The program's static storage and its symbols ----------------------------------------
@@ -271,6 +296,13 @@ class CountingObserver : public WidgetObserver {
   long calls = 0;
 };
 
+// Counts the bytes sent, so that the passes are seen to send.
+class CountingSink : public MessageSink {
+ public:
+  void take(std::span<const u8> message) override { bytes += message.size(); }
+  std::size_t bytes = 0;
+};
+
 template <typename Record>
 Record filled(u8 seed) {
   Record record;
@@ -400,6 +432,44 @@ void left_in_flight() {
   key_queue().read_code();
 }
 
+#ifdef Q47_RESET_WITH_PLATFORM
+// The terminal's link as the app runs it, on a pseudo-terminal: the serial device with the
+// recorder watching it, a frame received, a panel message sent, the ticks, then closed.
+bool platform_link() {
+  int controller = -1, device = -1;
+  char name[128] = {};
+  if (openpty(&controller, &device, name, nullptr, nullptr) != 0) return false;
+  setenv("Q47_COM1", name, 1);
+  install_end_signals();
+  const std::string recording =
+      (std::filesystem::temp_directory_path() / ("q47resetcomplete." + std::to_string(getpid())))
+          .string();
+  Recorder recorder;
+  bool done = recorder.start_recording(recording).ok();
+  {
+    SerialLink link([&](std::span<const u8> bytes, MonoTime at) { recorder.observe(bytes, at); });
+    link.InitCOM(1);
+    const std::vector<u8> frame = frame_z();
+    done =
+        done && write(controller, frame.data(), frame.size()) == static_cast<ssize_t>(frame.size());
+    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (link_stats().frames_accepted == 0 && std::chrono::steady_clock::now() < patience)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    done = done && link_stats().frames_accepted != 0;
+    SendSts();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a few ticks
+    link.CloseCOM();
+    done = done && link.send_counts().sent != 0;
+  }
+  recorder.stop_recording();
+  std::filesystem::remove(recording);
+  unsetenv("Q47_COM1");
+  close(device);
+  close(controller);
+  return done;
+}
+#endif
+
 }  // namespace
 }  // namespace q47
 
@@ -435,11 +505,9 @@ int main() {
   };
   Pass pass;
   CountingObserver observer;
-  std::vector<u8> sent;
+  CountingSink sent;
   start_like_the_terminal(pass);
-  install_sink([&](std::span<const u8> message) {
-    sent.insert(sent.end(), message.begin(), message.end());
-  });
+  install_sink(sent);
   set_widget_observer(&observer);
   note_changes();
   frames_of_every_letter(pass);
@@ -454,6 +522,13 @@ int main() {
   note_changes();
   left_in_flight();
   note_changes();
+#ifdef Q47_RESET_WITH_PLATFORM
+  if (!platform_link()) {
+    ++faults;
+    std::fprintf(stderr, "the serial link on a pseudo-terminal did not receive and send\n");
+  }
+  note_changes();
+#endif
   set_widget_observer(nullptr);  // its installer's to remove: the reset leaves it
 
   reset_terminal_state();
@@ -479,11 +554,11 @@ int main() {
     for (const Symbol* symbol : unreached)
       std::fprintf(stderr, "  %s, %zu bytes\n", symbol->label().c_str(), symbol->size);
   }
-  if (sent.empty() || observer.calls == 0 || pass.files.files.size() < 2) {
+  if (sent.bytes == 0 || observer.calls == 0 || pass.files.files.size() < 2) {
     ++faults;
     std::fprintf(stderr,
                  "the passes sent %zu bytes, reported %ld widget calls and wrote %zu files\n",
-                 sent.size(), observer.calls, pass.files.files.size());
+                 sent.bytes, observer.calls, pass.files.files.size());
   }
   if (faults != 0) return 1;
   const auto terminal_globals =

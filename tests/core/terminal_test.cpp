@@ -13,7 +13,7 @@ namespace {
 using Log = std::vector<std::string>;
 
 const Log kPass = {"DispPnl", "SendSts", "RecvSts", "Screen"};
-const Log kStartUp = {"LoadCfg", "InitGraph", "InitCOM(1)", "InitKbd", "InitScr"};
+const Log kStartUp = {"settings", "LoadCfg", "InitGraph", "InitCOM(1)", "InitKbd", "InitScr"};
 const Log kShutdown = {"CloseKbd", "CloseCOM", "CloseGraph", "SaveCfg"};
 
 Log concat(std::initializer_list<Log> parts) {
@@ -45,14 +45,14 @@ TEST_F(Terminal, EndRequestEndsAfterThatPassLikeEsc) {
   ports.end_request_at_pass = 2;
   EXPECT_EQ(run({"2"}), 0);
   Log start = kStartUp;
-  start[2] = "InitCOM(2)";
+  start[3] = "InitCOM(2)";
   EXPECT_EQ(ports.log, concat({start, kPass, kPass, kShutdown}));
 }
 
 TEST_F(Terminal, GraphicsWithoutMemoryEndsAtOnceWithStatusOne) {
   ports.graph_start = GraphStart::kNoMemory;
   EXPECT_EQ(run({}), 1);
-  EXPECT_EQ(ports.log, (Log{"LoadCfg", "InitGraph"}));
+  EXPECT_EQ(ports.log, (Log{"settings", "LoadCfg", "InitGraph"}));
   EXPECT_EQ(ports.console, (Log{"Malo pameti"}));
 }
 
@@ -70,14 +70,14 @@ TEST_F(Terminal, BanksOutOfMemoryGiveMaloPameti) {
   TerminalWithRealGraphics real;
   const char* argv[] = {"q47term"};
   EXPECT_EQ(run_terminal(1, argv, real, keys), 1);
-  EXPECT_EQ(real.log, (Log{"LoadCfg", "InitGraph"}));
+  EXPECT_EQ(real.log, (Log{"settings", "LoadCfg", "InitGraph"}));
   EXPECT_EQ(real.console, (Log{"Malo pameti"}));
 }
 
 TEST_F(Terminal, NoDisplayEndsAtOnceWithoutTheMemoryMessage) {
   ports.graph_start = GraphStart::kNoDisplay;
   EXPECT_EQ(run({}), 1);
-  EXPECT_EQ(ports.log, (Log{"LoadCfg", "InitGraph"}));
+  EXPECT_EQ(ports.log, (Log{"settings", "LoadCfg", "InitGraph"}));
   EXPECT_TRUE(ports.console.empty());
 }
 
@@ -120,7 +120,7 @@ TEST_F(Terminal, HelpVersionAndExtraArgumentsAreAnswered) {
     EXPECT_EQ(ports.errors, c.errors) << c.args[0];
     EXPECT_EQ(!ports.log.empty(), c.runs) << c.args[0];
     if (c.runs) {
-      EXPECT_EQ(ports.log[2], "InitCOM(1)");
+      EXPECT_EQ(ports.log[3], "InitCOM(1)");
     }
   }
 }
@@ -154,7 +154,7 @@ TEST_F(Terminal, OptionsAreTakenOutBeforeThePortIsRead) {
       continue;
     }
     ASSERT_GE(ports.log.size(), 3u);
-    EXPECT_EQ(ports.log[2], c.init_com) << c.args.front();
+    EXPECT_EQ(ports.log[3], c.init_com) << c.args.front();
     EXPECT_EQ(ports.display.fullscreen, c.fullscreen) << c.args.front();
   }
 }
@@ -167,7 +167,7 @@ TEST_F(Terminal, SwitchPositionAtEscIsWhatShutdownSees) {
   };
   EXPECT_EQ(run({"5", "6"}), 0);
   EXPECT_EQ(Prep, 2);
-  EXPECT_EQ(ports.log[2], "InitCOM(1)");
+  EXPECT_EQ(ports.log[3], "InitCOM(1)");
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ class FakeTerminal : public TerminalPorts {
   void recv_sts() override { log.push_back("RecvSts"); }
   void screen() override { log.push_back("Screen"); }
   void save_bmp() override { log.push_back("SaveBMP"); }
+  void load_settings() override { log.push_back("settings"); }
   void load_cfg() override { log.push_back("LoadCfg"); }
   GraphStart init_graph(const DisplayOptions& options) override {
     log.push_back("InitGraph");

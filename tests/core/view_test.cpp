@@ -216,7 +216,7 @@ TEST(ViewRequests, Routes) {
 using namespace std::chrono_literals;
 
 TEST(ViewStatus, PictureRateOverWholeSeconds) {
-  const ViewClock::time_point t0{};
+  const MonoTime t0{};
   RateMeter rate;
   rate.sample(5, t0);
   rate.sample(9, t0 + 900ms);

@@ -10,7 +10,7 @@ using namespace std::chrono_literals;
 TEST(WindowTitle, ANoticeShowsForAFewSecondsInFrontOfTheBase) {
   WindowTitle title;
   title.set_base("q47term · /dev/ttyS0 · connected");
-  const WindowTitle::Time t0 = 100s;
+  const MonoTime t0 = 100s;
   EXPECT_EQ(title.text(t0), "q47term · /dev/ttyS0 · connected");
   title.show_notice("SCR_1F.BMP saved", t0);
   EXPECT_EQ(title.text(t0), "SCR_1F.BMP saved · q47term · /dev/ttyS0 · connected");

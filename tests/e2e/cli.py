@@ -34,7 +34,8 @@ class Scratch:
     def run(self, program, args, env=None, until=None, timeout=10):
         """Runs the program; with `until`, ends it by SIGTERM once stdout or stderr holds that
         text. Its status, stdout and stderr."""
-        full_env = dict(os.environ, SDL_VIDEODRIVER="offscreen", Q47_COM1="/nonexistent/q47-line")
+        full_env = dict(os.environ, SDL_VIDEODRIVER="offscreen", Q47_COM1="/nonexistent/q47-line",
+                        Q47_CONFIG="")  # not this machine's /etc/default/q47term
         full_env.update(env or {})
         process = subprocess.Popen([self.program(program), *args], cwd=self.work, env=full_env,
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
@@ -62,6 +63,29 @@ class Scratch:
                 if line.startswith("CMAKE_PROJECT_VERSION:"):
                     return line.split("=", 1)[1].strip()
         return "?"
+
+
+def check_stderr(condition, what, err):
+    check(condition, what + ("" if condition else " (stderr ends %r)" % err[-400:]))
+
+
+def check_settings_file(scratch, work):
+    """Each setting of the settings file counts where the environment does not set it, and each
+    line that cannot be read is named once, with the file and the line, and skipped."""
+    settings = scratch.write("q47term.conf", "# the line\nQ47_STATS=1\nQ47_STATS 0\nQ47_COMl=/dev/ttyS4\n")
+    code, _, err = scratch.run("q47term", [], {"Q47_CONFIG": settings}, until="q47term.conf:4")
+    for line in ("q47term: %s:3: not KEY=VALUE; the line is skipped" % settings,
+                 "q47term: %s:4: Q47_COMl is not a setting of q47term; the line is skipped" % settings):
+        check_stderr(err.count(line) == 1, "settings file: %r once on stderr" % line[-50:], err)
+    check_stderr(code == 0 and "q47term: link: " in err, "settings file: its Q47_STATS=1 counts", err)
+    code, _, err = scratch.run("q47term", [], {"Q47_CONFIG": settings, "Q47_STATS": "0"},
+                               until="q47term.conf:4")
+    check_stderr(code == 0 and "q47term: link: " not in err,
+                 "settings file: the environment's Q47_STATS=0 wins over it", err)
+    missing = os.path.join(work, "missing.conf")
+    code, _, err = scratch.run("q47term", [], {"Q47_CONFIG": missing}, until="missing.conf")
+    check_stderr("q47term: %s: No such file or directory; its settings are not used" % missing in err,
+                 "settings file: a missing file that Q47_CONFIG names is reported", err)
 
 
 def main():
@@ -134,6 +158,8 @@ def main():
     check(os.path.islink(link) and os.readlink(link) == first_target, "row 7: the first one's link stays as it was")
     first.send_signal(signal.SIGTERM)
     check(first.wait(10) == 0 and not os.path.lexists(link), "row 7: the first removes its own link at its end")
+
+    check_settings_file(scratch, work)
 
     code, out, _ = scratch.run("q47term", ["x"])
     check(out == "\r\nBad parameter ...\n", "row 14: a bad parameter keeps its line on stdout (%r)" % out)

@@ -13,7 +13,8 @@ namespace q47::test {
 namespace {
 
 TEST(LinkThreads, DeliveryAlwaysSeesOneWholeFrame) {
-  install_sink([](std::span<const u8>) {});
+  SentMessages sink;
+  install_sink(sink);
   constexpr int kFrames = 2000;
   std::atomic<bool> done{false};
   std::thread serial([&] {

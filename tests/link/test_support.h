@@ -42,4 +42,20 @@ inline std::vector<u8> pattern(std::size_t size, u8 first) {
   return out;
 }
 
+// A sink that keeps every message sent, in order.
+class SentMessages : public MessageSink {
+ public:
+  void take(std::span<const u8> message) override {
+    messages.emplace_back(message.begin(), message.end());
+  }
+  // Every byte sent, in order.
+  std::vector<u8> bytes() const {
+    std::vector<u8> all;
+    for (const auto& message : messages) all.insert(all.end(), message.begin(), message.end());
+    return all;
+  }
+
+  std::vector<std::vector<u8>> messages;
+};
+
 }  // namespace q47::test

@@ -11,15 +11,13 @@ using Bytes = std::vector<u8>;
 
 class Transmitter : public ::testing::Test {
  protected:
-  void SetUp() override {
-    install_sink([this](std::span<const u8> m) { sent_.insert(sent_.end(), m.begin(), m.end()); });
-  }
+  void SetUp() override { install_sink(sent_); }
 
   // The bytes one pass sends.
   Bytes pass() {
-    sent_.clear();
+    sent_.messages.clear();
     SendSts();
-    return sent_;
+    return sent_.bytes();
   }
 
   // Passes until a pass sends nothing: the copies then match the current state.
@@ -28,7 +26,7 @@ class Transmitter : public ::testing::Test {
   }
 
  private:
-  Bytes sent_;
+  SentMessages sent_;
 };
 
 TEST_F(Transmitter, StartUpSendsStatusThenEveryKeyReleased) {
@@ -137,10 +135,11 @@ TEST_F(Transmitter, F4WhileF3HeldTogglesTheCharacterDisplay) {
 
 // The serial port queues or drops a message whole, never half of one.
 TEST_F(Transmitter, EachMessageReachesTheSinkInOnePiece) {
-  std::vector<Bytes> messages;
-  install_sink([&](std::span<const u8> m) { messages.emplace_back(m.begin(), m.end()); });
+  SentMessages sink;
+  install_sink(sink);
   for (int i = 0; i < 5; ++i) SendSts();
-  EXPECT_EQ(messages, (std::vector<Bytes>{{0x0F, 0x01}, {'L', 0}, {'L', 3}, {'L', 2}, {'L', 1}}));
+  EXPECT_EQ(sink.messages,
+            (std::vector<Bytes>{{0x0F, 0x01}, {'L', 0}, {'L', 3}, {'L', 2}, {'L', 1}}));
 }
 
 // A message sent while no sink is installed is gone, neither kept back nor sent again: a sink
@@ -149,10 +148,10 @@ TEST_F(Transmitter, WithoutASinkBytesAreDropped) {
   uninstall_sink();
   SendSts();  // the full status
   EXPECT_EQ(tmr.load(), 55);
-  std::vector<Bytes> heard;
-  install_sink([&](std::span<const u8> m) { heard.emplace_back(m.begin(), m.end()); });
+  SentMessages heard;
+  install_sink(heard);
   for (int i = 0; i < 5; ++i) SendSts();
-  EXPECT_EQ(heard, (std::vector<Bytes>{{'L', 0}, {'L', 3}, {'L', 2}, {'L', 1}}));
+  EXPECT_EQ(heard.messages, (std::vector<Bytes>{{'L', 0}, {'L', 3}, {'L', 2}, {'L', 1}}));
 }
 
 }  // namespace

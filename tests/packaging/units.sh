@@ -10,8 +10,11 @@ trap 'rm -rf "$work"' EXIT
 unit=$source/packaging/q47term.service
 
 grep -qx 'ExecStart=/usr/bin/q47term --fullscreen' "$unit" || { echo "the unit does not start /usr/bin/q47term --fullscreen"; exit 1; }
+# ESC ends the terminal with status 0: only Restart=always brings the kiosk's console back.
+grep -qx 'Restart=always' "$unit" || { echo "the unit does not restart the terminal whatever its end"; exit 1; }
 sed "s|^ExecStart=/usr/bin/q47term|ExecStart=$build/q47term|" "$unit" >"$work/q47term.service"
-systemd-analyze verify "$work/q47term.service"
+# Its manual page is installed by the package only; the package's own check reads it.
+systemd-analyze verify --man=no "$work/q47term.service"
 echo "ok    systemd-analyze verify q47term.service"
 
 systemd-sysusers --dry-run "$source/packaging/q47term-sysusers.conf" >/dev/null

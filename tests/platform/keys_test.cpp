@@ -206,7 +206,7 @@ class WindowDummy : public SdlKeys {
     SdlKeys::SetUp();
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     std::string error;
-    window = Window::open("q47term test", DisplayOptions{}, error);
+    window = Window::open("q47term test", DisplayOptions{}, clock, error);
     ASSERT_TRUE(window) << error;
     window->pump_events();
   }
@@ -222,6 +222,7 @@ class WindowDummy : public SdlKeys {
     event.window.event = what;
     return event;
   }
+  ManualClock clock;
   std::unique_ptr<Window> window;
 };
 
@@ -241,7 +242,7 @@ TEST_F(WindowDummy, EveryPresentPathOpensAndShowsWithoutADisplay) {
         Case{"auto", PresentPath::kSurface}, Case{"sideways", PresentPath::kSurface}}) {
     setenv("Q47_PRESENT", c.present, 1);
     std::string error;
-    window = Window::open("q47term test", DisplayOptions{}, error);
+    window = Window::open("q47term test", DisplayOptions{}, clock, error);
     ASSERT_TRUE(window) << c.present << ": " << error;
     EXPECT_EQ(window->present_path(), c.path) << c.present;
     EXPECT_GE(window->viewport().scale, 1);
@@ -291,6 +292,25 @@ TEST_F(WindowDummy, ShortClickOnAKeyIsSeenByTwoPumps) {
   EXPECT_EQ(Fn1.load(), 0);
 }
 
+// The pointer hides after kPointerIdle of the window's clock without pointer activity, and
+// shows again with the next.
+TEST_F(WindowDummy, ThePointerHidesWhenIdleAndShowsOnActivity) {
+  const auto shown = [] { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; };
+  EXPECT_TRUE(shown());
+  clock.advance(Window::kPointerIdle - std::chrono::milliseconds(1));
+  window->pump_events();
+  EXPECT_TRUE(shown()) << "not idle long enough";
+  clock.advance(std::chrono::milliseconds(1));
+  window->pump_events();
+  EXPECT_FALSE(shown());
+  push(mouse_motion(100, 100, 0));
+  window->pump_events();
+  EXPECT_TRUE(shown());
+  clock.advance(Window::kPointerIdle);
+  window->pump_events();
+  EXPECT_FALSE(shown());
+}
+
 TEST_F(WindowDummy, F11TogglesFullScreenAndNeverReachesTheQueue) {
   const bool before = window->is_fullscreen();
   push(key_event(SDL_KEYDOWN, SDL_SCANCODE_F11));
@@ -334,6 +354,7 @@ class WindowOffscreen : public SdlKeys {
     }
     return nullptr;
   }
+  ManualClock clock;
   std::unique_ptr<Window> window;
 };
 
@@ -356,7 +377,7 @@ TEST_F(WindowOffscreen, FullScreenShowsTheBandAloneCentredAtTheLargestScale) {
   for (const char* present : {"surface", "texture"}) {
     setenv("Q47_PRESENT", present, 1);
     std::string error;
-    window = Window::open("q47term test", DisplayOptions{true}, error);
+    window = Window::open("q47term test", DisplayOptions{true}, clock, error);
     ASSERT_TRUE(window) << present << ": " << error;
     window->pump_events();
     SDL_Rect display{};

@@ -62,8 +62,9 @@ TEST(Recorder, RecordsIntoAPrivateRegularFileOnly) {
     TempFolder folder("q47-recorder");
     const fs::path target = folder / "machine.q47rec";
     c.plant(folder, target);
-    const Status started = start_recording(target.string());
-    stop_recording();
+    Recorder recorder;
+    const Status started = recorder.start_recording(target.string());
+    recorder.stop_recording();
     if (c.error == nullptr) {
       EXPECT_TRUE(started) << c.what << ": " << started.error().reason;
       EXPECT_EQ(test::permission_bits(target), 0600u) << c.what;
@@ -86,7 +87,6 @@ class RecorderOnALine : public ::testing::Test {
     slave_path_ = name.data();
   }
   void TearDown() override {
-    stop_recording();
     close(master_);
     close(slave_);
   }
@@ -111,23 +111,25 @@ class RecorderOnALine : public ::testing::Test {
 TEST_F(RecorderOnALine, AFullDiskEndsTheRecordingOnceAndTheLinkGoesOn) {
   TempFolder folder("q47-recorder");
   const fs::path target = folder / "machine.q47rec";
-  ASSERT_TRUE(start_recording(target.string()));
-  SerialPort port(slave_path_);
+  Recorder recorder;
+  ASSERT_TRUE(recorder.start_recording(target.string()));
+  SerialPort port(slave_path_,
+                  [&](std::span<const u8> bytes, MonoTime at) { recorder.observe(bytes, at); });
   port.start();
   ASSERT_TRUE(wait_until([&] { return port.is_open(); }));
   send_frame();
   ASSERT_TRUE(wait_until([] { return link_stats().frames_accepted == 1; }));
-  EXPECT_TRUE(take_recording_failure());
+  EXPECT_TRUE(recorder.take_recording_failure());
   {
     const test::FileSizeLimit full(static_cast<rlim_t>(fs::file_size(target)) + 4);
     send_frame();
     ASSERT_TRUE(wait_until([] { return link_stats().frames_accepted == 2; }));
     Status failure = Done{};
-    ASSERT_TRUE(wait_until([&] { return !(failure = take_recording_failure()); }));
+    ASSERT_TRUE(wait_until([&] { return !(failure = recorder.take_recording_failure()); }));
     EXPECT_EQ(failure.error().reason, "recording " + target.string() + " stopped: File too large");
     send_frame();
     ASSERT_TRUE(wait_until([] { return link_stats().frames_accepted == 3; })) << "the link goes on";
-    EXPECT_TRUE(take_recording_failure()) << "said once";
+    EXPECT_TRUE(recorder.take_recording_failure()) << "said once";
   }
   port.stop();
   const auto recording = sim::parse_recording(contents(target), "machine.q47rec");

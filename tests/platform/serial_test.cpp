@@ -168,7 +168,7 @@ TEST_F(SerialPortTest, PanelMessagesArriveAtTheOtherEnd) {
   SerialPort port(link_.string());
   port.start();
   ASSERT_TRUE(wait_until([&] { return port.is_open(); }));
-  install_sink([&](std::span<const u8> message) { port.send(message); });
+  install_sink(port);
   for (int pass = 0; pass < 6; ++pass) SendSts();
   const std::vector<u8> expected{0x0F, 0x01, 'L', 0, 'L', 3, 'L', 2, 'L', 1};
   EXPECT_EQ(pty_.read_bytes(expected.size()), expected);

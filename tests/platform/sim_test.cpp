@@ -116,10 +116,7 @@ class SimProgramTest : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("q47sim_test_" + std::to_string(getpid()));
     fs::create_directories(dir_);
   }
-  void TearDown() override {
-    stop_recording();
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fs::remove_all(dir_); }
   fs::path file(const std::string& name) const { return dir_ / name; }
 
   fs::path dir_;
@@ -132,7 +129,7 @@ TEST_F(SimProgramTest, SimulatorFeedsTheTerminalsPortAndHearsItsKeys) {
                  file("out.txt"));
   ASSERT_TRUE(wait_until([&] { return fs::is_symlink(file("line")); }));
   SerialPort port(file("line").string());
-  install_sink([&](std::span<const u8> message) { port.send(message); });
+  install_sink(port);
   port.start();
   ASSERT_TRUE(wait_until([&] { return port.is_open(); }));
   SendSts();  // the terminal's first message starts the simulator's clock
@@ -227,16 +224,18 @@ std::vector<u8> all_bytes(const std::vector<sim::RecordedChunk>& chunks) {
 // on (which starts a simulator's clock).
 sim::RecordingParse record_port(const fs::path& path, const fs::path& into,
                                 const std::function<void()>& listen) {
-  EXPECT_TRUE(start_recording(into.string()));
-  SerialPort port(path.string());
-  install_sink([&](std::span<const u8> message) { port.send(message); });
+  Recorder recorder;
+  EXPECT_TRUE(recorder.start_recording(into.string()));
+  SerialPort port(path.string(),
+                  [&](std::span<const u8> bytes, MonoTime at) { recorder.observe(bytes, at); });
+  install_sink(port);
   port.start();
   wait_until([&] { return port.is_open(); });
   SendSts();
   listen();
   port.stop();
   uninstall_sink();
-  stop_recording();
+  recorder.stop_recording();
   return sim::parse_recording(read_text(into), into.string());
 }
 

@@ -2,6 +2,8 @@
 // the token, the Host and the Origin, other methods, malformed and slow requests, the event
 // stream's pace, a stream that falls behind, and the client rules: per address, in all, and who
 // gives way. Clients come from several loopback addresses (127.0.0.0/8 is all the machine's own).
+// The view's own time (its event pace and rates) is a ManualClock moved by the tests; the
+// sockets' time limits are the system's.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -17,9 +19,10 @@
 #include <thread>
 #include <vector>
 
+#include "common/clock.h"
 #include "core/view_picture.h"
+#include "core/view_status.h"
 #include "graphics/vram.h"
-#include "link/receiver.h"
 #include "platform/view_server.h"
 
 namespace q47 {
@@ -27,7 +30,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace std::string_literals;
-using Clock = std::chrono::steady_clock;
+using WallClock = std::chrono::steady_clock;
 
 constexpr const char* kToken = "abcdefghijklmnop";
 
@@ -64,9 +67,9 @@ class Client {
   // Reads until `marker` has arrived (counted `count` times), the peer closes or `limit` passes.
   std::string read_until(const std::string& marker, std::chrono::milliseconds limit,
                          int count = 1) {
-    const auto deadline = Clock::now() + limit;
+    const auto deadline = WallClock::now() + limit;
     while (marker.empty() || occurrences(received_, marker) < count) {
-      const auto now = Clock::now();
+      const auto now = WallClock::now();
       if (now >= deadline) break;
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
       pollfd p{fd_, POLLIN, 0};
@@ -117,12 +120,20 @@ std::string get(const std::string& target, const std::string& headers = "") {
 
 std::string status_line(const std::string& reply) { return reply.substr(0, reply.find("\r\n")); }
 
+// The link as the view is handed it: fixed counters (no frame yet), a usable device.
+class FixedLink : public ViewLinkSource {
+ public:
+  LinkStats stats() const override { return {1000, 0, 1, 2, 3}; }
+  std::string device_problem() const override { return ""; }
+};
+
 class ViewServerTest : public ::testing::Test {
  protected:
   void start(const std::string& token = "", ViewLimits limits = {}) {
     std::string error;
-    server_ = ViewServer::start({"127.0.0.1", 0, true, token}, pictures_, {"1.2.3", "/dev/ttyS0"},
-                                error, limits);
+    limits_ = limits;
+    server_ = ViewServer::start({"127.0.0.1", 0, true, token}, pictures_, link_, clock_,
+                                {"1.2.3", "/dev/ttyS0"}, error, limits);
     ASSERT_TRUE(server_) << error;
   }
   std::uint16_t port() const { return server_->port(); }
@@ -135,18 +146,22 @@ class ViewServerTest : public ::testing::Test {
     return reply;
   }
   void publish() { pictures_.publish(memory_, std::nullopt, 3); }
-  // Publishes, then waits until the view has taken the picture over (it does so once an event
-  // interval).
+  // Publishes, moves the clock on by an event interval and waits until the view has taken the
+  // picture over (it does so once an event interval).
   void publish_and_wait() {
     publish();
+    clock_.advance(limits_.event_interval);
     const std::string number = "\"picture\":" + std::to_string(pictures_.generation()) + ",";
-    const auto deadline = Clock::now() + 2s;
+    const auto deadline = WallClock::now() + 2s;
     while (fetch(get("/status.json")).find(number) == std::string::npos &&
-           Clock::now() < deadline) {
+           WallClock::now() < deadline) {
       std::this_thread::sleep_for(10ms);
     }
   }
 
+  FixedLink link_;
+  ManualClock clock_;
+  ViewLimits limits_;
   PictureSlot pictures_;
   VideoMemory memory_;
   std::unique_ptr<ViewServer> server_;
@@ -186,6 +201,10 @@ TEST_F(ViewServerTest, ServesEachResource) {
             std::string::npos)
       << status;
   EXPECT_NE(status.find("\"REZIM\":3,\"picture\":1,"), std::string::npos) << status;
+  EXPECT_NE(status.find("\"receiver\":{\"bytes_received\":1000,\"frames_accepted\":0,"
+                        "\"frames_bad_checksum\":1,"),
+            std::string::npos)
+      << "the counters of the link it was handed: " << status;
 }
 
 TEST_F(ViewServerTest, KeepsTheConnectionForTheNextRequest) {
@@ -273,7 +292,7 @@ TEST_F(ViewServerTest, ARequestSentSlowlyIsCutOffAtItsTimeLimit) {
   start("", ViewLimits{.clients = {.first_request_time = 300ms}});
   Client slow(port());
   const std::string request = get("/status.json");
-  const auto started = Clock::now();
+  const auto started = WallClock::now();
   std::size_t sent = 0;
   while (sent < request.size() && slow.send(request.substr(sent, 1))) {
     ++sent;
@@ -282,7 +301,7 @@ TEST_F(ViewServerTest, ARequestSentSlowlyIsCutOffAtItsTimeLimit) {
   }
   EXPECT_TRUE(slow.closed());
   EXPECT_LT(sent, request.size());
-  EXPECT_LT(Clock::now() - started, 2s);
+  EXPECT_LT(WallClock::now() - started, 2s);
   EXPECT_EQ(slow.read_all(), "") << "no reply to an unfinished request";
 }
 
@@ -296,25 +315,28 @@ TEST_F(ViewServerTest, EventsAnnounceNewPicturesAtMostTenASecond) {
   EXPECT_NE(first.find("Content-Type: text/event-stream\r\n"), std::string::npos);
   EXPECT_NE(first.find("retry: 2000\ndata: {\"version\":\"1.2.3\""), std::string::npos) << first;
   EXPECT_NE(first.find("\"picture\":1,"), std::string::npos);
-  // A new picture every 5 ms for a second: events follow at the interval, the newest each time.
-  const auto started = Clock::now();
-  while (Clock::now() - started < 1s) {
-    publish();
-    std::this_thread::sleep_for(5ms);
+  // A new picture every 5 ms for a second: one event an interval, each with the newest picture
+  // of its interval, and none in between.
+  std::string stream = first;
+  for (int interval = 0; interval < 10; ++interval) {
+    for (int i = 0; i < 20; ++i) {
+      publish();
+      clock_.advance(5ms);
+    }
+    const std::string newest = "\"picture\":" + std::to_string(pictures_.generation()) + ",";
+    stream = viewer.read_until(newest, 2000ms);
+    EXPECT_NE(stream.find(newest), std::string::npos) << "the newest picture is announced";
   }
-  const std::string stream =
-      viewer.read_until("\"picture\":" + std::to_string(pictures_.generation()) + ",", 1000ms);
-  const int events = Client::occurrences(stream, "data: ");
-  EXPECT_GE(events, 6);
-  EXPECT_LE(events, 13);
-  EXPECT_NE(stream.find("\"picture\":" + std::to_string(pictures_.generation()) + ","),
-            std::string::npos)
-      << "the newest picture is announced";
-  // Without new pictures, the status still comes once a status interval.
-  const std::size_t before = stream.size();
-  const std::string later =
-      viewer.read_until("data: ", 1500ms, Client::occurrences(stream, "data: ") + 1);
-  EXPECT_GT(later.size(), before);
+  std::this_thread::sleep_for(200ms);  // time enough for an event too many to arrive
+  stream = viewer.read_until("", 1ms);
+  EXPECT_EQ(Client::occurrences(stream, "data: "), 1 + 10) << stream;
+  // Without new pictures, the status still comes once a status interval, and not before.
+  clock_.advance(limits_.status_interval - 5ms);
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(Client::occurrences(viewer.read_until("", 1ms), "data: "), 1 + 10);
+  clock_.advance(limits_.event_interval);
+  EXPECT_EQ(Client::occurrences(viewer.read_until("data: ", 2000ms, 1 + 10 + 1), "data: "),
+            1 + 10 + 1);
 }
 
 TEST_F(ViewServerTest, AViewerThatDoesNotReadHoldsUpNoOneAndIsClosed) {
@@ -325,21 +347,22 @@ TEST_F(ViewServerTest, AViewerThatDoesNotReadHoldsUpNoOneAndIsClosed) {
   stalled.send("GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");  // and never reads
   Client viewer(port());
   viewer.send("GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-  const auto started = Clock::now();
-  int seen = 0;
-  while (Clock::now() - started < 1500ms) {
+  viewer.read_until("data: ", 2000ms);
+  // While the stalled viewer's event waits at its lag limit, the other one gets each picture,
+  // for a while longer than the lag.
+  const auto started = WallClock::now();
+  for (int picture = 0; picture < 60 || WallClock::now() - started < 1s; ++picture) {
     memory_.plane[0][0] ^= 1;
     publish();
-    std::this_thread::sleep_for(5ms);
-    seen = Client::occurrences(viewer.read_until("", 1ms), "data: ");
+    clock_.advance(10ms);
+    const std::string newest = "\"picture\":" + std::to_string(pictures_.generation()) + ",";
+    EXPECT_NE(viewer.read_until(newest, 2000ms).find(newest), std::string::npos)
+        << "the reading viewer kept getting events";
   }
-  EXPECT_GT(seen, 50) << "the reading viewer kept getting events";
   EXPECT_EQ(status_line(fetch(get("/status.json"))), "HTTP/1.1 200 OK");
-  // Its events could not leave within the stream's lag: the stream was closed.
-  while (!stalled.closed_now() && Clock::now() - started < 10s) {
-    publish();
-    std::this_thread::sleep_for(10ms);
-  }
+  // Its events could not leave within the stream's lag: the stream was closed. (With the clock
+  // standing still, an open stream would send nothing more, and the read would end at its limit.)
+  stalled.read_all(3000ms);
   EXPECT_TRUE(stalled.closed());
   EXPECT_FALSE(viewer.closed_now());
 }
@@ -375,10 +398,10 @@ TEST_F(ViewServerTest, ClientsWithoutTheTokenGiveWay) {
         groups.back().back()->send("GET / HTTP/1.1\r\nHost: x\r\n");  // and never finishes
       }
     }
-    const auto asked = Clock::now();
+    const auto asked = WallClock::now();
     EXPECT_EQ(status_line(fetch(get("/status.json?token="s + kToken))), "HTTP/1.1 200 OK")
         << c.name;
-    EXPECT_LT(Clock::now() - asked, 1s) << c.name;
+    EXPECT_LT(WallClock::now() - asked, 1s) << c.name;
     // The server took the connections in the order they came, before the one with the token.
     for (std::size_t g = 0; g < c.groups.size(); ++g) {
       std::string left;
@@ -476,18 +499,21 @@ TEST_F(ViewServerTest, ConnectionsBeyondTheLimitAreClosedAtOnce) {
   EXPECT_TRUE(extra.closed());
   held.clear();  // the streams end; their places come free
   std::string reply;
-  const auto started = Clock::now();
-  while (status_line(reply) != "HTTP/1.1 200 OK" && Clock::now() - started < 3s)
+  const auto started = WallClock::now();
+  while (status_line(reply) != "HTTP/1.1 200 OK" && WallClock::now() - started < 3s)
     reply = fetch(get("/status.json"));
   EXPECT_EQ(status_line(reply), "HTTP/1.1 200 OK");
 }
 
 TEST(ViewServerStart, AnAddressInUseIsReported) {
   PictureSlot pictures;
+  FixedLink link;
+  ManualClock clock;
   std::string error;
-  auto first = ViewServer::start({"127.0.0.1", 0, true, ""}, pictures, {}, error);
+  auto first = ViewServer::start({"127.0.0.1", 0, true, ""}, pictures, link, clock, {}, error);
   ASSERT_TRUE(first) << error;
-  auto second = ViewServer::start({"127.0.0.1", first->port(), true, ""}, pictures, {}, error);
+  auto second =
+      ViewServer::start({"127.0.0.1", first->port(), true, ""}, pictures, link, clock, {}, error);
   EXPECT_FALSE(second);
   EXPECT_NE(error.find("cannot listen on 127.0.0.1:" + std::to_string(first->port())),
             std::string::npos)

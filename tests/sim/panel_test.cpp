@@ -41,10 +41,11 @@ TEST(SimPanel, DecodesEveryMessageKind) {
 
 // What the terminal's own transmitter sends at start decodes to the expected five lines.
 TEST(SimPanel, DecodesTheTransmittersStartSequence) {
-  std::vector<u8> sent;
-  install_sink([&](std::span<const u8> m) { sent.insert(sent.end(), m.begin(), m.end()); });
+  q47::test::SentMessages sink;
+  install_sink(sink);
   Prep = 2;
   for (int pass = 0; pass < 5; ++pass) SendSts();
+  const std::vector<u8> sent = sink.bytes();
   EXPECT_EQ(decode_all(sent),
             (std::vector<std::string>{"status: switch 2 (parameters), no key held (0x0F 0x03)",
                                       "released F1 (0x4C 0x00)", "released F2 (0x4C 0x03)",

@@ -22,9 +22,9 @@ constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kT0 = 1000 * kSecond;
 const std::vector<u8> kStatus = {0x0F, 0x01};  // switch 0, no key held
 
-struct VirtualClock : ClockPort {
-  std::int64_t now = kT0;
-  std::int64_t now_us() override { return now; }
+struct VirtualClock : Clock {
+  std::int64_t us = kT0;
+  MonoTime now() const override { return std::chrono::microseconds(us); }
 };
 
 class FakeLine : public LinePort {
@@ -50,23 +50,23 @@ class FakeLine : public LinePort {
   }
 
   std::vector<u8> wait_for_bytes(int timeout_ms) override {
-    const std::int64_t deadline = clock_.now + std::int64_t{timeout_ms} * 1000;
+    const std::int64_t deadline = clock_.us + std::int64_t{timeout_ms} * 1000;
     if (next_ < incoming.size() && incoming[next_].first <= deadline) {
-      clock_.now = std::max(clock_.now, incoming[next_].first);
+      clock_.us = std::max(clock_.us, incoming[next_].first);
       return incoming[next_++].second;
     }
-    clock_.now = deadline;
+    clock_.us = deadline;
     return {};
   }
-  void write(std::span<const u8> bytes) override { writes.push_back({clock_.now, bytes.size()}); }
+  void write(std::span<const u8> bytes) override { writes.push_back({clock_.us, bytes.size()}); }
   std::size_t bytes_in_flight() override {
     std::size_t in_flight = 0;
     for (const Write& w : writes) {
-      if (!read_delay_us || w.at_us + *read_delay_us > clock_.now) in_flight += w.size;
+      if (!read_delay_us || w.at_us + *read_delay_us > clock_.us) in_flight += w.size;
     }
     return in_flight;
   }
-  void reset_for_next_terminal() override { resets.push_back(clock_.now); }
+  void reset_for_next_terminal() override { resets.push_back(clock_.us); }
 
  private:
   VirtualClock& clock_;
@@ -80,19 +80,16 @@ struct LogLine {
 
 // One run: the fake line and clock, the log with the virtual time of each line, and the times at
 // which stop and end are asked for.
-struct VirtualRun {
-  RunnerPorts ports() {
-    return {line, clock,
-            [this](const std::string& text) {
-              log.push_back({clock.now, text});
-            },
-            [this] { return clock.now >= end_at; }, [this] { return clock.now >= stop_at; }};
-  }
+struct VirtualRun : LogPort, RequestPort {
+  RunnerPorts ports() { return {line, clock, *this, *this}; }
+  void log(const std::string& text) override { logged_lines.push_back({clock.us, text}); }
+  bool end_requested() const override { return clock.us >= end_at; }
+  bool stop_sending_requested() const override { return clock.us >= stop_at; }
 
   // The log lines that start with `prefix`.
   std::vector<LogLine> logged(const std::string& prefix) const {
     std::vector<LogLine> found;
-    for (const LogLine& l : log) {
+    for (const LogLine& l : logged_lines) {
       if (l.text.rfind(prefix, 0) == 0) found.push_back(l);
     }
     return found;
@@ -100,7 +97,7 @@ struct VirtualRun {
 
   VirtualClock clock;
   FakeLine line{clock};
-  std::vector<LogLine> log;
+  std::vector<LogLine> logged_lines;
   std::int64_t end_at = kNever;
   std::int64_t stop_at = kNever;
   SimOptions options;
@@ -164,7 +161,7 @@ TEST(SimRunner, StopSendingReportsOnceTheTerminalHasTakenEveryByteAndKeepsTheLin
   run.stop_at = kT0 + 5 * kSecond;
   run.end_at = kT0 + 20 * kSecond;
   EXPECT_EQ(run_simulation(run.options, run.ports(), std::nullopt), 0);
-  EXPECT_GE(run.clock.now, run.end_at);
+  EXPECT_GE(run.clock.us, run.end_at);
 
   ASSERT_FALSE(run.line.writes.empty());
   const std::int64_t last_write = run.line.writes.back().at_us;
@@ -207,9 +204,9 @@ TEST(SimRunner, EndWhileSendingReportsAtOnce) {
   run.line.read_delay_us = std::nullopt;
   run.end_at = kT0 + 2 * kSecond;
   EXPECT_EQ(run_simulation(run.options, run.ports(), std::nullopt), 0);
-  EXPECT_LT(run.clock.now, run.end_at + 60'000);
-  ASSERT_FALSE(run.log.empty());
-  EXPECT_EQ(run.log.back().text.rfind("q47sim: sent ", 0), 0u);
+  EXPECT_LT(run.clock.us, run.end_at + 60'000);
+  ASSERT_FALSE(run.logged_lines.empty());
+  EXPECT_EQ(run.logged_lines.back().text.rfind("q47sim: sent ", 0), 0u);
 }
 
 TEST(SimRunner, ReplaySendsEachReadAtItsRecordedTimeAndEndsOnceTheTerminalHasTakenThem) {
@@ -260,8 +257,8 @@ TEST(SimRunner, ReplaySendsEachReadAtItsRecordedTimeAndEndsOnceTheTerminalHasTak
     for (const auto& w : run.line.writes) writes.push_back(w.at_us - start);
     EXPECT_EQ(writes, c.writes_us);
     EXPECT_EQ(run.logged("q47sim: replayed").size(), 1u);
-    EXPECT_EQ(run.log.back().text, c.report);
-    EXPECT_NEAR(static_cast<double>(run.clock.now - start), static_cast<double>(c.returns_at_us),
+    EXPECT_EQ(run.logged_lines.back().text, c.report);
+    EXPECT_NEAR(static_cast<double>(run.clock.us - start), static_cast<double>(c.returns_at_us),
                 101'000.0);
   }
 }

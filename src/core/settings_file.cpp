@@ -1,0 +1,73 @@
+#include "core/settings_file.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "core/settings.h"
+
+namespace q47 {
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t";
+  const auto first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+std::string_view unquoted(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+// What is wrong with one line that is not a comment, or nothing (then `setting` holds it).
+std::optional<std::string> read_line(std::string_view line, SettingValue& setting) {
+  if (line.find('\0') != std::string_view::npos) return "a NUL byte in the line";
+  const auto equals = line.find('=');
+  if (equals == std::string_view::npos) return "not KEY=VALUE";
+  const std::string_view name = trimmed(line.substr(0, equals));
+  if (name.empty()) return "no name before \"=\"";
+  const Setting* known = find_setting(name);
+  if (known == nullptr) return std::string(name) + " is not a setting of q47term";
+  if (!known->in_file) return std::string(name) + " is read from the environment only";
+  setting = {std::string(name), std::string(unquoted(trimmed(line.substr(equals + 1))))};
+  return std::nullopt;
+}
+
+}  // namespace
+
+SettingsFile parse_settings_file(std::string_view text, std::string_view file_name) {
+  SettingsFile file;
+  std::size_t line_number = 0;
+  while (!text.empty()) {
+    ++line_number;
+    const auto end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    line = trimmed(line);
+    if (line.empty() || line.front() == '#') continue;
+    SettingValue setting;
+    if (const auto problem = read_line(line, setting)) {
+      file.problems.push_back(std::string(file_name) + ":" + std::to_string(line_number) + ": " +
+                              *problem + "; the line is skipped");
+      continue;
+    }
+    std::erase_if(file.settings, [&](const SettingValue& s) { return s.name == setting.name; });
+    file.settings.push_back(std::move(setting));
+  }
+  return file;
+}
+
+std::string settings_notice(const std::vector<std::string>& problems) {
+  if (problems.empty()) return {};
+  if (problems.size() == 1) return problems.front();
+  return problems.front() + "; and " + std::to_string(problems.size() - 1) +
+         " more on standard error";
+}
+
+}  // namespace q47
