@@ -10,8 +10,8 @@ address see them as the hosts they stand for.
 --check (the end-to-end test): 50 viewers at once, each from its own address; 500 connections
 opened and dropped (closed at once, after half a request, after a whole request without
 reading); a client that sends its request one byte a second, which the view must cut off at its
-time limit or sooner. And hostile clients: 400 connections from 127.0.0.2 and 32 from each of 12 more
-addresses that send "GET / HTTP/1.1\r\nHost: x\r\n" and never finish, reopened as the view closes
+time limit or sooner. And hostile clients: 400 connections from 127.0.0.2 and 32 from each of 12
+more addresses that send "GET / HTTP/1.1\r\nHost: x\r\n" and never finish, reopened as the view closes
 them (more than the view's connections in all); 300 streams with the token from 127.0.0.3 that
 stop reading after the status line. Meanwhile a request with the token goes out every 100 ms and
 must be answered within 1 s, a new viewer comes once the streams are up and must get events, and
@@ -415,7 +415,7 @@ def measure_cpu(program, seconds, view_on, viewer_count):
     stop = threading.Event()
     try:
         time.sleep(1.0)
-        viewers = [Viewer(port, stop) for _ in range(viewer_count)]
+        viewers = [Viewer(port, stop, f"127.0.1.{k + 1}") for k in range(viewer_count)]
         for viewer in viewers:
             viewer.start()
         time.sleep(2.0)  # warm-up
