@@ -25,6 +25,7 @@ struct RatioCheck {
 constexpr RatioCheck kChecks[] = {
     {"BM_Pass/", "BM_PassFloor", nullptr, Bound::at_most, 4.0},
     {"BM_PresentPage", "BM_MemcpyPageBytes", nullptr, Bound::at_most, 3.0},
+    {"BM_EnlargeSharpBilinear/3", "BM_FillArea/3", nullptr, Bound::at_most, 4.0},
     {"BM_Com", nullptr, "line_rate_x", Bound::at_least, 1000.0},
     {"BM_CurrentDocument", nullptr, "requests_x", Bound::at_least, 20.0},
 };

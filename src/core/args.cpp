@@ -49,7 +49,7 @@ CommandLine read_command_line(int argc, const char* const argv[]) {
 
 std::string help_text() {
   return std::string(
-             "Usage: q47term [--fullscreen] [PORT]\n"
+             "Usage: q47term [--fullscreen] [--scale whole|fit] [PORT]\n"
              "The operator terminal of the Q47 grinding-machine controller: the controller's "
              "screen\n"
              "beside an emulated operator panel, over a serial line at 115200 baud, 8E1.\n"
@@ -58,6 +58,8 @@ std::string help_text() {
              "\n"
              "Options:\n"
              "      --fullscreen  borderless full screen on the current display\n"
+             "      --scale MODE  whole: the picture at the largest whole multiple that fits (the\n"
+             "                    default); fit: as large as the window allows, its aspect kept\n"
              "  -h, --help        print this help and exit\n"
              "      --version     print the version and exit\n"
              "\n") +

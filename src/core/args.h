@@ -27,7 +27,7 @@ CommandLine read_command_line(int argc, const char* const argv[]);
 inline constexpr const char* kBadParameter = "\r\nBad parameter ...";
 // After a bad parameter, on standard error.
 inline constexpr const char* kUsageLine =
-    "Usage: q47term [--fullscreen] [1|2]   (q47term --help tells more)";
+    "Usage: q47term [--fullscreen] [--scale whole|fit] [1|2]   (q47term --help tells more)";
 
 // The answer to --help, for standard output, and to --version ("q47term 0.1.0").
 std::string help_text();

@@ -70,7 +70,7 @@ std::string settings_template() {
     if (!setting.in_file) continue;
     out += "\n";
     wrap(out, "# ", setting.meaning, "# ");
-    out += "#" + std::string(setting.name) + "=" + std::string(setting.default_value) + "\n";
+    out.append("#").append(setting.name).append("=").append(setting.default_value).append("\n");
   }
   return out;
 }

@@ -34,6 +34,11 @@ inline constexpr Setting kSettings[] = {
      "the token every request of the remote view must carry (at least 16 letters, digits or "
      "-._~), needed on any address but loopback"},
     {"Q47_PRESENT", "auto", "how pictures reach the screen: surface, texture or auto"},
+    {"Q47_SCALE", "whole",
+     "whole: the picture at the largest whole multiple that fits; fit: as large as the window "
+     "allows, its aspect kept (--scale wins)"},
+    {"Q47_NAME", "",
+     "the machine's name, shown in the status strip below the picture and in the title"},
     {"SDL_VIDEODRIVER", "",
      "SDL's video driver, e.g. x11, wayland, kmsdrm (the console service sets kmsdrm) or "
      "offscreen; unset: SDL chooses"},

@@ -8,8 +8,14 @@ void WindowTitle::show_notice(std::string notice, MonoTime now) {
 }
 
 std::string WindowTitle::text(MonoTime now) const {
-  if (notice_.empty() || now >= notice_until_) return base_;
-  return base_.empty() ? notice_ : notice_ + " · " + base_;
+  const auto shown = notice(now);
+  if (!shown) return base_;
+  return base_.empty() ? *shown : *shown + " · " + base_;
+}
+
+std::optional<std::string> WindowTitle::notice(MonoTime now) const {
+  if (notice_.empty() || now >= notice_until_) return std::nullopt;
+  return notice_;
 }
 
 }  // namespace q47

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "common/clock.h"
@@ -22,6 +23,8 @@ class WindowTitle {
   // "SCR_1F.BMP saved · q47term · /dev/ttyS0 · connected" while the notice lasts, the base alone
   // after.
   std::string text(MonoTime now) const;
+  // The notice while it lasts.
+  std::optional<std::string> notice(MonoTime now) const;
 
  private:
   std::string base_;

@@ -1,8 +1,11 @@
 // Where the picture sits in a window: the band of the visible page that the terminal draws
-// into, enlarged by the largest whole multiple that fits (at least 1) and centred. The window,
-// the pointer's hit-testing and the full-screen mode all go through this one mapping.
+// into, centred, either enlarged by the largest whole multiple that fits (at least 1), or
+// filling the window with its aspect ratio kept (`ScaleMode::kFit`: the whole multiple first,
+// then the smaller remaining step, see graphics/enlarge.h). The window, the pointer's
+// hit-testing and the full-screen mode all go through this one mapping.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "graphics/graphapi.h"
@@ -22,17 +25,29 @@ struct PageBand {
 inline constexpr PageBand kDrawnBand{kFrameFirstOffset / kRowBytes,
                                      (kFrameEndOffset - kFrameFirstOffset) / kRowBytes};
 
-struct Viewport {
-  PageBand band;
-  int scale = 1;
-  int left = 0, top = 0;  // window pixel of the band's top-left page pixel
-  int width() const { return static_cast<int>(kPageWidth) * scale; }
-  int height() const { return static_cast<int>(band.row_count) * scale; }
+enum class ScaleMode : std::uint8_t {
+  kWhole,  // the largest whole multiple that fits: every page pixel an even square
+  kFit,    // as large as the window allows, with the band's aspect ratio
 };
 
-// The band at the largest whole scale that fits the window, centred (the picture may overhang
-// a window smaller than the band at scale 1; it stays centred then).
-Viewport fit_viewport(int window_width, int window_height, PageBand band = kDrawnBand);
+struct Viewport {
+  PageBand band;
+  int scale = 1;              // the largest whole multiple that fits
+  int left = 0, top = 0;      // window pixel of the band's top-left page pixel
+  int width = 0, height = 0;  // of the picture in the window: the band times `scale`, or more
+                              // when fitted
+  bool operator==(const Viewport&) const = default;
+  // True when the picture is larger than the whole multiple, so the last step is smoothed.
+  bool fitted() const {
+    return width != static_cast<int>(kPageWidth) * scale ||
+           height != static_cast<int>(band.row_count) * scale;
+  }
+};
+
+// The band in the window, centred (a window smaller than the band at scale 1 shows it at scale
+// 1, overhanging on every side).
+Viewport fit_viewport(int window_width, int window_height, PageBand band = kDrawnBand,
+                      ScaleMode mode = ScaleMode::kWhole);
 
 struct PagePoint {
   unsigned x = 0, y = 0;  // page pixel

@@ -38,6 +38,16 @@ void wait_until(MonoTime deadline) {
   }
 }
 
+// The scale the command line asks for, else Q47_SCALE's, else whole multiples.
+DisplayOptions with_scale_from_environment(DisplayOptions display) {
+  if (display.scale) return display;
+  const char* value = read_setting("Q47_SCALE");
+  display.scale = scale_mode_named(value);
+  if (!display.scale && value != nullptr && *value != '\0')
+    report("Q47_SCALE=" + std::string(value) + " is not whole or fit; whole multiples it is");
+  return display;
+}
+
 }  // namespace
 
 TerminalApp::TerminalApp() : presenter_(PALETTE), pixels_(kPagePixels) {}
@@ -58,6 +68,8 @@ void TerminalApp::load_settings() {
   if (!problems.empty()) window_title_.show_notice(settings_notice(problems), clock_.now());
   const char* stats = read_setting("Q47_STATS");
   stats_on_ = stats != nullptr && std::strcmp(stats, "1") == 0;
+  const char* name = read_setting("Q47_NAME");
+  machine_name_ = name != nullptr ? name : "";
 }
 
 void TerminalApp::load_cfg() {
@@ -73,7 +85,7 @@ void TerminalApp::report(const FileNotice& notice) {
 GraphStart TerminalApp::init_graph(const DisplayOptions& display) {
   if (InitGraph() != 0) return GraphStart::kNoMemory;
   std::string error;
-  window_ = Window::open(kProgramName, display, clock_, error);
+  window_ = Window::open(kProgramName, with_scale_from_environment(display), clock_, error);
   if (!window_) {
     q47::report("cannot open the window: " + error);
     CloseGraph();
@@ -99,8 +111,8 @@ void TerminalApp::init_com(int port) {
 void TerminalApp::update_title(MonoTime now) {
   if (!link_monitor_) return;
   if (link_monitor_->due(now)) {
-    const LinkStatus status = link_monitor_->update(now, link_stats(), link_.device_problem());
-    window_title_.set_base(terminal_title(status, stats_on_));
+    link_status_ = link_monitor_->update(now, link_stats(), link_.device_problem());
+    window_title_.set_base(terminal_title(*link_status_, stats_on_));
   }
   std::string title = window_title_.text(now);
   if (title == shown_title_) return;
@@ -161,12 +173,20 @@ void TerminalApp::print_line(const char* text) {
 
 void TerminalApp::print_error_line(const char* text) { q47::report(text); }
 
+StripLines TerminalApp::strip_lines(MonoTime now) const {
+  if (!link_status_) return {};
+  return status_strip_lines(
+      {machine_name_, *link_status_, window_title_.notice(now), keys_hint_.shown(now)});
+}
+
 bool TerminalApp::present_page() {
   const std::vector<PageBand> changed = changed_rows_.since_last(VMEM);
-  if (changed.empty()) return false;
+  StripLines strip = strip_lines(clock_.now());
+  if (changed.empty() && strip == shown_strip_) return false;
   const std::span<std::uint32_t, kPagePixels> page(pixels_.data(), kPagePixels);
   for (const PageBand& run : changed) presenter_.convert(page, run.first_row, run.row_count);
-  window_->show(page, changed);
+  window_->show(page, changed, strip);
+  shown_strip_ = std::move(strip);
   return true;
 }
 
@@ -180,6 +200,7 @@ PassStart TerminalApp::await_pass() {
   }
   wait_until(pacer_.next_start(clock_.now(), presented && window_->has_vsync()));
   const WindowEvents events = window_->pump_events();
+  if (events.keys_used) keys_hint_.used(clock_.now());
   update_title(clock_.now());
   if (events.needs_redraw) changed_rows_.mark_all();
   return events.close_requested || end_signal_received() ? PassStart::kEndRequested

@@ -8,6 +8,9 @@
 // waits for the next frame (vsync, or the next 60 Hz deadline), and takes in every window,
 // key and pointer event and any end signal that arrived meanwhile. Once a second it puts the
 // link's status into the window's title (core/link_status.h), with the rates when Q47_STATS=1.
+// The status strip below the picture (core/status_strip.h) says the same with the machine's
+// name (Q47_NAME), the latest notice and, while no key was used for a minute, the keys.
+// Q47_SCALE chooses the scale where the command line does not.
 // With `Q47_VIEW` set, the remote view (view_server.h) runs while the link does, and each page
 // that was shown is also published to it. The app owns the real ports: the clock, the serial
 // link with the recorder as its observer, the window, the files and the view's link source.
@@ -20,6 +23,7 @@
 
 #include "core/frame_pacer.h"
 #include "core/link_status.h"
+#include "core/status_strip.h"
 #include "core/terminal.h"
 #include "core/view_picture.h"
 #include "core/view_status.h"
@@ -78,6 +82,8 @@ class TerminalApp : public TerminalPorts, private ViewLinkSource {
   void report(const FileNotice& notice);
   // The link's status once a period, under the latest notice while it lasts.
   void update_title(MonoTime now);
+  // What the status strip says now.
+  StripLines strip_lines(MonoTime now) const;
   // Starts the remote view as `Q47_VIEW` and `Q47_VIEW_TOKEN` ask, or says why it stays off.
   void start_view_from_environment();
   // The view's link source, read on the view's thread.
@@ -97,6 +103,10 @@ class TerminalApp : public TerminalPorts, private ViewLinkSource {
   bool stats_on_ = false;
   WindowTitle window_title_;
   std::string shown_title_;
+  std::string machine_name_;
+  std::optional<LinkStatus> link_status_;
+  KeysHint keys_hint_;
+  StripLines shown_strip_;
   std::optional<LineErrorCounts> line_errors_;
   ChangedRows changed_rows_;           // against the page as last presented
   std::vector<std::uint32_t> pixels_;  // XRGB8888 of that page

@@ -32,7 +32,7 @@ bool is_fullscreen_key(const SDL_Event& event) {
 
 SDL_Point window_size_for(int area_width, int area_height) {
   const Viewport fit = fit_viewport(area_width, area_height);
-  return {fit.width(), fit.height()};
+  return {fit.width, fit.height};
 }
 
 std::unique_ptr<Window> Window::open(const char* title, const DisplayOptions& display,
@@ -52,6 +52,7 @@ std::unique_ptr<Window> Window::open(const char* title, const DisplayOptions& di
     return nullptr;
   }
   std::unique_ptr<Window> self(new Window(clock));
+  self->scale_ = display.scale.value_or(ScaleMode::kWhole);
   if (!headless_driver_chosen() && is_headless(SDL_GetCurrentVideoDriver())) {
     // SDL falls back to a driver without a screen when there is no display: a terminal nobody
     // can see or type into would run on unnoticed.
@@ -117,12 +118,16 @@ void Window::toggle_fullscreen() {
 Viewport Window::viewport() const {
   int width = 0, height = 0;
   SDL_GetWindowSize(window_, &width, &height);
-  return fit_viewport(width, height);
+  return fit_viewport(width, height, kDrawnBand, scale_);
 }
 
 void Window::show(std::span<const std::uint32_t, kPagePixels> page_xrgb,
-                  std::span<const PageBand> changed) {
-  output_->show(page_xrgb, changed, kDrawnBand);
+                  std::span<const PageBand> changed, const StripLines& strip) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  const Viewport fit = fit_viewport(width, height, kDrawnBand, scale_);
+  const bool strip_changed = strip_.update(strip, strip_layout(width, height, fit));
+  output_->show(page_xrgb, changed, fit, {strip_.layout().place, strip_.pixels(), strip_changed});
 }
 
 void Window::show_or_hide_pointer(bool active) {
@@ -151,7 +156,7 @@ WindowEvents Window::pump_events() {
   bool pointer_active = false;
   int width = 0, height = 0;
   SDL_GetWindowSize(window_, &width, &height);
-  Viewport fit = fit_viewport(width, height);
+  Viewport fit = fit_viewport(width, height, kDrawnBand, scale_);
   SDL_PumpEvents();
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
@@ -162,6 +167,8 @@ WindowEvents Window::pump_events() {
     changed_keys |= changes;
     SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
     pointer_active = pointer_active || is_pointer_activity(event);
+    result.keys_used = result.keys_used || event.type == SDL_KEYDOWN ||
+                       (pointer && pointer->kind == PointerEvent::Kind::kDown);
     if (pointer) {
       pointer_event(*pointer);
     } else if (is_fullscreen_key(event)) {
@@ -175,7 +182,7 @@ WindowEvents Window::pump_events() {
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         width = event.window.data1;
         height = event.window.data2;
-        fit = fit_viewport(width, height);
+        fit = fit_viewport(width, height, kDrawnBand, scale_);
       }
     }
   }

@@ -1,9 +1,10 @@
 // The terminal's window: the band of the visible page that the terminal draws into
 // (graphics/viewport.h), enlarged by the largest whole multiple that fits with nearest-neighbour
-// sampling and centred on black, in a resizable window that starts at the largest multiple
-// that fits the desktop, or in borderless full screen on the current display; F11 switches
-// between the two. Pictures arrive as XRGB8888 (from the presenter) with the rows that
-// changed, and reach the screen through a WindowOutput (window_output.h). SDL_VIDEODRIVER
+// sampling, or fitted to the window (--scale fit), centred on black, with the status strip
+// below it where the window leaves room (graphics/status_strip.h), in a resizable window that
+// starts at the largest multiple that fits the desktop, or in borderless full screen on the current
+// display; F11 switches between the two. Pictures arrive as XRGB8888 (from the presenter) with the
+// rows that changed, and reach the screen through a WindowOutput (window_output.h). SDL_VIDEODRIVER
 // chooses the video driver as usual: the dummy and offscreen drivers run it without a display,
 // kmsdrm on the Linux console without a desktop.
 //
@@ -27,6 +28,7 @@
 #include "common/clock.h"
 #include "core/options.h"
 #include "graphics/presenter.h"
+#include "graphics/status_strip.h"
 #include "graphics/viewport.h"
 #include "platform/window_output.h"
 
@@ -35,6 +37,7 @@ namespace q47 {
 struct WindowEvents {
   bool close_requested = false;  // window closed or SDL_QUIT
   bool needs_redraw = false;     // exposed or resized: show the last picture again
+  bool keys_used = false;        // a key pressed, or a pointer put down
 };
 
 class Window {
@@ -60,9 +63,9 @@ class Window {
   Viewport viewport() const;
 
   // Shows a new picture (kPageWidth x kPageHeight XRGB8888 pixels), given the rows that differ
-  // from the one shown before: after an expose or resize, all of them.
+  // from the one shown before (after an expose or resize, all of them), and the strip's lines.
   void show(std::span<const std::uint32_t, kPagePixels> page_xrgb,
-            std::span<const PageBand> changed);
+            std::span<const PageBand> changed, const StripLines& strip);
 
   WindowEvents pump_events();
 
@@ -73,6 +76,8 @@ class Window {
 
   const Clock& clock_;
   SDL_Window* window_ = nullptr;
+  ScaleMode scale_ = ScaleMode::kWhole;
+  StripPicture strip_;
   SDL_Point windowed_size_{};  // the size to take again when full screen ends
   std::unique_ptr<WindowOutput> output_;
   bool pointer_shown_ = true;

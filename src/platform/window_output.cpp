@@ -53,7 +53,8 @@ class SurfaceOutput final : public WindowOutput {
   explicit SurfaceOutput(SDL_Window* window) : window_(window) {}
 
   void show(std::span<const std::uint32_t, kPagePixels> page_xrgb,
-            std::span<const PageBand> changed, PageBand band) override {
+            std::span<const PageBand> changed, const Viewport& viewport,
+            const StripBlit& strip) override {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) {
       if (!failure_said_) report(std::string("cannot draw into the window: ") + SDL_GetError());
@@ -62,24 +63,29 @@ class SurfaceOutput final : public WindowOutput {
       return;
     }
     // A new surface (after a resize) holds nothing yet.
-    const bool whole = covers_any(changed, band) || surface != surface_ || surface->w != width_ ||
-                       surface->h != height_;
+    const bool whole = covers_any(changed, viewport.band) || surface != surface_ ||
+                       surface->w != width_ || surface->h != height_ || viewport != viewport_;
     surface_ = surface;
     width_ = surface->w;
     height_ = surface->h;
+    viewport_ = viewport;
+    if (viewport.fitted() && (!fitted_ || fitted_->viewport() != viewport))
+      fitted_.emplace(viewport);
     const PixelArea area{static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4,
                          surface->w, surface->h};
-    const Viewport viewport = fit_viewport(area.width, area.height, band);
+    const auto draw = [&](PageBand rows) {
+      return viewport.fitted() ? fitted_->enlarge_rows(page_xrgb, rows, area)
+                               : enlarge_rows(page_xrgb, viewport, rows, area);
+    };
     rects_.clear();
     if (whole) {
       clear_area(area);
-      enlarge_rows(page_xrgb, viewport, band, area);
+      draw(viewport.band);
+      copy_pixels(strip.pixels, strip.place, area);
       rects_.push_back(SDL_Rect{0, 0, area.width, area.height});
     } else {
-      for (const PageBand& run : changed) {
-        const AreaRect drawn = enlarge_rows(page_xrgb, viewport, run, area);
-        if (!drawn.empty()) rects_.push_back(SDL_Rect{drawn.x, drawn.y, drawn.width, drawn.height});
-      }
+      for (const PageBand& run : changed) add_rect(draw(run));
+      if (strip.changed) add_rect(copy_pixels(strip.pixels, strip.place, area));
     }
     if (rects_.empty()) return;
     // One call for all rectangles of the picture; SDL waits until the display server took them.
@@ -90,9 +96,15 @@ class SurfaceOutput final : public WindowOutput {
   PresentPath path() const override { return PresentPath::kSurface; }
 
  private:
+  void add_rect(const AreaRect& drawn) {
+    if (!drawn.empty()) rects_.push_back(SDL_Rect{drawn.x, drawn.y, drawn.width, drawn.height});
+  }
+
   SDL_Window* window_;
   SDL_Surface* surface_ = nullptr;
   int width_ = 0, height_ = 0;
+  Viewport viewport_;
+  std::optional<SharpBilinear> fitted_;
   std::vector<SDL_Rect> rects_;
   bool failure_said_ = false;
 };
@@ -101,7 +113,8 @@ class SurfaceOutput final : public WindowOutput {
 class TextureOutput final : public WindowOutput {
  public:
   ~TextureOutput() override {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    for (SDL_Texture* texture : {texture_, fitted_texture_, strip_texture_})
+      if (texture != nullptr) SDL_DestroyTexture(texture);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   }
 
@@ -126,24 +139,37 @@ class TextureOutput final : public WindowOutput {
   }
 
   void show(std::span<const std::uint32_t, kPagePixels> page_xrgb,
-            std::span<const PageBand> changed, PageBand band) override {
-    for (const PageBand& run : changed) {
-      if (run.first_row >= kPageHeight) continue;
-      const unsigned rows = std::min(run.row_count, kPageHeight - run.first_row);
-      const SDL_Rect area{0, static_cast<int>(run.first_row), kSdlPageWidth,
-                          static_cast<int>(rows)};
-      SDL_UpdateTexture(texture_, &area, page_xrgb.data() + std::size_t{run.first_row} * kPageWidth,
-                        kSdlPageWidth * static_cast<int>(sizeof(std::uint32_t)));
+            std::span<const PageBand> changed, const Viewport& viewport,
+            const StripBlit& strip) override {
+    const PageBand band = viewport.band;
+    if (viewport.fitted()) {
+      show_fitted(page_xrgb, changed, viewport);
+    } else {
+      for (const PageBand& run : changed) {
+        if (run.first_row >= kPageHeight) continue;
+        const unsigned rows = std::min(run.row_count, kPageHeight - run.first_row);
+        const SDL_Rect area{0, static_cast<int>(run.first_row), kSdlPageWidth,
+                            static_cast<int>(rows)};
+        SDL_UpdateTexture(texture_, &area,
+                          page_xrgb.data() + std::size_t{run.first_row} * kPageWidth,
+                          kSdlPageWidth * static_cast<int>(sizeof(std::uint32_t)));
+      }
     }
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const Viewport viewport = fit_viewport(width, height, band);
-    const SDL_Rect from{0, static_cast<int>(band.first_row), kSdlPageWidth,
-                        static_cast<int>(band.row_count)};
-    const SDL_Rect to{viewport.left, viewport.top, viewport.width(), viewport.height()};
+    show_strip(strip);
+    const SDL_Rect to{viewport.left, viewport.top, viewport.width, viewport.height};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, &from, &to);
+    if (viewport.fitted() && fitted_texture_ != nullptr) {
+      SDL_RenderCopy(renderer_, fitted_texture_, nullptr, &to);
+    } else {
+      const SDL_Rect from{0, static_cast<int>(band.first_row), kSdlPageWidth,
+                          static_cast<int>(band.row_count)};
+      SDL_RenderCopy(renderer_, texture_, &from, &to);
+    }
+    if (strip_texture_ != nullptr && !strip.place.empty()) {
+      const SDL_Rect place{strip.place.x, strip.place.y, strip.place.width, strip.place.height};
+      SDL_RenderCopy(renderer_, strip_texture_, nullptr, &place);
+    }
     SDL_RenderPresent(renderer_);
   }
   bool has_vsync() const override { return vsync_; }
@@ -152,8 +178,64 @@ class TextureOutput final : public WindowOutput {
 
  private:
   TextureOutput() = default;
+
+  // Makes `texture` one of width x height (nullptr when that fails); true when it is new.
+  bool ensure_texture(SDL_Texture*& texture, int width, int height) {
+    int shown_width = 0, shown_height = 0;
+    if (texture != nullptr &&
+        SDL_QueryTexture(texture, nullptr, nullptr, &shown_width, &shown_height) == 0 &&
+        shown_width == width && shown_height == height)
+      return false;
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                width, height);
+    return true;
+  }
+
+  // The fitted picture is enlarged here, as on the surface path, into a picture-sized texture
+  // that the renderer then copies without scaling.
+  void show_fitted(std::span<const std::uint32_t, kPagePixels> page_xrgb,
+                   std::span<const PageBand> changed, const Viewport& viewport) {
+    Viewport at_origin = viewport;
+    at_origin.left = at_origin.top = 0;
+    bool whole = ensure_texture(fitted_texture_, viewport.width, viewport.height);
+    if (fitted_texture_ == nullptr) return;
+    if (!fitted_ || fitted_->viewport() != at_origin) {
+      fitted_.emplace(at_origin);
+      fitted_pixels_.assign(static_cast<std::size_t>(viewport.width) * viewport.height, 0);
+      whole = true;
+    }
+    const PixelArea area{fitted_pixels_.data(), viewport.width, viewport.width, viewport.height};
+    const auto upload = [&](PageBand rows) {
+      const AreaRect drawn = fitted_->enlarge_rows(page_xrgb, rows, area);
+      if (drawn.empty()) return;
+      const SDL_Rect rect{drawn.x, drawn.y, drawn.width, drawn.height};
+      SDL_UpdateTexture(
+          fitted_texture_, &rect,
+          fitted_pixels_.data() + static_cast<std::size_t>(drawn.y) * area.pitch + drawn.x,
+          area.pitch * static_cast<int>(sizeof(std::uint32_t)));
+    };
+    if (whole) {
+      upload(viewport.band);
+      return;
+    }
+    for (const PageBand& run : changed) upload(run);
+  }
+
+  void show_strip(const StripBlit& strip) {
+    if (strip.place.empty()) return;
+    const bool fresh = ensure_texture(strip_texture_, strip.place.width, strip.place.height);
+    if (strip_texture_ == nullptr || !(fresh || strip.changed)) return;
+    SDL_UpdateTexture(strip_texture_, nullptr, strip.pixels.data(),
+                      strip.place.width * static_cast<int>(sizeof(std::uint32_t)));
+  }
+
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Texture* fitted_texture_ = nullptr;
+  SDL_Texture* strip_texture_ = nullptr;
+  std::optional<SharpBilinear> fitted_;
+  std::vector<std::uint32_t> fitted_pixels_;
   bool vsync_ = false;
 };
 

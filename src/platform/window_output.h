@@ -1,13 +1,16 @@
-// How pictures reach the window. Two paths, both showing one whole picture per present and
-// both placing it through fit_viewport (whole multiples, centred):
+// How pictures reach the window. Two paths, both showing one whole picture per present at the
+// place the viewport gives (graphics/viewport.h), with the status strip below it where there is
+// room (graphics/status_strip.h):
 //
 // - surface: the program enlarges the changed rows itself into SDL's window surface (the video
 //   driver's own framebuffer; on X11 an image in shared memory) and hands over only their
-//   rectangles. No renderer draws the whole window on every present, which is what costs a
-//   software rasteriser (Mesa's llvmpipe on a PC without a graphics driver, in a virtual
-//   machine, under Xvfb) most of a core. No vertical sync: the main loop paces itself.
+//   rectangles (a fitted picture sharp-bilinear, graphics/enlarge.h). No renderer draws the whole
+//   window on every present, which is what costs a software rasteriser (Mesa's llvmpipe on a PC
+//   without a graphics driver, in a virtual machine, under Xvfb) most of a core. No vertical sync:
+//   the main loop paces itself.
 // - texture: the changed rows go into a streaming texture that SDL's renderer draws whole, with
-//   vertical sync where the renderer offers it. For renderers on a GPU.
+//   vertical sync where the renderer offers it (a fitted picture is enlarged by the program as
+//   on the surface path, into a texture of the picture's size). For renderers on a GPU.
 //
 // Q47_PRESENT=surface or Q47_PRESENT=texture forces a path. Without it (or with "auto") the
 // surface path is taken on X11 when SDL's renderer would rasterise in software, and with the
@@ -24,6 +27,7 @@
 #include <string>
 
 #include "graphics/presenter.h"
+#include "graphics/status_strip.h"
 #include "graphics/viewport.h"
 
 namespace q47 {
@@ -34,16 +38,24 @@ inline constexpr int kSdlPageHeight = static_cast<int>(kPageHeight);
 
 enum class PresentPath { kSurface, kTexture };
 
+// The status strip's pixels at their place in the window (none: an empty place).
+struct StripBlit {
+  AreaRect place;
+  std::span<const std::uint32_t> pixels;  // place.width x place.height
+  bool changed = false;                   // since the last show
+};
+
 class WindowOutput {
  public:
   virtual ~WindowOutput() = default;
 
-  // Shows `band` of page_xrgb (the whole new page, kPageWidth x kPageHeight XRGB8888 pixels),
-  // where `changed` lists the rows that differ from the picture shown before. When a run covers
-  // the whole band (the first picture, or after an expose or resize), the whole window is drawn
-  // again, margins included.
+  // Shows the viewport's band of page_xrgb (the whole new page, kPageWidth x kPageHeight
+  // XRGB8888 pixels) at its place, where `changed` lists the rows that differ from the picture
+  // shown before, and the strip when it changed. When a run covers the whole band (the first
+  // picture, or after an expose or resize), the whole window is drawn again, margins included.
   virtual void show(std::span<const std::uint32_t, kPagePixels> page_xrgb,
-                    std::span<const PageBand> changed, PageBand band) = 0;
+                    std::span<const PageBand> changed, const Viewport& viewport,
+                    const StripBlit& strip) = 0;
   virtual bool has_vsync() const = 0;
   virtual PresentPath path() const = 0;
 };

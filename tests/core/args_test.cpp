@@ -42,6 +42,10 @@ TEST(Arguments, PortSelection) {
       {{"--fullscreen", "2"}, Action::kRun, 2, ""},
       {{"--fullscreen", "1", "2"}, Action::kRun, 1, "1 2"},
       {{"--fullscreen", "3"}, Action::kBadParameter, 3, ""},
+      {{"--scale", "fit", "2"}, Action::kRun, 2, ""},
+      {{"--scale", "whole"}, Action::kRun, 1, ""},
+      {{"--scale", "2"}, Action::kBadParameter, 1, ""},
+      {{"--scale"}, Action::kBadParameter, 1, ""},
   };
   for (const auto& c : cases) {
     std::vector<const char*> argv{"q47term"};
@@ -56,13 +60,37 @@ TEST(Arguments, PortSelection) {
   }
 }
 
+TEST(Arguments, ScaleOption) {
+  struct Case {
+    std::vector<const char*> argv;
+    std::optional<ScaleMode> scale;
+  };
+  const Case cases[] = {
+      {{"q47term"}, std::nullopt},
+      {{"q47term", "--scale", "fit"}, ScaleMode::kFit},
+      {{"q47term", "--scale", "whole", "--fullscreen"}, ScaleMode::kWhole},
+      {{"q47term", "--scale", "whole", "--scale", "fit"}, ScaleMode::kFit},
+  };
+  for (const Case& c : cases) {
+    const auto split = split_options(static_cast<int>(c.argv.size()), c.argv.data());
+    ASSERT_TRUE(split.has_value()) << c.argv.size();
+    EXPECT_EQ(split->display.scale, c.scale) << c.argv.size();
+    EXPECT_EQ(split->rest.size(), 1u);
+  }
+  EXPECT_EQ(scale_mode_named("fit"), ScaleMode::kFit);
+  EXPECT_EQ(scale_mode_named("FIT"), std::nullopt);
+  EXPECT_EQ(scale_mode_named(nullptr), std::nullopt);
+}
+
 TEST(Arguments, HelpNamesThePortTheKeysThePointerTheViewTheEnvironmentAndTheFiles) {
   const std::string help = help_text();
-  EXPECT_TRUE(help.starts_with("Usage: q47term [--fullscreen] [PORT]\n")) << help;
+  EXPECT_TRUE(help.starts_with("Usage: q47term [--fullscreen] [--scale whole|fit] [PORT]\n"))
+      << help;
   for (const char* part :
-       {"--help", "--version", "--fullscreen", "F1 to F4", "F5", "F11", "ESC", "also M and K",
-        "finger held on a drawn key", "TCP port", "Q47CLCD.CFG", "SCR_xx.BMP",
-        "/etc/default/q47term", "/var/lib/q47term", "\nEnvironment:\n", "\nFiles:\n"}) {
+       {"--help", "--version", "--fullscreen", "--scale", "Q47_SCALE", "Q47_NAME", "F1 to F4", "F5",
+        "F11", "ESC", "also M and K", "finger held on a drawn key", "TCP port", "Q47CLCD.CFG",
+        "SCR_xx.BMP", "/etc/default/q47term", "/var/lib/q47term", "\nEnvironment:\n",
+        "\nFiles:\n"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
   EXPECT_NE(help.find("\nEnvironment:\n" + settings_help()), std::string::npos);

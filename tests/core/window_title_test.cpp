@@ -21,6 +21,8 @@ TEST(WindowTitle, ANoticeShowsForAFewSecondsInFrontOfTheBase) {
   title.show_notice("SCR_20.BMP saved", t0 + 2s);
   EXPECT_EQ(title.text(t0 + 5s), "SCR_20.BMP saved · q47term · /dev/ttyS0 · connected")
       << "the later notice counts";
+  EXPECT_EQ(title.notice(t0 + 5s), "SCR_20.BMP saved");
+  EXPECT_EQ(title.notice(t0 + 2s + WindowTitle::kNoticeShown), std::nullopt);
   title.set_base("q47term · /dev/ttyUSB0 · connected");
   EXPECT_EQ(title.text(t0 + 9s), "q47term · /dev/ttyUSB0 · connected");
 }

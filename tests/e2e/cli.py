@@ -116,10 +116,10 @@ def main():
         (11, "q47render", ["--bogus"], None, 2, "err", "q47render: unknown option --bogus", None),
         (12, "q47sim", ["--link", link, "--replay", scratch.write("gap.q47rec", HEADER + "0 AA5A00FC\n9223372036854775807 AA5A00FC\n")],
          None, 1, "err", "gap.q47rec:3: the line is silent for more than 86400s (a day)", None),
-        (14, "q47term", ["--help"], None, 0, "out", "Usage: q47term [--fullscreen] [PORT]", None),
-        (14, "q47term", ["-h"], None, 0, "out", "Usage: q47term [--fullscreen] [PORT]", None),
+        (14, "q47term", ["--help"], None, 0, "out", "Usage: q47term [--fullscreen] [--scale whole|fit] [PORT]", None),
+        (14, "q47term", ["-h"], None, 0, "out", "Usage: q47term [--fullscreen] [--scale whole|fit] [PORT]", None),
         (14, "q47term", ["--version"], None, 0, "out", "q47term %s\n" % scratch.project_version(), None),
-        (14, "q47term", ["x"], None, 1, "err", "Usage: q47term [--fullscreen] [1|2]", None),
+        (14, "q47term", ["x"], None, 1, "err", "Usage: q47term [--fullscreen] [--scale whole|fit] [1|2]", None),
         (14, "q47term", ["1", "2"], None, 0, "err",
          "q47term: more than one argument (1 2): all are ignored and port 1 is used", "more than one argument"),
         # Row 0, outside the report: the answers the manual pages are made from, and the tour that a

@@ -2,8 +2,9 @@
 
 The test holds the master end of the line and feeds "U" frames every 50 ms; it drives the
 window with xdotool and reads back the panel-state messages, the screenshot, the window's
-picture, the window's title and the configuration file. Five runs: ended by ESC, by closing
-the window and by SIGTERM; one driven by the mouse on the drawn panel; one in full screen.
+picture, the window's title and the configuration file. Runs: ended by ESC, by closing the
+window and by SIGTERM; one driven by the mouse on the drawn panel; in full screen; the picture
+fitted to the window, with the status strip below it.
 With --scales (on a screen of at least 2000 x 1500): the window resized to scales 1, 2 and 3 on
 each way of presenting, every pixel of it checked.
 """
@@ -39,7 +40,7 @@ def controller_line():
 
 class Terminal:
     def __init__(self, program, work, line, *args, **environment):
-        self.process = start_terminal(program, line.path, *args, cwd=work, Q47_STATS="1", **environment)
+        self.process = start_terminal(program, line.path, *args, cwd=work, **{"Q47_STATS": "1", **environment})
         self.window = find_window(self.process)
         check(self.window is not None, "the window appears")
         if self.window is None:
@@ -334,6 +335,122 @@ def run_with_the_mouse(program, work):
     line.close()
 
 
+NAME = "Bruska 3"
+STRIP_KEYS = "Left/Right or M/K: switch   F5: screenshot   F11: full screen   Esc: quit"
+
+
+def fit_placement(width, height):
+    """The fitted band's width, height and top-left window pixel: the window's width or height
+    filled, the aspect kept (the whole multiple where the window is smaller than the band)."""
+    page_width, band_rows = geometry().width, geometry().band_rows
+    scale = max(1, min(width // page_width, height // band_rows))
+    w, h = page_width * scale, band_rows * scale
+    if w <= width and h <= height:
+        if width * band_rows <= height * page_width:
+            w, h = width, (width * band_rows + page_width // 2) // page_width
+        else:
+            w, h = (height * page_width + band_rows // 2) // band_rows, height
+    return w, h, (width - w) // 2, (height - h) // 2
+
+
+def fit_pixel(width, height, x, y):
+    """The window pixel at the centre of page pixel (x, y) in a fitted picture."""
+    page = geometry()
+    w, h, left, top = fit_placement(width, height)
+    return left + int((x + 0.5) * w / page.width), top + int((y - page.band_top + 0.5) * h / page.band_rows)
+
+
+def expected_strip(program, width, height, lines):
+    """The strip's place and its rows (RGB bytes) for `lines` (TONE:TEXT each) in a fitted window
+    of that size, as the terminal's own drawing makes them (build/q47strip)."""
+    strip = os.path.join(os.path.dirname(os.path.abspath(program)), "q47strip")
+    out = subprocess.run([strip, str(width), str(height), "fit", *lines], capture_output=True).stdout
+    head, _, data = out.partition(b"\n")
+    x, y, w, h, scale = map(int, head.split())
+    pixels = struct.unpack("<%dI" % (w * h), data)
+    rows = [b"".join(struct.pack("BBB", (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF)
+                     for p in pixels[r * w:(r + 1) * w]) for r in range(h)]
+    return (x, y, w, h, scale), rows
+
+
+def strip_shows(program, picture, lines):
+    """Whether a window picture shows the strip of those lines, every pixel of it."""
+    (x, y, w, h, scale), want = expected_strip(program, picture.width, picture.height, lines)
+    return scale > 0 and all(picture.rows[y + r][3 * x:3 * (x + w)] == want[r] for r in range(h))
+
+
+class NoDevice:
+    """A serial device that is not there."""
+
+    def __init__(self, work):
+        self.path = os.path.join(work, "no-such-device")
+
+
+def run_with_the_status_strip(program, work, present):
+    """The picture fitted to a window taller than the band, the status strip below it: the
+    device's problem, "connected" and the saved screenshot, each checked on every pixel of the
+    strip; the keys' hint until a key is used; the pointer on the fitted picture's keys."""
+    size = (1100, 700)  # the band 1.72 times, the strip at scale 1 below it
+
+    def fitted(term):
+        xdo("windowsize", "--sync", term.window, *map(str, size))
+        xdo("windowmove", "--sync", term.window, "0", "0")
+
+    def check_strip(term, lines, what):
+        picture = picture_when(term.window, lambda p: (p.width, p.height) == size and strip_shows(program, p, lines))
+        shown = (picture.width, picture.height) == size and strip_shows(program, picture, lines)
+        check(shown, present + ": the strip shows " + what)
+        if not shown:
+            (x, y, w, h, _), want = expected_strip(program, *size, lines)
+            print("      strip rows that differ:",
+                  [r for r in range(h) if picture.rows[y + r][3 * x:3 * (x + w)] != want[r]])
+        return picture
+
+    settings = dict(Q47_NAME=NAME, Q47_STATS="0", Q47_PRESENT=present)
+    no_device = NoDevice(work)
+    term = Terminal(program, work, no_device, "--scale", "fit", **settings)
+    fitted(term)
+    prefix, suffix = "q47term · %s · " % no_device.path, " · " + KEYS_HINT
+    title = wait_for_title(term.window, lambda t: t.startswith(prefix) and t.endswith(suffix))
+    problem = title[len(prefix):-len(suffix)] if title.endswith(suffix) else "?"
+    check_strip(term, ["warning:%s   %s   %s" % (NAME, no_device.path, problem), "", "quiet:" + STRIP_KEYS],
+                "the device's problem as the title says it (%s), and the keys" % problem)
+    term.key("key", "Escape")
+    check(term.finish()[0] == 0, present + ", without a device: ESC ends with status 0")
+
+    line = controller_line()
+    term = Terminal(program, work, line, "--scale", "fit", **settings)
+    fitted(term)
+    check(wait_for(line.messages), present + ": the terminal talks on the line")
+    status = "good:%s   %s   connected" % (NAME, line.path)
+    check_strip(term, [status, "", "quiet:" + STRIP_KEYS], "connected, and the keys")
+
+    at = len(line.messages())
+    x, y = fit_pixel(*size, *F1_KEY)
+    xdo("mousemove", "--window", term.window, str(x), str(y))
+    term.key("mousedown", "1")
+    at = line.wait_for([b"l\x00"], after=at)
+    check(at is not None, present + ": a button press on the fitted F1 sends l 0")
+    term.key("mouseup", "1")
+    check(line.wait_for([b"L\x00"], after=at or 0) is not None, "its release sends L 0")
+    check_strip(term, [status, "", ""], "no keys' hint once a key was used")
+
+    bmp_name = os.path.join(work, "SCR_%02X.BMP" % MODE)
+    term.key("key", "F5")
+    picture = check_strip(term, [status, "plain:SCR_%02X.BMP saved" % MODE, ""], "the saved screenshot")
+    wait_for(lambda: os.path.exists(bmp_name))
+    if os.path.exists(bmp_name):
+        with open(bmp_name, "rb") as f:
+            bmp = f.read()
+        os.remove(bmp_name)
+        differ = sum(nearest_colour(picture.pixel(*fit_pixel(picture.width, picture.height, x, y))) != colour
+                     for x, y, colour in bmp_pixels(bmp))
+        check(differ == 0, present + ": the fitted picture shows the screenshot's page (%d pixels differ)" % differ)
+    term.key("key", "Escape")
+    check(term.finish()[0] == 0, present + ": ESC ends the fitted run with status 0")
+    line.close()
+
+
 def run_in_full_screen(program, work, with_manager):
     """Full screen on X is a window manager's work; without one (an X server started for the
     terminal alone) the terminal still covers the screen."""
@@ -396,7 +513,9 @@ def main():
     else:
         runs = [run_ended_by_escape, run_ended_by_closing_the_window, run_ended_by_sigterm, run_with_the_mouse,
                 functools.partial(run_in_full_screen, with_manager=False),
-                functools.partial(run_in_full_screen, with_manager=True)]
+                functools.partial(run_in_full_screen, with_manager=True),
+                functools.partial(run_with_the_status_strip, present="surface"),
+                functools.partial(run_with_the_status_strip, present="texture")]
     for run in runs:
         try:
             run(program, work)

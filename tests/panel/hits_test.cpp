@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 #include "graphics/blit.h"
 #include "graphics/images.h"
@@ -105,7 +106,27 @@ TEST(PanelHits, ThroughTheWindowsScaleAndCentring) {
       }
     }
     EXPECT_EQ(panel_target_under(v, v.left - 1, window_y(150, 0)), std::nullopt);
-    EXPECT_EQ(panel_target_under(v, window_x(392, 0), v.top + v.height()), std::nullopt);
+    EXPECT_EQ(panel_target_under(v, window_x(392, 0), v.top + v.height), std::nullopt);
+  }
+}
+
+TEST(PanelHits, ThroughAFittedPicture) {
+  for (const auto& [width, height] :
+       {std::pair{800, 480}, {1024, 768}, {1366, 768}, {1920, 1200}}) {
+    const Viewport v = fit_viewport(width, height, kDrawnBand, ScaleMode::kFit);
+    // The first window pixel of page pixel `page` (of `pixels`) on a side of `size` pixels.
+    const auto first = [](unsigned page, unsigned pixels, int size) {
+      return static_cast<int>((page * static_cast<unsigned>(size) + pixels - 1) / pixels);
+    };
+    for (const PointCase& c : kPoints) {
+      const unsigned band_y = c.y - v.band.first_row, rows = v.band.row_count;
+      // The first and the last window pixel of the page pixel find the same element.
+      const int x0 = first(c.x, kPageWidth, v.width), x1 = first(c.x + 1, kPageWidth, v.width) - 1;
+      const int y0 = first(band_y, rows, v.height), y1 = first(band_y + 1, rows, v.height) - 1;
+      for (const auto& [x, y] : {std::pair{x0, y0}, {x1, y1}})
+        EXPECT_EQ(panel_target_under(v, v.left + x, v.top + y), c.target)
+            << c.what << " in " << width << "x" << height;
+    }
   }
 }
 

@@ -240,17 +240,20 @@ TEST_F(WindowDummy, EveryPresentPathOpensAndShowsWithoutADisplay) {
   for (const Case& c :
        {Case{"surface", PresentPath::kSurface}, Case{"texture", PresentPath::kTexture},
         Case{"auto", PresentPath::kSurface}, Case{"sideways", PresentPath::kSurface}}) {
-    setenv("Q47_PRESENT", c.present, 1);
-    std::string error;
-    window = Window::open("q47term test", DisplayOptions{}, clock, error);
-    ASSERT_TRUE(window) << c.present << ": " << error;
-    EXPECT_EQ(window->present_path(), c.path) << c.present;
-    EXPECT_GE(window->viewport().scale, 1);
-    window->show(page, std::span(&whole, 1));
-    window->show(page, rows);
-    window->show(page, {});
-    EXPECT_FALSE(window->pump_events().close_requested);
-    window.reset();
+    for (const ScaleMode scale : {ScaleMode::kWhole, ScaleMode::kFit}) {
+      setenv("Q47_PRESENT", c.present, 1);
+      std::string error;
+      window = Window::open("q47term test", DisplayOptions{false, scale}, clock, error);
+      ASSERT_TRUE(window) << c.present << ": " << error;
+      EXPECT_EQ(window->present_path(), c.path) << c.present;
+      EXPECT_GE(window->viewport().scale, 1);
+      const StripLines strip{{{"/dev/ttyS0   connected", StripTone::kGood}, {}, {}}};
+      window->show(page, std::span(&whole, 1), strip);
+      window->show(page, rows, strip);
+      window->show(page, {}, StripLines{});
+      EXPECT_FALSE(window->pump_events().close_requested);
+      window.reset();
+    }
   }
   unsetenv("Q47_PRESENT");
 }
@@ -377,7 +380,7 @@ TEST_F(WindowOffscreen, FullScreenShowsTheBandAloneCentredAtTheLargestScale) {
   for (const char* present : {"surface", "texture"}) {
     setenv("Q47_PRESENT", present, 1);
     std::string error;
-    window = Window::open("q47term test", DisplayOptions{true}, clock, error);
+    window = Window::open("q47term test", DisplayOptions{true, std::nullopt}, clock, error);
     ASSERT_TRUE(window) << present << ": " << error;
     window->pump_events();
     SDL_Rect display{};
@@ -392,7 +395,7 @@ TEST_F(WindowOffscreen, FullScreenShowsTheBandAloneCentredAtTheLargestScale) {
     const Viewport v = window->viewport();
     EXPECT_EQ(v.scale, fit_viewport(display.w, display.h).scale) << present;
 
-    window->show(page, std::span(&whole, 1));
+    window->show(page, std::span(&whole, 1), StripLines{});
     std::vector<std::uint32_t> shown(static_cast<std::size_t>(width) * height);
     if (window->present_path() == PresentPath::kSurface) {
       const SDL_Surface* surface = SDL_GetWindowSurface(native);
@@ -412,11 +415,11 @@ TEST_F(WindowOffscreen, FullScreenShowsTheBandAloneCentredAtTheLargestScale) {
     };
     for (int y = 0; y < height; ++y) {
       const int band_row = (y - v.top) / v.scale;
-      const bool in_picture = y >= v.top && y < v.top + v.height();
+      const bool in_picture = y >= v.top && y < v.top + v.height;
       const std::uint32_t expected =
           in_picture ? ((kDrawnBand.first_row + static_cast<unsigned>(band_row)) % 256) * 0x010101u
                      : 0;
-      ASSERT_EQ(at(v.left + v.width() / 2, y), expected) << present << ", window row " << y;
+      ASSERT_EQ(at(v.left + v.width / 2, y), expected) << present << ", window row " << y;
       if (v.left > 0) {
         ASSERT_EQ(at(v.left - 1, y), 0u) << present << ", left of the picture, row " << y;
       }
