@@ -4,7 +4,7 @@
 // is admitted, which one gives way to it and which may stream; the servers apply the times
 // (platform/client_gate.h). docs/view.md lists the values.
 //
-// A connection has been served once one of its requests was answered in full (with the token,
+// A connection has been served once one of its requests was accepted whole (with the token,
 // where one is needed). Until then it is unproven: when the server is full, the oldest unproven
 // connection is closed for a new one, so clients that open connections and never finish a
 // request cannot keep one that shows the token out.
@@ -55,7 +55,7 @@ class ClientTable {
   // the table is full, the oldest unproven connection gives way to it, and without one it is
   // refused.
   Admission admit(const ClientAddress& address);
-  // One of its requests was answered in full: it no longer gives way.
+  // One of its requests was accepted whole: it no longer gives way.
   void served(ClientId id);
   // True when the connection may become a stream (served, too): its address has fewer than
   // streams_per_address streams.

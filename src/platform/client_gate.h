@@ -1,11 +1,12 @@
 // The client rules of core/client_rules.h for a server on an Asio event loop: every accepted
-// socket asks the gate for a place, which it holds while it lasts. The server applies the times
-// itself (first_request_time, keep_alive_time, write_time, stream_lag as the deadlines of its
-// reads and writes). All on the server's thread.
+// socket asks the gate for a place, which it holds while it lasts. The server applies the other
+// limits itself: request_bytes as its parser's limit on a request's header (or on a line), and
+// first_request_time, keep_alive_time, write_time and stream_lag as the deadlines of its reads and
+// writes (with beast::tcp_stream, `expires_after` before each). All on the server's thread.
 //
 // A server uses it so: on accepting a socket, `admit(socket)` (nothing: the socket is closed
 // already); then `place->on_give_way(...)` with what closes that connection when a newer one
-// needs its place; `place->served()` once a request is answered in full (with the token, where
+// needs its place; `place->served()` once a request is accepted whole (with the token, where
 // one is needed); `place->start_stream(socket)` before a reply becomes a stream, refusing the
 // stream when it returns false; the place's end (its destructor) when the connection ends. The
 // gate must outlive its places.
