@@ -148,11 +148,11 @@ class Viewer(threading.Thread):
 
 
 def churn(port, count, results):
-    """Opens and drops `count` connections, in three ways by turns."""
+    """Opens and drops `count` connections from 127.0.0.6, in three ways by turns."""
     opened = 0
     for k in range(count):
         try:
-            s = socket.create_connection(("127.0.0.1", port), timeout=5)
+            s = connect(port, "127.0.0.6", timeout=5)
             opened += 1
             if k % 3 == 1:
                 s.sendall(b"GET /status.json HTTP/1.1\r\nHo")
@@ -165,9 +165,9 @@ def churn(port, count, results):
 
 
 def slow_client(port, results):
-    """Sends a request one byte a second until the view closes the connection."""
+    """Sends a request one byte a second from 127.0.0.7 until the view closes the connection."""
     request = b"GET /status.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
-    s = socket.create_connection(("127.0.0.1", port), timeout=30)
+    s = connect(port, "127.0.0.7", timeout=30)
     started, sent, reply = time.monotonic(), 0, b""
     try:
         while sent < len(request):
