@@ -19,6 +19,7 @@
 #include "common/result.h"
 #include "core/view_status.h"
 #include "core/link_status.h"
+#include "platform/client_gate.h"
 #include "platform/signals.h"
 #include "platform/view_http.h"
 
@@ -89,7 +90,6 @@ class ViewServer::Impl {
   void add_stream(const std::shared_ptr<ViewConnection>& connection) {
     streams_.push_back(connection);
   }
-  void connection_closed() { --connections_; }
   std::uint64_t picture_generation() const { return picture_.generation; }
   MonoTime now() const { return clock_.now(); }
 
@@ -108,8 +108,8 @@ class ViewServer::Impl {
   std::uint16_t port_ = 0;
 
   // Server thread only. Declared before the event loop, whose end destroys the connections
-  // still waiting in it, and they count themselves out here.
-  std::size_t connections_ = 0;
+  // still waiting in it, and they give their places back here.
+  ClientGate gate_{limits_.clients};
   std::vector<std::weak_ptr<ViewConnection>> streams_;
   ViewPicture picture_;
   std::shared_ptr<const std::string> png_;
@@ -128,14 +128,21 @@ class ViewServer::Impl {
 };
 
 // One client connection: requests one after another (keep-alive), or, after a request for
-// "/events", the event stream until the client leaves or an event cannot leave in time.
+// "/events", the event stream until the client leaves or an event cannot leave in time. It holds
+// its place at the server's gate while it lasts, and closes when a newer one takes it.
 class ViewConnection : public std::enable_shared_from_this<ViewConnection> {
  public:
-  ViewConnection(tcp::socket socket, ViewServer::Impl& server)
-      : stream_(std::move(socket)), server_(server) {}
-  ~ViewConnection() { server_.connection_closed(); }
+  ViewConnection(tcp::socket socket, std::unique_ptr<ClientGate::Place> place,
+                 ViewServer::Impl& server)
+      : stream_(std::move(socket)), place_(std::move(place)), server_(server) {}
 
-  void start() { read_request(); }
+  void start() {
+    place_->on_give_way([weak = weak_from_this()] {
+      if (const auto self = weak.lock()) self->stream_.close();
+    });
+    stream_.expires_after(server_.limits().clients.first_request_time);
+    read_request();
+  }
   // A stream's chance to send an event: when the picture changed since its last one, or the
   // last one is status_interval old, and the one before has left.
   void offer_event(std::uint64_t picture, const std::string& status, MonoTime now);
@@ -161,6 +168,7 @@ class ViewConnection : public std::enable_shared_from_this<ViewConnection> {
   void send_event(std::string text, std::uint64_t picture, MonoTime now);
 
   beast::tcp_stream stream_;
+  const std::unique_ptr<ClientGate::Place> place_;
   beast::flat_buffer buffer_;
   std::optional<ViewRequestParser> parser_;
   Response response_;
@@ -177,11 +185,13 @@ class ViewConnection : public std::enable_shared_from_this<ViewConnection> {
 
 // ---- the connection
 
+// The time for the request to arrive runs from the connection's acceptance for the first one,
+// and from the previous reply for each later one. Only the header is read: a request with a body
+// is refused and the connection closed, and the linger takes the body in.
 void ViewConnection::read_request() {
   parser_.emplace();
-  prepare_request_parser(*parser_, server_.limits());
-  stream_.expires_after(server_.limits().request_time);
-  http::async_read(
+  prepare_request_parser(*parser_, server_.limits().clients);
+  http::async_read_header(
       stream_, buffer_, *parser_,
       [self = shared_from_this()](error_code error, std::size_t) { self->on_request(error); });
 }
@@ -191,12 +201,17 @@ void ViewConnection::on_request(error_code error) {
     if (request_malformed(error)) answer({400, std::nullopt, false}, false);
     return;
   }
-  const ViewRequest& request = parser_->get();
-  answer(reply_to(request, server_.settings().token), request.keep_alive());
+  const ViewReply reply = reply_to(*parser_, server_.settings().token);
+  if (reply.status == 200) place_->served();
+  answer(reply, parser_->get().keep_alive());
 }
 
 // The one place a reply is made, from what the router decided. Only a 200 keeps the connection.
 void ViewConnection::answer(const ViewReply& reply, bool keep_alive) {
+  if (reply.resource == ViewResource::kEvents && !place_->start_stream(stream_.socket())) {
+    answer({429, std::nullopt, false}, false);  // the client's address has all its streams
+    return;
+  }
   Content content = content_of(reply);
   if (reply.resource == ViewResource::kEvents) {
     set_header(stream_header_, content.status, content.type, reply.cross_origin);
@@ -232,11 +247,12 @@ void ViewConnection::send(Response res, bool keep_alive) {
   res.keep_alive(keep_alive);
   res.prepare_payload();
   response_ = std::move(res);
-  stream_.expires_after(server_.limits().write_time);
+  stream_.expires_after(server_.limits().clients.write_time);
   http::async_write(stream_, response_,
                     [self = shared_from_this(), keep_alive](error_code error, std::size_t) {
                       if (error) return;
                       if (keep_alive) {
+                        self->stream_.expires_after(self->server_.limits().clients.keep_alive_time);
                         self->read_request();
                       } else {
                         self->close_after_reply();
@@ -263,7 +279,7 @@ void ViewConnection::drain() {
 void ViewConnection::start_stream() {
   stream_header_.keep_alive(false);  // the stream ends with the connection
   writing_ = true;
-  stream_.expires_after(server_.limits().write_time);
+  stream_.expires_after(server_.limits().clients.stream_lag);
   http::async_write(stream_, stream_header_,
                     [self = shared_from_this()](error_code error, std::size_t) {
                       self->writing_ = false;
@@ -296,7 +312,7 @@ void ViewConnection::send_event(std::string text, std::uint64_t picture, MonoTim
   sent_picture_ = picture;
   last_event_ = now;
   writing_ = true;
-  stream_.expires_after(server_.limits().write_time);
+  stream_.expires_after(server_.limits().clients.stream_lag);  // else the client fell behind
   net::async_write(stream_, net::buffer(event_),
                    [self = shared_from_this()](error_code error, std::size_t) {
                      self->writing_ = false;
@@ -356,12 +372,9 @@ void ViewServer::Impl::accept() {
       return;
     }
     accept_failure_reported_ = false;
-    if (connections_ >= limits_.connections) {
-      socket.close(error);
-    } else {
-      ++connections_;
+    if (std::unique_ptr<ClientGate::Place> place = gate_.admit(socket)) {
       socket.set_option(tcp::no_delay(true), error);
-      std::make_shared<ViewConnection>(std::move(socket), *this)->start();
+      std::make_shared<ViewConnection>(std::move(socket), std::move(place), *this)->start();
     }
     accept();
   });
