@@ -5,10 +5,13 @@ The harness holds the controller's end of a pseudo-terminal and sends a status f
 change about ten times a second. The terminal's agent and SHDR adapter listen on loopback.
 
 --check (the end-to-end test): ten clients stream /sample?interval=100, one SHDR client reads,
-and twenty SHDR clients never read (each with a small receive buffer). Meanwhile F1 is pressed
-and released through XTest and the time until its message is on the line is measured: the
-median must stay within one pass (1/60 s). Every stream and the reading SHDR client must have
-kept receiving, and the agent must still answer.
+and twenty SHDR clients never read (each with a small receive buffer), every client from a
+loopback address of its own (the servers cap streams per address). Meanwhile F1 is pressed and
+released through XTest and the time until its message is on the line is measured: the median
+must stay within one pass (1/60 s). Every stream and the reading SHDR client must have kept
+receiving, and the agent must still answer. How many of the clients that never read were
+closed by then is printed: each is closed once the kernel's buffers on both sides are full (some
+seconds of lines) and a write has waited for the stream lag.
 
 --cpu SECONDS: the CPU of the terminal's threads (from /proc/PID/task/*/stat) with the agent on
 and no client, then with ten clients streaming /sample?interval=100; prints the MTConnect
@@ -34,10 +37,11 @@ from q47harness.net import free_port
 from q47harness.proc import HZ, thread_ticks
 from q47harness.programs import finish, start_terminal
 from q47harness.x11 import Display, find_window, xdo
-from view_load import controller_line
+from view_load import connect, controller_line
 
 PASS_S = DISPLAY_FRAME_S
 STREAM_LIMIT_PERCENT = 2.0
+RUN_S = 8
 
 
 class Terminal:
@@ -62,14 +66,14 @@ class Reader(threading.Thread):
     """A client that reads everything a connection sends after `request`: a /sample stream, or
     an SHDR connection. Counts its stream's parts (or SHDR lines) and the time of the last."""
 
-    def __init__(self, port, request, marker, stop):
+    def __init__(self, port, source, request, marker, stop):
         super().__init__(daemon=True)
-        self.port, self.request, self.marker, self.stop = port, request, marker, stop
+        self.port, self.source, self.request, self.marker, self.stop = port, source, request, marker, stop
         self.count, self.last, self.error = 0, 0.0, None
 
     def run(self):
         try:
-            s = socket.create_connection(("127.0.0.1", self.port), timeout=15)
+            s = connect(self.port, self.source, timeout=15)
             s.sendall(self.request)
             while not self.stop.is_set():
                 chunk = s.recv(65536)
@@ -85,21 +89,32 @@ class Reader(threading.Thread):
 
 
 def streams(terminal, stop, count=10):
-    readers = [Reader(terminal.agent, b"GET /sample?interval=100 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
-                      b"Content-length: ", stop) for _ in range(count)]
+    readers = [Reader(terminal.agent, f"127.0.1.{k + 1}",
+                      b"GET /sample?interval=100 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", b"Content-length: ", stop)
+               for k in range(count)]
     for reader in readers:
         reader.start()
     return readers
 
 
 def idle_shdr_clients(port, count):
-    clients = []
-    for _ in range(count):
-        s = socket.socket()
-        s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 2048)
-        s.connect(("127.0.0.1", port))
-        clients.append(s)
-    return clients
+    return [connect(port, f"127.0.2.{k + 1}", receive_buffer=2048) for k in range(count)]
+
+
+def closed_by_server(s):
+    """Whether the server has closed the connection: its end arrives, within a second, after
+    what it had sent."""
+    s.settimeout(0.2)
+    deadline = time.monotonic() + 1.0
+    try:
+        while s.recv(65536):
+            if time.monotonic() > deadline:
+                return False
+    except socket.timeout:
+        return False
+    except OSError:
+        pass
+    return True
 
 
 def check_under_load(args):
@@ -112,12 +127,12 @@ def check_under_load(args):
         time.sleep(1.0)
         quiet = measure_keys(x, line, 60)
         readers = streams(terminal, stop)
-        shdr = Reader(terminal.shdr, b"* PING\n", b"\n", stop)
+        shdr = Reader(terminal.shdr, "127.0.3.1", b"* PING\n", b"\n", stop)
         shdr.start()
         idle = idle_shdr_clients(terminal.shdr, 20)
         keys = []
         started = time.monotonic()
-        while time.monotonic() - started < 8:
+        while time.monotonic() - started < RUN_S:
             keys += measure_keys(x, line, 20)
         time.sleep(0.5)
         now = time.monotonic()
@@ -125,6 +140,7 @@ def check_under_load(args):
         reply = http.client.HTTPConnection("127.0.0.1", terminal.agent, timeout=5)
         reply.request("GET", "/current")
         answered = reply.getresponse().status == 200
+        closed = sum(closed_by_server(s) for s in idle)
         for s in idle:
             s.close()
     finally:
@@ -137,6 +153,7 @@ def check_under_load(args):
                 f"every stream kept receiving parts (fewest {min(r.count for r in readers)})")
     ok &= check(shdr.count >= 40 and now - shdr.last < 1.0,
                 f"the reading SHDR client kept receiving lines ({shdr.count}) beside 20 that never read")
+    print(f"      the SHDR clients that never read: {closed} of {len(idle)} closed by the end")
     ok &= check(answered, "the agent still answers /current")
     ok &= check(code == 0 and "MTConnect" not in err, f"the terminal ended normally ({err.strip()[:200]!r})")
     report("key to line before the load", quiet, PASS_S)

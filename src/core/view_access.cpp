@@ -19,6 +19,30 @@ std::optional<std::uint16_t> parse_port(std::string_view text) {
   return static_cast<std::uint16_t>(value);
 }
 
+// Whether a numeric IPv4 (or, with `v6`, IPv6) address is a loopback address; nothing when it
+// is not such an address.
+std::optional<bool> numeric_loopback(std::string_view address, bool v6) {
+  if (address.size() > 45 || address.find('\0') != std::string_view::npos) return std::nullopt;
+  const std::string text(address);
+  std::array<unsigned char, 16> bytes{};
+  if (inet_pton(v6 ? AF_INET6 : AF_INET, text.c_str(), bytes.data()) != 1) return std::nullopt;
+  constexpr std::array<unsigned char, 16> kLoopback6{0, 0, 0, 0, 0, 0, 0, 0,
+                                                     0, 0, 0, 0, 0, 0, 0, 1};
+  return v6 ? bytes == kLoopback6 : bytes[0] == 127;
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return lower(x) == lower(y); });
+}
+
+bool token_character(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.' || c == '_' || c == '~';
+}
+
 }  // namespace
 
 std::optional<ListenAddress> parse_listen_address(std::string_view text) {
@@ -36,29 +60,10 @@ std::optional<ListenAddress> parse_listen_address(std::string_view text) {
   }
   const std::optional<std::uint16_t> number = parse_port(port);
   if (!number) return std::nullopt;
-  const std::string address(host);
-  ListenAddress parsed{address, *number, false};
-  std::array<unsigned char, 16> bytes{};
-  if (!text.starts_with('[') && inet_pton(AF_INET, address.c_str(), bytes.data()) == 1) {
-    parsed.loopback = bytes[0] == 127;
-  } else if (text.starts_with('[') && inet_pton(AF_INET6, address.c_str(), bytes.data()) == 1) {
-    constexpr std::array<unsigned char, 16> kLoopback6{0, 0, 0, 0, 0, 0, 0, 0,
-                                                       0, 0, 0, 0, 0, 0, 0, 1};
-    parsed.loopback = bytes == kLoopback6;
-  } else {
-    return std::nullopt;
-  }
-  return parsed;
+  const std::optional<bool> loopback = numeric_loopback(host, text.starts_with('['));
+  if (!loopback) return std::nullopt;
+  return ListenAddress{std::string(host), *number, *loopback};
 }
-
-namespace {
-
-bool token_character(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_' || c == '~';
-}
-
-}  // namespace
 
 Result<std::optional<ViewSettings>> view_settings(const char* view, const char* token) {
   if (view == nullptr || *view == '\0') return std::optional<ViewSettings>();
@@ -117,12 +122,45 @@ std::optional<std::string_view> query_value(std::string_view target, std::string
 bool request_authorised(std::string_view token, std::string_view target,
                         std::string_view authorization) {
   if (token.empty()) return true;
-  constexpr std::string_view kBearer = "Bearer ";
-  const bool header = authorization.starts_with(kBearer) &&
-                      token_matches(token, authorization.substr(kBearer.size()));
+  constexpr std::string_view kScheme = "Bearer";
+  bool header = false;
+  if (authorization.size() > kScheme.size() &&
+      equal_ignoring_case(authorization.substr(0, kScheme.size()), kScheme) &&
+      authorization[kScheme.size()] == ' ') {
+    std::string_view credentials = authorization.substr(kScheme.size());
+    credentials.remove_prefix(std::min(credentials.find_first_not_of(' '), credentials.size()));
+    header = token_matches(token, credentials);
+  }
   const std::optional<std::string_view> query = query_value(target, "token");
   const bool parameter = query && token_matches(token, *query);
   return header || parameter;
+}
+
+bool loopback_host(std::string_view host) {
+  std::string_view name = host, port;
+  const bool bracketed = host.starts_with('[');
+  if (bracketed) {
+    const std::size_t close = host.find(']');
+    if (close == std::string_view::npos) return false;
+    name = host.substr(1, close - 1);
+    port = host.substr(close + 1);
+  } else if (const std::size_t colon = host.find(':'); colon != std::string_view::npos) {
+    name = host.substr(0, colon);
+    port = host.substr(colon);
+  }
+  if (!port.empty() &&
+      (port[0] != ':' || port.size() > 6 ||
+       !std::all_of(port.begin() + 1, port.end(), [](char c) { return c >= '0' && c <= '9'; })))
+    return false;
+  if (!bracketed && equal_ignoring_case(name, "localhost")) return true;
+  return numeric_loopback(name, bracketed).value_or(false);
+}
+
+bool same_origin(std::string_view origin, std::string_view host) {
+  constexpr std::string_view kScheme = "http://";
+  if (origin.empty()) return true;
+  return equal_ignoring_case(origin.substr(0, kScheme.size()), kScheme) &&
+         equal_ignoring_case(origin.substr(kScheme.size()), host);
 }
 
 }  // namespace q47

@@ -3,8 +3,13 @@
 // address (127.0.0.0/8, ::1) no token is needed. On any other address the view starts only with
 // `Q47_VIEW_TOKEN` set to at least 16 characters from A-Z a-z 0-9 - . _ ~ (they stand in a URL
 // unchanged); a token set on a loopback address is required there too. Every request must then
-// carry it, as `Authorization: Bearer TOKEN` or as the query parameter `token`, and it is
-// compared in a time that does not depend on where the texts differ.
+// carry it, as `Authorization: Bearer TOKEN` (the scheme in any case) or as the query parameter
+// `token`, and it is compared in a time that does not depend on where the texts differ.
+//
+// Without a token, only the machine itself can reach the view, and what stands between it and a
+// web page in a browser there is the page's origin: a request is served only when its Host names
+// a loopback address or "localhost" (a name that an attacker's DNS points at 127.0.0.1 does not),
+// and not when it comes from a page of another origin.
 #pragma once
 
 #include <cstdint>
@@ -47,8 +52,16 @@ bool token_matches(std::string_view expected, std::string_view given);
 std::optional<std::string_view> query_value(std::string_view target, std::string_view name);
 
 // True when the request may be served: no token is set, or the target's `token` parameter or
-// the `Authorization: Bearer` header carries it.
+// the `Authorization` header (scheme "Bearer" in any case, then one or more spaces) carries it.
 bool request_authorised(std::string_view token, std::string_view target,
                         std::string_view authorization);
+
+// True when a Host header's value names a loopback address or "localhost" (in any case), with
+// any port or none: "127.0.0.1:8047", "localhost", "[::1]:8047".
+bool loopback_host(std::string_view host);
+
+// True when `origin` (an Origin header's value; empty when absent) is the origin of the page that
+// `host` serves: absent, or "http://" followed by the same host and port (in any case).
+bool same_origin(std::string_view origin, std::string_view host);
 
 }  // namespace q47

@@ -25,14 +25,18 @@ constexpr std::array<Route, 6> kRoutes{{
 
 }  // namespace
 
-ViewReply route_request(std::string_view method, std::string_view target,
-                        std::string_view authorization, std::string_view token) {
-  if (method != "GET") return {405, std::nullopt, false};
-  if (!target.starts_with('/')) return {400, std::nullopt, false};
-  if (!request_authorised(token, target, authorization)) return {401, std::nullopt, false};
-  const std::string_view path = target.substr(0, target.find_first_of("?#"));
+ViewReply route_request(const ViewRequestHead& request, std::string_view token) {
+  if (request.method != "GET") return {405, std::nullopt, false};
+  if (request.body || !request.target.starts_with('/')) return {400, std::nullopt, false};
+  if (token.empty()) {
+    if (!loopback_host(request.host)) return {421, std::nullopt, false};
+    if (!same_origin(request.origin, request.host)) return {403, std::nullopt, false};
+  } else if (!request_authorised(token, request.target, request.authorization)) {
+    return {401, std::nullopt, false};
+  }
+  const std::string_view path = request.target.substr(0, request.target.find_first_of("?#"));
   for (const Route& route : kRoutes) {
-    if (route.path == path) return {200, route.resource, route.cross_origin};
+    if (route.path == path) return {200, route.resource, route.cross_origin && !token.empty()};
   }
   return {404, std::nullopt, false};
 }

@@ -1,13 +1,16 @@
-// What the remote view answers to a request, decided from its method, target and
-// authorisation alone, and the limits every connection lives within. The view only reads: GET
-// is the one method served. A request without the token (where one is set) learns nothing but
-// 401, whatever it asked for.
+// What the remote view answers to a request, decided from its header alone, and the limits
+// every connection lives within. The view only reads: GET without a body is the one request
+// served. A request without the token (where one is set) learns nothing but 401, whatever it
+// asked for; without a token, one that a web page of another origin or another site's name could
+// have sent is refused (view_access.h).
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string_view>
+
+#include "core/client_rules.h"
 
 namespace q47 {
 
@@ -20,23 +23,29 @@ enum class ViewResource {
   kFleet,   // "/fleet?t=URL1,URL2": several terminals side by side
 };
 
+// A request as far as the reply depends on it; a header field absent is empty.
+struct ViewRequestHead {
+  std::string_view method{};
+  std::string_view target{};  // as sent ("/frame.png?token=...")
+  std::string_view host{};
+  std::string_view origin{};
+  std::string_view authorization{};
+  bool body = false;  // a body follows the header
+};
+
 struct ViewReply {
-  unsigned status = 200;                 // 200, 400, 401, 404 or 405
+  unsigned status = 200;                 // 200, 400, 401, 403, 404, 405 or 421
   std::optional<ViewResource> resource;  // with status 200
   bool cross_origin = false;             // other origins may read it (the fleet page does)
 };
 
-// The reply to a request; `target` as sent ("/frame.png?token=..."), `authorization` the
-// header's value (empty when absent), `token` the one required (empty: none).
-ViewReply route_request(std::string_view method, std::string_view target,
-                        std::string_view authorization, std::string_view token);
+// The reply to a request, `token` the one required (empty: none). Anything but GET: 405, with or
+// without a body; a GET with a body: 400. Without a token, a Host that is not a loopback name:
+// 421, and an Origin other than the Host's own: 403; other origins may read only with a token.
+ViewReply route_request(const ViewRequestHead& request, std::string_view token);
 
 struct ViewLimits {
-  std::size_t header_bytes = 8192;                  // request line and headers together
-  std::chrono::milliseconds request_time{5000};     // for a request to arrive whole, from the
-                                                    // start of the wait for it
-  std::chrono::milliseconds write_time{10000};      // for one reply or one event to leave
-  std::size_t connections = 256;                    // more are closed as they arrive
+  ClientLimits clients;                             // the rules of every server
   std::chrono::milliseconds event_interval{100};    // at most 10 events a second
   std::chrono::milliseconds status_interval{1000};  // an event at least this often
 };

@@ -17,6 +17,8 @@
 #include "core/mtconnect_agent.h"
 #include "core/mtconnect_mapping.h"
 #include "core/shdr.h"
+#include "core/view_access.h"
+#include "platform/client_gate.h"
 #include "platform/signals.h"
 #include "platform/tcp_listener.h"
 #include "platform/view_http.h"
@@ -74,6 +76,10 @@ class MtconnectServer::Impl {
                                                              : setup_.wall_minus_mono);
   }
   void add_stream(const std::shared_ptr<AgentConnection>& stream) { streams_.push_back(stream); }
+  // The answer to a request whose header has arrived (`body`: a body follows), its document
+  // appended to `out`.
+  template <class Request>
+  MtcAnswer answer(std::string& out, const Request& request, bool body) const;
 
  private:
   void sample();
@@ -86,7 +92,9 @@ class MtconnectServer::Impl {
   const WallTime start_;
   MtcAgentInfo info_;
 
-  // Server thread only. Declared before the event loop, whose end destroys the connections.
+  // Server thread only. Declared before the event loop, whose end destroys the connections,
+  // and they give their places back here.
+  ClientGate gate_{limits_.clients};
   ObservationBuffer buffer_;
   MtcValues values_;  // the values the buffer's latest observations hold
   MachineStateSnapshot snapshot_;
@@ -104,17 +112,44 @@ class MtconnectServer::Impl {
   friend class ShdrConnection;
 };
 
+// Without authentication the agent may be read by anyone who reaches its address; on a loopback
+// address that is this PC alone, unless a web page in its browser is led there by a name of an
+// attacker's that points at 127.0.0.1 (DNS rebinding). So there, as for the view, the Host must
+// name a loopback address or "localhost" (421 otherwise). A GET with a body is refused (400).
+template <class Request>
+MtcAnswer MtconnectServer::Impl::answer(std::string& out, const Request& request, bool body) const {
+  const std::string_view method = view(request.method_string());
+  if (method == "GET" && setup_.agent->loopback &&
+      !loopback_host(view(request[http::field::host]))) {
+    append_error_document(out, info_, wall_now(), MtcErrorCode::kInvalidRequest,
+                          "the Host does not name this PC");
+    return {421, std::nullopt};
+  }
+  if (method == "GET" && body) {
+    append_error_document(out, info_, wall_now(), MtcErrorCode::kInvalidRequest,
+                          "a GET has no body");
+    return {400, std::nullopt};
+  }
+  return answer_mtc_request(out, method, view(request.target()), agent(), wall_now());
+}
+
 // ---- the agent's connections
 
 // Requests one after another (keep-alive), or after a `/sample` with `interval` the stream of
 // its parts until the client leaves or a part cannot leave in time.
 class AgentConnection : public std::enable_shared_from_this<AgentConnection> {
  public:
-  AgentConnection(tcp::socket socket, std::unique_ptr<ConnectionTicket> ticket,
+  AgentConnection(tcp::socket socket, std::unique_ptr<ClientGate::Place> place,
                   MtconnectServer::Impl& server)
-      : stream_(std::move(socket)), ticket_(std::move(ticket)), server_(server) {}
+      : stream_(std::move(socket)), place_(std::move(place)), server_(server) {}
 
-  void start() { read_request(); }
+  void start() {
+    place_->on_give_way([weak = weak_from_this()] {
+      if (const auto self = weak.lock()) self->stream_.close();
+    });
+    stream_.expires_after(server_.limits().clients.first_request_time);
+    read_request();
+  }
   // A stream's chance to send its next part, when one is due and the previous one has left.
   void offer_part();
   bool streaming() const { return sample_stream_.has_value() && !ended_; }
@@ -130,7 +165,7 @@ class AgentConnection : public std::enable_shared_from_this<AgentConnection> {
   void end_stream();
 
   beast::tcp_stream stream_;
-  std::unique_ptr<ConnectionTicket> ticket_;
+  const std::unique_ptr<ClientGate::Place> place_;
   MtconnectServer::Impl& server_;
   beast::flat_buffer buffer_;
   std::optional<ViewRequestParser> parser_;
@@ -144,11 +179,13 @@ class AgentConnection : public std::enable_shared_from_this<AgentConnection> {
   char discard_[64] = {};
 };
 
+// The time for the request to arrive runs from the connection's acceptance for the first one,
+// and from the previous reply for each later one. Only the header is read: a request with a body
+// is refused and the connection closed, and the linger takes the body in.
 void AgentConnection::read_request() {
   parser_.emplace();
-  prepare_request_parser(*parser_, server_.limits());
-  stream_.expires_after(server_.limits().request_time);
-  http::async_read(
+  prepare_request_parser(*parser_, server_.limits().clients);
+  http::async_read_header(
       stream_, buffer_, *parser_,
       [self = shared_from_this()](error_code error, std::size_t) { self->on_request(error); });
 }
@@ -163,17 +200,23 @@ void AgentConnection::on_request(error_code error) {
     }
     return;
   }
-  const ViewRequest& request = parser_->get();
-  const bool keep_alive = request.keep_alive();
+  const auto& request = parser_->get();
   response_.body().clear();
-  const MtcAnswer answer =
-      answer_mtc_request(response_.body(), view(request.method_string()), view(request.target()),
-                         server_.agent(), server_.wall_now());
+  const MtcAnswer answer = server_.answer(response_.body(), request, !parser_->is_done());
+  if (answer.http_status == 200) place_->served();
   if (answer.stream) {
-    start_stream(*answer.stream);
+    if (place_->start_stream(stream_.socket())) {
+      start_stream(*answer.stream);
+    } else {
+      response_.body().clear();
+      append_error_document(response_.body(), server_.agent().info, server_.wall_now(),
+                            MtcErrorCode::kInvalidRequest,
+                            "this address has all the streams it may have");
+      send(429, false);
+    }
     return;
   }
-  send(answer.http_status, keep_alive && answer.http_status == 200);
+  send(answer.http_status, request.keep_alive() && answer.http_status == 200);
 }
 
 // The one place a document's reply gets its header. Only a 200 keeps the connection.
@@ -187,11 +230,12 @@ void AgentConnection::send(int status, bool keep_alive) {
   if (status == 405) response_.set(http::field::allow, "GET");
   response_.keep_alive(keep_alive);
   response_.prepare_payload();
-  stream_.expires_after(server_.limits().write_time);
+  stream_.expires_after(server_.limits().clients.write_time);
   http::async_write(stream_, response_,
                     [self = shared_from_this(), keep_alive](error_code error, std::size_t) {
                       if (error) return;
                       if (keep_alive) {
+                        self->stream_.expires_after(self->server_.limits().clients.keep_alive_time);
                         self->read_request();
                       } else {
                         self->close_after_reply();
@@ -251,7 +295,7 @@ void AgentConnection::offer_part() {
   const bool last = part == MtcSampleStream::Part::kFallenBehind;
   if (last) chunk_ += "0\r\n\r\n";
   writing_ = true;
-  stream_.expires_after(server_.limits().write_time);
+  stream_.expires_after(server_.limits().clients.stream_lag);  // else the client fell behind
   net::async_write(stream_, net::buffer(chunk_),
                    [self = shared_from_this(), last](error_code error, std::size_t) {
                      self->writing_ = false;
@@ -272,11 +316,20 @@ void AgentConnection::offer_part() {
 // or does not take a write within the write time, is closed.
 class ShdrConnection : public std::enable_shared_from_this<ShdrConnection> {
  public:
-  ShdrConnection(tcp::socket socket, std::unique_ptr<ConnectionTicket> ticket,
+  ShdrConnection(tcp::socket socket, std::unique_ptr<ClientGate::Place> place,
                  MtconnectServer::Impl& server)
-      : stream_(std::move(socket)), ticket_(std::move(ticket)), server_(server) {}
+      : stream_(std::move(socket)), place_(std::move(place)), server_(server) {}
 
+  // An agent sends no request to prove itself: the connection is a stream from the start, as
+  // far as its address may have one more.
   void start() {
+    place_->on_give_way([weak = weak_from_this()] {
+      if (const auto self = weak.lock()) self->close();
+    });
+    if (!place_->start_stream(stream_.socket())) {
+      close();
+      return;
+    }
     std::string snapshot;
     append_shdr_snapshot(snapshot, mtc_timestamp(server_.wall_now()), server_.values());
     send(snapshot);
@@ -294,7 +347,7 @@ class ShdrConnection : public std::enable_shared_from_this<ShdrConnection> {
   }
 
   beast::tcp_stream stream_;
-  std::unique_ptr<ConnectionTicket> ticket_;
+  const std::unique_ptr<ClientGate::Place> place_;
   MtconnectServer::Impl& server_;
   ShdrInput input_;
   ShdrOutbox outbox_;
@@ -317,7 +370,7 @@ void ShdrConnection::send(std::string_view lines) {
 void ShdrConnection::flush() {
   outbox_.take(sending_);
   writing_ = true;
-  stream_.expires_after(server_.limits().write_time);
+  stream_.expires_after(server_.limits().clients.stream_lag);  // else the agent fell behind
   net::async_write(stream_, net::buffer(sending_),
                    [self = shared_from_this()](error_code error, std::size_t) {
                      self->writing_ = false;
@@ -366,12 +419,12 @@ MtconnectServer::Impl::Impl(const MtconnectSetup& setup, const MachineStateSlot&
 
 Status MtconnectServer::Impl::listen() {
   if (setup_.agent) {
-    agent_listener_ = std::make_unique<TcpListener>(ioc_, "the MTConnect agent");
+    agent_listener_ = std::make_unique<TcpListener>(ioc_, "the MTConnect agent", gate_);
     if (Status listening = agent_listener_->listen(*setup_.agent); !listening)
       return Error{"the MTConnect agent " + listening.error().reason};
   }
   if (setup_.shdr) {
-    shdr_listener_ = std::make_unique<TcpListener>(ioc_, "the SHDR adapter");
+    shdr_listener_ = std::make_unique<TcpListener>(ioc_, "the SHDR adapter", gate_);
     if (Status listening = shdr_listener_->listen(*setup_.shdr); !listening)
       return Error{"the SHDR adapter " + listening.error().reason};
   }
@@ -381,14 +434,14 @@ Status MtconnectServer::Impl::listen() {
 void MtconnectServer::Impl::start_thread() {
   sample();  // the state as it is now, before anyone connects
   if (agent_listener_) {
-    agent_listener_->accept(limits_.connections, [this](tcp::socket socket, auto ticket) {
-      std::make_shared<AgentConnection>(std::move(socket), std::move(ticket), *this)->start();
+    agent_listener_->accept([this](tcp::socket socket, auto place) {
+      std::make_shared<AgentConnection>(std::move(socket), std::move(place), *this)->start();
     });
   }
   if (shdr_listener_) {
-    shdr_listener_->accept(limits_.connections, [this](tcp::socket socket, auto ticket) {
+    shdr_listener_->accept([this](tcp::socket socket, auto place) {
       auto connection =
-          std::make_shared<ShdrConnection>(std::move(socket), std::move(ticket), *this);
+          std::make_shared<ShdrConnection>(std::move(socket), std::move(place), *this);
       shdr_connections_.push_back(connection);
       connection->start();
     });

@@ -6,11 +6,11 @@
 // The thread takes the machine's state from a MachineStateSlot every sample period, turns it
 // into the data items' values and, when one changed, adds the observations to the agent's
 // buffer and sends the changes to the SHDR connections. It only reads: nothing reaches the
-// controller, and the display loop never waits for it. Requests live within the view's limits
-// (ViewLimits) and connections are admitted by the shared listener (tcp_listener.h). A stream
-// or SHDR connection whose client does not take its data in time is closed: an SHDR client
-// whose unsent lines would overfill its ShdrOutbox (core/shdr.h), and any write that has not left
-// within ViewLimits::write_time.
+// controller, and the display loop never waits for it. Both hold their clients to the rules of
+// every server (core/client_rules.h, the ClientLimits in ViewLimits), admitted through the shared
+// listener (tcp_listener.h): a /sample stream and an SHDR connection are streams, closed when a
+// write has not left within the stream lag, and an SHDR connection also when its unsent lines
+// would overfill its ShdrOutbox (core/shdr.h).
 #pragma once
 
 #include <chrono>

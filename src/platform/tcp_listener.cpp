@@ -8,8 +8,8 @@ namespace net = boost::asio;
 using tcp = net::ip::tcp;
 using error_code = boost::system::error_code;
 
-TcpListener::TcpListener(net::io_context& loop, std::string what)
-    : what_(std::move(what)), acceptor_(loop), retry_(loop) {}
+TcpListener::TcpListener(net::io_context& loop, std::string what, ClientGate& gate)
+    : what_(std::move(what)), gate_(gate), acceptor_(loop), retry_(loop) {}
 
 Status TcpListener::listen(const ListenAddress& where) {
   const std::string text =
@@ -27,8 +27,7 @@ Status TcpListener::listen(const ListenAddress& where) {
   return Done{};
 }
 
-void TcpListener::accept(std::size_t limit, Handler handler) {
-  limit_ = limit;
+void TcpListener::accept(Handler handler) {
   handler_ = std::move(handler);
   accept_next();
 }
@@ -46,11 +45,9 @@ void TcpListener::accept_next() {
       return;
     }
     failure_reported_ = false;
-    if (*open_ >= limit_) {
-      socket.close(error);
-    } else {
+    if (std::unique_ptr<ClientGate::Place> place = gate_.admit(socket)) {
       socket.set_option(tcp::no_delay(true), error);
-      handler_(std::move(socket), std::make_unique<ConnectionTicket>(open_));
+      handler_(std::move(socket), std::move(place));
     }
     accept_next();
   });

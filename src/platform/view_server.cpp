@@ -114,7 +114,8 @@ class ViewServer::Impl {
   const ViewLimits limits_;
 
   // Server thread only. Declared before the event loop, whose end destroys the connections
-  // still waiting in it.
+  // still waiting in it, and they give their places back here.
+  ClientGate gate_{limits_.clients};
   std::vector<std::weak_ptr<ViewConnection>> streams_;
   ViewPicture picture_;
   MachineStateSnapshot machine_;
@@ -128,21 +129,28 @@ class ViewServer::Impl {
   RateMeter picture_rate_;
 
   net::io_context ioc_{1};
-  TcpListener listener_{ioc_, "the view"};
+  TcpListener listener_{ioc_, "the view", gate_};
   net::steady_timer tick_timer_{ioc_};
   MonoTime next_tick_{};  // on the clock
   std::thread thread_;
 };
 
 // One client connection: requests one after another (keep-alive), or, after a request for
-// "/events", the event stream until the client leaves or an event cannot leave in time.
+// "/events", the event stream until the client leaves or an event cannot leave in time. It holds
+// its place at the server's gate while it lasts, and closes when a newer one takes it.
 class ViewConnection : public std::enable_shared_from_this<ViewConnection> {
  public:
-  ViewConnection(tcp::socket socket, std::unique_ptr<ConnectionTicket> ticket,
+  ViewConnection(tcp::socket socket, std::unique_ptr<ClientGate::Place> place,
                  ViewServer::Impl& server)
-      : stream_(std::move(socket)), ticket_(std::move(ticket)), server_(server) {}
+      : stream_(std::move(socket)), place_(std::move(place)), server_(server) {}
 
-  void start() { read_request(); }
+  void start() {
+    place_->on_give_way([weak = weak_from_this()] {
+      if (const auto self = weak.lock()) self->stream_.close();
+    });
+    stream_.expires_after(server_.limits().clients.first_request_time);
+    read_request();
+  }
   using Generations = std::pair<std::uint64_t, std::uint64_t>;  // of the picture, of the state
   // A stream's chance to send an event: when the picture or the machine's state changed since
   // its last one, or the last one is status_interval old, and the one before has left.
@@ -169,7 +177,7 @@ class ViewConnection : public std::enable_shared_from_this<ViewConnection> {
   void send_event(std::string text, Generations shown, MonoTime now);
 
   beast::tcp_stream stream_;
-  std::unique_ptr<ConnectionTicket> ticket_;
+  const std::unique_ptr<ClientGate::Place> place_;
   beast::flat_buffer buffer_;
   std::optional<ViewRequestParser> parser_;
   Response response_;
@@ -186,11 +194,13 @@ class ViewConnection : public std::enable_shared_from_this<ViewConnection> {
 
 // ---- the connection
 
+// The time for the request to arrive runs from the connection's acceptance for the first one,
+// and from the previous reply for each later one. Only the header is read: a request with a body
+// is refused and the connection closed, and the linger takes the body in.
 void ViewConnection::read_request() {
   parser_.emplace();
-  prepare_request_parser(*parser_, server_.limits());
-  stream_.expires_after(server_.limits().request_time);
-  http::async_read(
+  prepare_request_parser(*parser_, server_.limits().clients);
+  http::async_read_header(
       stream_, buffer_, *parser_,
       [self = shared_from_this()](error_code error, std::size_t) { self->on_request(error); });
 }
@@ -200,12 +210,17 @@ void ViewConnection::on_request(error_code error) {
     if (request_malformed(error)) answer({400, std::nullopt, false}, false);
     return;
   }
-  const ViewRequest& request = parser_->get();
-  answer(reply_to(request, server_.settings().token), request.keep_alive());
+  const ViewReply reply = reply_to(*parser_, server_.settings().token);
+  if (reply.status == 200) place_->served();
+  answer(reply, parser_->get().keep_alive());
 }
 
 // The one place a reply is made, from what the router decided. Only a 200 keeps the connection.
 void ViewConnection::answer(const ViewReply& reply, bool keep_alive) {
+  if (reply.resource == ViewResource::kEvents && !place_->start_stream(stream_.socket())) {
+    answer({429, std::nullopt, false}, false);  // the client's address has all its streams
+    return;
+  }
   Content content = content_of(reply);
   if (reply.resource == ViewResource::kEvents) {
     set_header(stream_header_, content.status, content.type, reply.cross_origin);
@@ -245,11 +260,12 @@ void ViewConnection::send(Response res, bool keep_alive) {
   res.keep_alive(keep_alive);
   res.prepare_payload();
   response_ = std::move(res);
-  stream_.expires_after(server_.limits().write_time);
+  stream_.expires_after(server_.limits().clients.write_time);
   http::async_write(stream_, response_,
                     [self = shared_from_this(), keep_alive](error_code error, std::size_t) {
                       if (error) return;
                       if (keep_alive) {
+                        self->stream_.expires_after(self->server_.limits().clients.keep_alive_time);
                         self->read_request();
                       } else {
                         self->close_after_reply();
@@ -276,7 +292,7 @@ void ViewConnection::drain() {
 void ViewConnection::start_stream() {
   stream_header_.keep_alive(false);  // the stream ends with the connection
   writing_ = true;
-  stream_.expires_after(server_.limits().write_time);
+  stream_.expires_after(server_.limits().clients.stream_lag);
   http::async_write(stream_, stream_header_,
                     [self = shared_from_this()](error_code error, std::size_t) {
                       self->writing_ = false;
@@ -309,7 +325,7 @@ void ViewConnection::send_event(std::string text, Generations shown, MonoTime no
   sent_ = shown;
   last_event_ = now;
   writing_ = true;
-  stream_.expires_after(server_.limits().write_time);
+  stream_.expires_after(server_.limits().clients.stream_lag);  // else the client fell behind
   net::async_write(stream_, net::buffer(event_),
                    [self = shared_from_this()](error_code error, std::size_t) {
                      self->writing_ = false;
@@ -328,8 +344,8 @@ Status ViewServer::Impl::listen() {
 }
 
 void ViewServer::Impl::start_thread() {
-  listener_.accept(limits_.connections, [this](tcp::socket socket, auto ticket) {
-    std::make_shared<ViewConnection>(std::move(socket), std::move(ticket), *this)->start();
+  listener_.accept([this](tcp::socket socket, auto place) {
+    std::make_shared<ViewConnection>(std::move(socket), std::move(place), *this)->start();
   });
   next_tick_ = clock_.now();
   tick();

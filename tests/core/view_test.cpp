@@ -110,9 +110,18 @@ TEST(ViewAccess, RequestsCarryTheTokenInTheQueryOrTheHeader) {
       {"/?token", "", false},
       {"/?xtoken=0123456789abcdef", "", false},
       {"/?token=0123456789abcdef0", "", false},
-      {"/", "bearer 0123456789abcdef", false},
+      {"/", "bearer 0123456789abcdef", true},  // the scheme in any case
+      {"/", "BEARER 0123456789abcdef", true},
+      {"/", "bEaReR 0123456789abcdef", true},
+      {"/", "Bearer  0123456789abcdef", true},  // one or more spaces
+      {"/", "Bearer", false},
+      {"/", "Bearer ", false},
+      {"/", "Bearer    ", false},
+      {"/", "Bearer0123456789abcdef", false},
+      {"/", "Bearer\t0123456789abcdef", false},
+      {"/", "Bearers 0123456789abcdef", false},
       {"/", "Basic 0123456789abcdef", false},
-      {"/", "Bearer  0123456789abcdef", false},
+      {"/", "Bearer 0123456789abcdef ", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(request_authorised(kToken, c.target, c.authorization), c.authorised)
@@ -121,40 +130,90 @@ TEST(ViewAccess, RequestsCarryTheTokenInTheQueryOrTheHeader) {
   }
 }
 
+ViewRequestHead head(const char* method, const char* target, const char* host = "127.0.0.1:8047",
+                     const char* origin = "", bool body = false) {
+  return {.method = method, .target = target, .host = host, .origin = origin, .body = body};
+}
+
 TEST(ViewRequests, Routes) {
   struct Case {
-    const char* method;
-    const char* target;
+    ViewRequestHead request;
     const char* token;
     unsigned status;
     std::optional<ViewResource> resource;
     bool cross_origin;
   };
   const Case cases[] = {
-      {"GET", "/", "", 200, ViewResource::kPage, false},
-      {"GET", "/?scale=2", "", 200, ViewResource::kPage, false},
-      {"GET", "/frame.png?g=12", "", 200, ViewResource::kFrame, true},
-      {"GET", "/screen.png?g=12", "", 200, ViewResource::kScreen, true},
-      {"GET", "/events", "", 200, ViewResource::kEvents, true},
-      {"GET", "/status.json", "", 200, ViewResource::kStatus, true},
-      {"GET", "/fleet?t=http://a:1,http://b:2", "", 200, ViewResource::kFleet, false},
-      {"GET", "/status.json?token=0123456789abcdef", kToken, 200, ViewResource::kStatus, true},
-      {"GET", "/status.json", kToken, 401, std::nullopt, false},
-      {"GET", "/nothing", kToken, 401, std::nullopt, false},
-      {"GET", "/nothing", "", 404, std::nullopt, false},
-      {"GET", "/frame.png/", "", 404, std::nullopt, false},
-      {"GET", "http://host/", "", 400, std::nullopt, false},
-      {"GET", "*", "", 400, std::nullopt, false},
-      {"POST", "/", "", 405, std::nullopt, false},
-      {"HEAD", "/", "", 405, std::nullopt, false},
-      {"OPTIONS", "/status.json", "", 405, std::nullopt, false},
-      {"get", "/", "", 405, std::nullopt, false},
+      {head("GET", "/"), "", 200, ViewResource::kPage, false},
+      {head("GET", "/?scale=2"), "", 200, ViewResource::kPage, false},
+      {head("GET", "/frame.png?g=12"), "", 200, ViewResource::kFrame, false},
+      {head("GET", "/screen.png?g=12"), "", 200, ViewResource::kScreen, false},
+      {head("GET", "/events"), "", 200, ViewResource::kEvents, false},
+      {head("GET", "/status.json"), "", 200, ViewResource::kStatus, false},
+      {head("GET", "/fleet?t=http://a:1,http://b:2"), "", 200, ViewResource::kFleet, false},
+      {head("GET", "/status.json?token=0123456789abcdef"), kToken, 200, ViewResource::kStatus,
+       true},
+      {head("GET", "/frame.png?token=0123456789abcdef"), kToken, 200, ViewResource::kFrame, true},
+      {head("GET", "/screen.png?token=0123456789abcdef"), kToken, 200, ViewResource::kScreen, true},
+      {head("GET", "/events?token=0123456789abcdef"), kToken, 200, ViewResource::kEvents, true},
+      {head("GET", "/?token=0123456789abcdef"), kToken, 200, ViewResource::kPage, false},
+      {head("GET", "/status.json"), kToken, 401, std::nullopt, false},
+      {head("GET", "/nothing"), kToken, 401, std::nullopt, false},
+      {head("GET", "/nothing"), "", 404, std::nullopt, false},
+      {head("GET", "/frame.png/"), "", 404, std::nullopt, false},
+      {head("GET", "http://host/"), "", 400, std::nullopt, false},
+      {head("GET", "*"), "", 400, std::nullopt, false},
+      {head("GET", "/", "127.0.0.1", "", true), "", 400, std::nullopt, false},
+      {head("POST", "/"), "", 405, std::nullopt, false},
+      {head("POST", "/", "127.0.0.1", "", true), "", 405, std::nullopt, false},
+      {head("POST", "/?token=0123456789abcdef", "x", "", true), kToken, 405, std::nullopt, false},
+      {head("HEAD", "/"), "", 405, std::nullopt, false},
+      {head("OPTIONS", "/status.json"), "", 405, std::nullopt, false},
+      {head("get", "/"), "", 405, std::nullopt, false},
+      // Without a token: the Host must name the machine itself, any port or none.
+      {head("GET", "/status.json", "localhost:8047"), "", 200, ViewResource::kStatus, false},
+      {head("GET", "/status.json", "LocalHost"), "", 200, ViewResource::kStatus, false},
+      {head("GET", "/status.json", "127.4.5.6:1"), "", 200, ViewResource::kStatus, false},
+      {head("GET", "/status.json", "[::1]:8047"), "", 200, ViewResource::kStatus, false},
+      {head("GET", "/status.json", "[::1]"), "", 200, ViewResource::kStatus, false},
+      {head("GET", "/status.json", "attacker.example:8047"), "", 421, std::nullopt, false},
+      {head("GET", "/frame.png", "attacker.example"), "", 421, std::nullopt, false},
+      {head("GET", "/status.json", ""), "", 421, std::nullopt, false},
+      {head("GET", "/status.json", "192.168.1.5:8047"), "", 421, std::nullopt, false},
+      {head("GET", "/status.json", "127.0.0.1.attacker.example"), "", 421, std::nullopt, false},
+      {head("GET", "/status.json", "localhost.attacker.example"), "", 421, std::nullopt, false},
+      {head("GET", "/status.json", "127.0.0.1:80x"), "", 421, std::nullopt, false},
+      {head("GET", "/status.json", "127.0.0.1:123456"), "", 421, std::nullopt, false},
+      {head("GET", "/status.json", "[::2]:8047"), "", 421, std::nullopt, false},
+      {head("GET", "/status.json", "[::1"), "", 421, std::nullopt, false},
+      {head("GET", "/status.json", "::1"), "", 421, std::nullopt, false},
+      {head("GET", "/status.json", "0177.0.0.1"), "", 421, std::nullopt, false},
+      // ... and a page of another origin reads nothing.
+      {head("GET", "/status.json", "127.0.0.1:8047", "http://127.0.0.1:8047"), "", 200,
+       ViewResource::kStatus, false},
+      {head("GET", "/events", "localhost:8047", "HTTP://LOCALHOST:8047"), "", 200,
+       ViewResource::kEvents, false},
+      {head("GET", "/status.json", "127.0.0.1:8047", "http://attacker.example"), "", 403,
+       std::nullopt, false},
+      {head("GET", "/events", "127.0.0.1:8047", "http://127.0.0.1:9000"), "", 403, std::nullopt,
+       false},
+      {head("GET", "/frame.png", "127.0.0.1:8047", "null"), "", 403, std::nullopt, false},
+      {head("GET", "/", "127.0.0.1:8047", "https://127.0.0.1:8047"), "", 403, std::nullopt, false},
+      // With a token, neither matters: the view is reached by any name, from the fleet page too.
+      {head("GET", "/status.json?token=0123456789abcdef", "terminal7.hall:8047",
+            "http://fleet.hall"),
+       kToken, 200, ViewResource::kStatus, true},
+      {head("GET", "/frame.png?token=0123456789abcdef", "", "null"), kToken, 200,
+       ViewResource::kFrame, true},
   };
   for (const Case& c : cases) {
-    const ViewReply reply = route_request(c.method, c.target, "", c.token);
-    EXPECT_EQ(reply.status, c.status) << c.method << " " << c.target;
-    EXPECT_EQ(reply.resource, c.resource) << c.method << " " << c.target;
-    EXPECT_EQ(reply.cross_origin, c.cross_origin) << c.method << " " << c.target;
+    const std::string what = std::string(c.request.method) + " " + std::string(c.request.target) +
+                             " Host: " + std::string(c.request.host) +
+                             " Origin: " + std::string(c.request.origin);
+    const ViewReply reply = route_request(c.request, c.token);
+    EXPECT_EQ(reply.status, c.status) << what;
+    EXPECT_EQ(reply.resource, c.resource) << what;
+    EXPECT_EQ(reply.cross_origin, c.cross_origin) << what;
   }
 }
 

@@ -1,15 +1,19 @@
 """The remote view end to end, in headless chromium, on the X display in $DISPLAY.
 
 Two terminals fed by two simulators (a still program screen, and the password entry with a
-number dialled), each with its view on loopback. Checks: the view page shows the X window's
-picture pixel for pixel inside the band at scale 1 and 2; the password's number is covered in
-the remote picture only; the fleet page (served, and the static file) shows both terminals and
-an unreachable third; stopping a simulator changes the link state on the open pages. Then the
-token rule: a view on a non-loopback address without a token stays off (one stderr line, the
-terminal runs on), and with a token a request without it is refused.
+number dialled), each with its view on loopback with a token (the fleet page reads views of other
+origins, which needs one). Checks: the view page shows the X window's picture pixel for pixel
+inside the band at scale 1 and 2; the password's number is covered in the remote picture only;
+the fleet page (served, and the static file) shows both terminals and an unreachable third;
+stopping a simulator changes the link state on the open pages. Then the token rule: a view on a
+non-loopback address without a token stays off (one stderr line, the terminal runs on), and with
+a token a request without it is refused. Last, other origins: a loopback view without a token is
+read by its own page, but not by a page of another origin nor under another name (DNS
+rebinding), while a view with a token is read from the other origin.
 
 usage: view.py BUILD ROOT WORK
 """
+import http.client
 import json
 import os
 import signal
@@ -45,7 +49,7 @@ def http_get(url):
 
 
 def status(port):
-    code, body = http_get(f"http://127.0.0.1:{port}/status.json")
+    code, body = http_get(f"http://127.0.0.1:{port}/status.json?token={TOKEN}")
     return json.loads(body) if code == 200 else None
 
 
@@ -65,11 +69,13 @@ class Machine:
                                      os.path.join(HERE, scenario)],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for(lambda: os.path.islink(self.link), TIMEOUT_S)
-        self.terminal = start_view_terminal(folders, name, self.link, Q47_VIEW=f"127.0.0.1:{self.port}")
+        self.terminal = start_view_terminal(folders, name, self.link, Q47_VIEW=f"127.0.0.1:{self.port}",
+                                            Q47_VIEW_TOKEN=TOKEN)
         self.window = find_window(self.terminal)
         if self.window:
             xdo("windowmove", "--sync", self.window, "0", str(top))
         self.url = f"http://127.0.0.1:{self.port}"
+        self.page = f"{self.url}/?token={TOKEN}"  # the live page, which passes the token on
 
     def settled(self):
         """Waits until the link is up and the picture has stopped changing."""
@@ -216,7 +222,7 @@ def showing_current(page, prefix, machine):
 def check_view_page(browser, machine):
     for width, height, scale in ((900, 600, 1), (1500, 700, 2)):
         page = browser.page(width, height)
-        page.go(machine.url + "/")
+        page.go(machine.page)
         check(showing_current(page, "document.getElementById('picture')", machine),
               f"view page {width}x{height}: shows the current picture")
         count, _, shown_scale = matches_window(page, "#picture", machine)
@@ -246,7 +252,7 @@ def check_cover(points, band_shown, band_window, what):
 
 def check_password_cover(browser, machine):
     page = browser.page(900, 600)
-    page.go(machine.url + "/")
+    page.go(machine.page)
     check(showing_current(page, "document.getElementById('picture')", machine), "password view: shows the picture")
     rect = image_rect(page, "#picture")
     shown, window = shot_band(page, rect), window_band(machine.window)
@@ -282,9 +288,9 @@ def fleet_tiles(page, machines):
 
 
 def check_fleet(browser, root, steady, password, dead_port):
-    targets = ",".join([steady.url, password.url, f"http://127.0.0.1:{dead_port}"])
+    targets = ",".join([steady.page, password.page, f"http://127.0.0.1:{dead_port}"])
     served = browser.page(1400, 700)
-    served.go(f"{steady.url}/fleet?t={targets}")
+    served.go(f"{steady.url}/fleet?t={targets}&token={TOKEN}")
     fleet_tiles(served, [steady, password])
     count, _, scale = matches_window_screen(served, "#terminal0 img", steady)
     check(count == 0, f"fleet (served): the first terminal's tile equals its window's operator screen "
@@ -310,7 +316,7 @@ def check_fleet(browser, root, steady, password, dead_port):
 
 def check_link_lost(browser, steady, password, fleet):
     view = browser.page(900, 600)
-    view.go(steady.url + "/")
+    view.go(steady.page)
     check(view.wait_for("document.getElementById('link').textContent === 'connected'", TIMEOUT_S), "before: link connected")
     steady.stop_simulator()
     started = time.monotonic()
@@ -353,6 +359,50 @@ def check_token_rule(browser, folders):
     end_terminal(guarded)
 
 
+def page_reads(page, url):
+    """Whether a script of the page can read the answer to a fetch of `url`."""
+    page.js("window.q47read = null; fetch(" + json.dumps(url) + ").then(r => r.arrayBuffer())"
+            ".then(() => { window.q47read = 'read'; }, () => { window.q47read = 'refused'; })")
+    page.wait_for("window.q47read !== null", TIMEOUT_S)
+    return page.js("window.q47read") == "read"
+
+
+def host_status(port, host):
+    """The status code of /status.json asked for under another Host."""
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=5)
+    connection.putrequest("GET", "/status.json", skip_host=True)
+    connection.putheader("Host", host)
+    connection.endheaders()
+    code = connection.getresponse().status
+    connection.close()
+    return code
+
+
+def check_other_origins(browser, folders, guarded, elsewhere):
+    absent = os.path.join(folders.work, "absent")
+    port = free_port()
+    open_view = start_view_terminal(folders, "loopback", absent, Q47_VIEW=f"127.0.0.1:{port}")
+    find_window(open_view)
+    base = f"http://127.0.0.1:{port}"
+    wait_for(lambda: http_get(base + "/status.json")[0] != 0, TIMEOUT_S)
+    own = browser.page(900, 600)
+    own.go(base + "/")
+    own.wait_for("document.readyState === 'complete'", TIMEOUT_S)
+    check(page_reads(own, base + "/status.json"), "no token: the view's own page reads the status")
+    other = browser.page(900, 600)
+    other.go(guarded.page)
+    other.wait_for("document.readyState === 'complete'", TIMEOUT_S)
+    for path in ("/status.json", "/frame.png", "/events"):
+        check(not page_reads(other, base + path), f"no token: a page of another origin cannot read {path}")
+    for host in (f"attacker.example:{port}", "attacker.example"):
+        code = host_status(port, host)
+        check(code == 421, f"no token: a request for Host {host} is refused ({code})")
+    check(host_status(port, f"localhost:{port}") == 200, "no token: Host localhost is served")
+    check(page_reads(other, f"{elsewhere.url}/status.json?token={TOKEN}"),
+          "with a token: a page of another origin reads the view")
+    end_terminal(open_view)
+
+
 def main():
     folders = Folders(*sys.argv[1:4])
     browser = Browser()
@@ -370,6 +420,7 @@ def main():
         fleet = check_fleet(browser, folders.root, steady, password, free_port())
         check_link_lost(browser, steady, password, fleet)
         check_token_rule(browser, folders)
+        check_other_origins(browser, folders, password, steady)
     finally:
         for machine in (steady, password):
             code, err = machine.end()

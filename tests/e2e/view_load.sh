@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The remote view under load (50 viewers, 500 connections opened and dropped, a client sending
-# one byte a second) while a panel key must still reach the line within one pass; see
+# one byte a second, hundreds of unfinished requests and of streams that stop reading, from one
+# loopback address and from many) while requests with the token must be served within 1 s, a
+# panel key must still reach the line within one pass and memory must stay flat; see
 # tools/view_load.py. Argument: the build folder.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

@@ -83,6 +83,45 @@ TEST_F(MtconnectServerTest, AgentAnswersWithXmlAndTheReferenceAgentsFields) {
   EXPECT_TRUE(unknown.starts_with("HTTP/1.1 404")) << unknown;
 }
 
+TEST_F(MtconnectServerTest, OnLoopbackOnlyRequestsForThisPcAreServed) {
+  start();
+  struct Case {
+    const char* request;
+    const char* status_line;
+  };
+  const Case cases[] = {
+      {"GET /probe HTTP/1.1\r\nHost: localhost:5000\r\nConnection: close\r\n\r\n",
+       "HTTP/1.1 200 OK"},
+      {"GET /probe HTTP/1.1\r\nHost: [::1]:5000\r\nConnection: close\r\n\r\n", "HTTP/1.1 200 OK"},
+      {"GET /probe HTTP/1.1\r\nHost: attacker.example:5000\r\n\r\n", "HTTP/1.1 421"},
+      {"GET /probe HTTP/1.1\r\n\r\n", "HTTP/1.1 421"},
+      {"GET /probe HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 3\r\n\r\nabc", "HTTP/1.1 400"},
+      {"DELETE /probe HTTP/1.1\r\nHost: attacker.example\r\n\r\n", "HTTP/1.1 405"},
+  };
+  for (const Case& c : cases) {
+    const std::string reply = fetch(c.request);
+    EXPECT_TRUE(reply.starts_with(c.status_line)) << c.request << "\n" << reply;
+    EXPECT_NE(reply.find("<MTConnect"), std::string::npos) << c.request;
+  }
+}
+
+TEST_F(MtconnectServerTest, StreamsPerAddressAreCapped) {
+  ViewLimits limits;
+  limits.clients.streams_per_address = 1;
+  start(limits);
+  Client first(server_->agent_port());
+  first.send(get("/sample?interval=100"));
+  first.read_until("</MTConnectStreams>", 3000ms);
+  const std::string refused = fetch(get("/sample?interval=100"));
+  EXPECT_TRUE(refused.starts_with("HTTP/1.1 429")) << refused;
+  Client other(server_->agent_port(), "127.0.0.2");
+  other.send(get("/sample?interval=100"));
+  EXPECT_NE(other.read_until("</MTConnectStreams>", 3000ms).find("HTTP/1.1 200 OK"),
+            std::string::npos)
+      << "another address may stream";
+  EXPECT_FALSE(first.closed());
+}
+
 TEST_F(MtconnectServerTest, KeepAliveServesRequestsOneAfterAnother) {
   start();
   Client client(server_->agent_port());
@@ -138,7 +177,7 @@ TEST_F(MtconnectServerTest, ShdrSendsTheStateThenChangesAndAnswersPing) {
 
 TEST_F(MtconnectServerTest, ConnectionsBeyondTheLimitAreClosedAtOnce) {
   ViewLimits limits;
-  limits.connections = 1;
+  limits.clients.connections = 1;
   start(limits);
   Client first(server_->shdr_port());
   first.read_until("|comms|", 3000ms);

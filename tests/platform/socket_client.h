@@ -1,4 +1,4 @@
-// A blocking loopback client socket for the servers' tests, with a deadline on every wait.
+// The servers' tests' client over loopback.
 #pragma once
 
 #include <arpa/inet.h>
@@ -15,11 +15,19 @@ namespace q47 {
 
 using namespace std::chrono_literals;
 
-// A blocking client socket with a deadline on every wait.
+// A blocking client socket with a deadline on every wait, from a loopback address of its own
+// (`source`, default 127.0.0.1); `receive_buffer` > 0 makes its kernel's buffer small, so that
+// not reading fills it soon.
 class Client {
  public:
-  explicit Client(std::uint16_t port) {
+  explicit Client(std::uint16_t port, const char* source = "127.0.0.1", int receive_buffer = 0) {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    if (receive_buffer > 0)
+      setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    inet_pton(AF_INET, source, &from.sin_addr);
+    bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -58,6 +66,19 @@ class Client {
     return received_;
   }
   bool closed() const { return closed_; }
+  // True when the server has closed the connection by now: its end has arrived, after whatever
+  // it sent. Waits for nothing.
+  bool closed_now() {
+    while (!closed_) {
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, 0) <= 0) break;
+      char buffer[65536];
+      const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+      if (n <= 0) closed_ = true;
+      if (n > 0) received_.append(buffer, static_cast<std::size_t>(n));
+    }
+    return closed_;
+  }
 
   static int occurrences(const std::string& text, const std::string& part) {
     int count = 0;

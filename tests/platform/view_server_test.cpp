@@ -1,7 +1,9 @@
 // The remote view's server over real loopback sockets, with short limits: what each request gets,
-// the token, malformed and slow requests, the event stream's pace, and the connection limit. The
-// view's own time (its event pace and rates) is a ManualClock moved by the tests; the sockets'
-// time limits are the system's.
+// the token, the Host and the Origin, other methods, malformed and slow requests, the event
+// stream's pace, a stream that falls behind, and the client rules: per address, in all, and who
+// gives way. Clients come from several loopback addresses (127.0.0.0/8 is all the machine's own).
+// The view's own time (its event pace and rates) is a ManualClock moved by the tests; the
+// sockets' time limits are the system's.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -57,8 +59,8 @@ class ViewServerTest : public ::testing::Test {
     ASSERT_TRUE(server_) << error;
   }
   std::uint16_t port() const { return server_->port(); }
-  std::string fetch(const std::string& request) {
-    Client client(port());
+  std::string fetch(const std::string& request, const char* source = "127.0.0.1") {
+    Client client(port(), source);
     EXPECT_TRUE(client.connected());
     client.send(request);
     const std::string reply = client.read_all();
@@ -101,9 +103,9 @@ TEST_F(ViewServerTest, ServesEachResource) {
   const Case cases[] = {
       {"/", "HTTP/1.1 200 OK", "text/html; charset=utf-8", false},
       {"/fleet?t=http://127.0.0.1:1", "HTTP/1.1 200 OK", "text/html; charset=utf-8", false},
-      {"/frame.png?g=1", "HTTP/1.1 200 OK", "image/png", true},
-      {"/screen.png?g=1", "HTTP/1.1 200 OK", "image/png", true},
-      {"/status.json", "HTTP/1.1 200 OK", "application/json", true},
+      {"/frame.png?g=1", "HTTP/1.1 200 OK", "image/png", false},  // other origins: with a token
+      {"/screen.png?g=1", "HTTP/1.1 200 OK", "image/png", false},
+      {"/status.json", "HTTP/1.1 200 OK", "application/json", false},
       {"/missing", "HTTP/1.1 404 Not Found", "text/plain", false},
   };
   for (const Case& c : cases) {
@@ -137,23 +139,35 @@ TEST_F(ViewServerTest, KeepsTheConnectionForTheNextRequest) {
   start();
   Client client(port());
   client.send(
-      "GET /status.json HTTP/1.1\r\nHost: x\r\n\r\nGET /missing HTTP/1.1\r\nHost: x\r\n\r\n");
+      "GET /status.json HTTP/1.1\r\nHost: localhost\r\n\r\nGET /missing HTTP/1.1\r\nHost: "
+      "localhost\r\n\r\n");
   const std::string replies = client.read_until("404 Not Found", 3000ms);
   EXPECT_EQ(Client::occurrences(replies, "HTTP/1.1 200 OK"), 1) << replies;
   EXPECT_TRUE(client.read_all().find("404") != std::string::npos && client.closed())
       << "an error ends it";
 }
 
-TEST_F(ViewServerTest, OnlyGetIsServed) {
+TEST_F(ViewServerTest, OnlyGetIsServedWithOrWithoutABody) {
   start();
-  const std::string reply =
-      fetch("POST /status.json HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
-  EXPECT_EQ(status_line(reply), "HTTP/1.1 405 Method Not Allowed");
-  EXPECT_NE(reply.find("Allow: GET\r\n"), std::string::npos);
+  const std::string cases[] = {
+      "POST /status.json HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n",
+      "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello",
+      "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 200000\r\n\r\n" + std::string(200000, 'a'),
+      "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 99999999999\r\n\r\nhello",
+      "POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+      "PUT /frame.png HTTP/1.1\r\nHost: x\r\n\r\n",
+      "DELETE / HTTP/1.1\r\n\r\n",
+      "HEAD / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+  };
+  for (const std::string& request : cases) {
+    const std::string reply = fetch(request);
+    EXPECT_EQ(status_line(reply), "HTTP/1.1 405 Method Not Allowed") << request.substr(0, 60);
+    EXPECT_NE(reply.find("Allow: GET\r\n"), std::string::npos) << request.substr(0, 60);
+  }
 }
 
 TEST_F(ViewServerTest, MalformedRequestsGet400AndAClosedConnection) {
-  start("", ViewLimits{.header_bytes = 1024});
+  start("", ViewLimits{.clients = {.request_bytes = 1024}});
   const std::string cases[] = {
       "GARBAGE\r\n\r\n",
       "GET / HTTP/1.1\r\nHost x\r\n\r\n",
@@ -188,6 +202,9 @@ TEST_F(ViewServerTest, TheTokenIsRequiredWhereSet) {
       {get("/events"), "HTTP/1.1 401 Unauthorized"},
       {get("/status.json?token=abcdefghijklmnop"), "HTTP/1.1 200 OK"},
       {get("/frame.png", "Authorization: Bearer abcdefghijklmnop\r\n"), "HTTP/1.1 200 OK"},
+      {get("/frame.png", "Authorization: bearer abcdefghijklmnop\r\n"), "HTTP/1.1 200 OK"},
+      {get("/frame.png", "Authorization: BEARER   abcdefghijklmnop \r\n"), "HTTP/1.1 200 OK"},
+      {get("/frame.png", "Authorization: Basic abcdefghijklmnop\r\n"), "HTTP/1.1 401 Unauthorized"},
   };
   for (const Case& c : cases) {
     const std::string reply = fetch(c.request);
@@ -200,7 +217,7 @@ TEST_F(ViewServerTest, TheTokenIsRequiredWhereSet) {
 }
 
 TEST_F(ViewServerTest, ARequestSentSlowlyIsCutOffAtItsTimeLimit) {
-  start("", ViewLimits{.request_time = 300ms});
+  start("", ViewLimits{.clients = {.first_request_time = 300ms}});
   Client slow(port());
   const std::string request = get("/status.json");
   const auto started = WallClock::now();
@@ -220,7 +237,7 @@ TEST_F(ViewServerTest, EventsAnnounceNewPicturesAtMostTenASecond) {
   start();
   publish_and_wait();
   Client viewer(port());
-  viewer.send("GET /events HTTP/1.1\r\nHost: x\r\n\r\n");
+  viewer.send("GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
   const std::string first = viewer.read_until("\n\n", 2000ms);
   EXPECT_EQ(status_line(first), "HTTP/1.1 200 OK");
   EXPECT_NE(first.find("Content-Type: text/event-stream\r\n"), std::string::npos);
@@ -254,7 +271,7 @@ TEST_F(ViewServerTest, EventsAnnounceTheMachinesStateAsItChanges) {
   start();
   publish_and_wait();
   Client viewer(port());
-  viewer.send("GET /events HTTP/1.1\r\nHost: x\r\n\r\n");
+  viewer.send("GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
   EXPECT_EQ(Client::occurrences(viewer.read_until("\n\n", 2000ms), "data: "), 1);
   MachineStateTracker tracker("bruska-3");
   data3 record{};
@@ -268,15 +285,19 @@ TEST_F(ViewServerTest, EventsAnnounceTheMachinesStateAsItChanges) {
       << "the state's change is announced without a new picture: " << stream;
 }
 
-TEST_F(ViewServerTest, AViewerThatDoesNotReadHoldsUpNoOne) {
-  start("", ViewLimits{.write_time = 500ms, .event_interval = 10ms, .status_interval = 10ms});
-  Client stalled(port());
-  stalled.send("GET /events HTTP/1.1\r\nHost: x\r\n\r\n");  // and never reads
+TEST_F(ViewServerTest, AViewerThatDoesNotReadHoldsUpNoOneAndIsClosed) {
+  start("", ViewLimits{.clients = {.stream_lag = 300ms, .stream_send_buffer_bytes = 4096},
+                       .event_interval = 10ms,
+                       .status_interval = 10ms});
+  Client stalled(port(), "127.0.0.1", 4096);
+  stalled.send("GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");  // and never reads
   Client viewer(port());
-  viewer.send("GET /events HTTP/1.1\r\nHost: x\r\n\r\n");
+  viewer.send("GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
   viewer.read_until("data: ", 2000ms);
-  // While the stalled viewer's event waits at its write limit, the other one gets each picture.
-  for (int picture = 0; picture < 60; ++picture) {
+  // While the stalled viewer's event waits at its lag limit, the other one gets each picture,
+  // for a while longer than the lag.
+  const auto started = WallClock::now();
+  for (int picture = 0; picture < 60 || WallClock::now() - started < 1s; ++picture) {
     memory_.plane[0][0] ^= 1;
     publish();
     clock_.advance(10ms);
@@ -285,14 +306,137 @@ TEST_F(ViewServerTest, AViewerThatDoesNotReadHoldsUpNoOne) {
         << "the reading viewer kept getting events";
   }
   EXPECT_EQ(status_line(fetch(get("/status.json"))), "HTTP/1.1 200 OK");
+  // Its events could not leave within the stream's lag: the stream was closed. (With the clock
+  // standing still, an open stream would send nothing more, and the read would end at its limit.)
+  stalled.read_all(3000ms);
+  EXPECT_TRUE(stalled.closed());
+  EXPECT_FALSE(viewer.closed_now());
+}
+
+// Clients that open connections and never finish a request, from one address or from many,
+// while the server is nearly or wholly full: a request with the token is still served, and
+// exactly the clients the rules name have been closed.
+TEST_F(ViewServerTest, ClientsWithoutTheTokenGiveWay) {
+  struct Group {
+    const char* source;
+    std::string left;  // each client in the order they came: 'o' still open, 'x' closed
+  };
+  struct Case {
+    const char* name;
+    std::vector<Group> groups;
+  };
+  const Case cases[] = {
+      {"one address: beyond its share closed at once", {{"127.0.0.2", "ooooxxxxxx"}}},
+      {"the server full: the oldest unproven gives way to the token",
+       {{"127.0.0.2", "xooo"}, {"127.0.0.3", "oooo"}}},
+      {"more than full: the oldest give way to newer ones first",
+       {{"127.0.0.2", "xxxx"}, {"127.0.0.3", "xooo"}, {"127.0.0.4", "oooo"}}},
+  };
+  for (const Case& c : cases) {
+    start(kToken, ViewLimits{.clients = {.first_request_time = 30s,
+                                         .connections = 8,
+                                         .connections_per_address = 4}});
+    std::vector<std::vector<std::unique_ptr<Client>>> groups;
+    for (const Group& group : c.groups) {
+      groups.emplace_back();
+      for (std::size_t i = 0; i < group.left.size(); ++i) {
+        groups.back().push_back(std::make_unique<Client>(port(), group.source));
+        groups.back().back()->send("GET / HTTP/1.1\r\nHost: x\r\n");  // and never finishes
+      }
+    }
+    const auto asked = WallClock::now();
+    EXPECT_EQ(status_line(fetch(get("/status.json?token="s + kToken))), "HTTP/1.1 200 OK")
+        << c.name;
+    EXPECT_LT(WallClock::now() - asked, 1s) << c.name;
+    // The server took the connections in the order they came, before the one with the token.
+    for (std::size_t g = 0; g < c.groups.size(); ++g) {
+      std::string left;
+      for (const auto& client : groups[g]) left += client->closed_now() ? 'x' : 'o';
+      EXPECT_EQ(left, c.groups[g].left) << c.name << ", " << c.groups[g].source;
+    }
+  }
+}
+
+TEST_F(ViewServerTest, StreamsPerAddressAreCapped) {
+  start(kToken, ViewLimits{.clients = {.streams_per_address = 2}});
+  const std::string events =
+      "GET /events HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer "s + kToken + "\r\n\r\n";
+  struct Case {
+    const char* source;
+    std::string status;
+  };
+  const Case cases[] = {
+      {"127.0.0.2", "HTTP/1.1 200 OK"},
+      {"127.0.0.2", "HTTP/1.1 200 OK"},
+      {"127.0.0.2", "HTTP/1.1 429 Too Many Requests"},
+      {"127.0.0.3", "HTTP/1.1 200 OK"},
+  };
+  std::vector<std::unique_ptr<Client>> streams;
+  for (const Case& c : cases) {
+    streams.push_back(std::make_unique<Client>(port(), c.source));
+    streams.back()->send(events);
+    EXPECT_EQ(status_line(streams.back()->read_until("\n\n", 2000ms)), c.status) << c.source;
+  }
+  streams[2]->read_all();
+  EXPECT_TRUE(streams[2]->closed()) << "a refused stream is closed";
+  EXPECT_EQ(status_line(fetch(get("/status.json?token="s + kToken), "127.0.0.2")),
+            "HTTP/1.1 200 OK")
+      << "other requests from that address are still served";
+}
+
+// DNS rebinding and pages of other origins: without a token only the machine's own names and
+// pages read the view, and no reply lets another origin read it; with a token, any may.
+TEST_F(ViewServerTest, WithoutATokenOnlyPagesOfTheViewItselfRead) {
+  publish();
+  struct Case {
+    const char* token;
+    std::string request;
+    std::string status;
+    bool cross_origin;
+  };
+  const std::string with_token = "Authorization: Bearer "s + kToken + "\r\n";
+  const Case cases[] = {
+      {"", get("/status.json"), "HTTP/1.1 200 OK", false},
+      {"", get("/frame.png"), "HTTP/1.1 200 OK", false},
+      {"", "GET /status.json HTTP/1.1\r\nHost: localhost:8047\r\n\r\n", "HTTP/1.1 200 OK", false},
+      {"", "GET /status.json HTTP/1.1\r\nHost: attacker.example:8047\r\n\r\n",
+       "HTTP/1.1 421 Misdirected Request", false},
+      {"", "GET /frame.png HTTP/1.1\r\nHost: attacker.example\r\n\r\n",
+       "HTTP/1.1 421 Misdirected Request", false},
+      {"", "GET /status.json HTTP/1.0\r\n\r\n", "HTTP/1.1 421 Misdirected Request", false},
+      {"", get("/status.json", "Origin: http://attacker.example\r\n"), "HTTP/1.1 403 Forbidden",
+       false},
+      {"", get("/events", "Origin: http://127.0.0.1:1\r\n"), "HTTP/1.1 403 Forbidden", false},
+      {"", get("/status.json", "Origin: http://127.0.0.1\r\n"), "HTTP/1.1 200 OK", false},
+      {kToken, get("/status.json", with_token), "HTTP/1.1 200 OK", true},
+      {kToken, get("/frame.png", with_token + "Origin: http://fleet.hall\r\n"), "HTTP/1.1 200 OK",
+       true},
+      {kToken, "GET /status.json HTTP/1.1\r\nHost: terminal7.hall\r\n" + with_token + "\r\n",
+       "HTTP/1.1 200 OK", true},
+      {kToken, "GET / HTTP/1.1\r\nHost: terminal7.hall\r\n" + with_token + "\r\n",
+       "HTTP/1.1 200 OK", false},
+  };
+  for (const char* token : {"", kToken}) {
+    start(token);
+    for (const Case& c : cases) {
+      if (std::string(c.token) != token) continue;
+      Client client(port());
+      client.send(c.request);
+      const std::string reply = client.read_until("\r\n\r\n", 3000ms);
+      EXPECT_EQ(status_line(reply), c.status) << c.request;
+      EXPECT_EQ(reply.find("Access-Control-Allow-Origin: *\r\n") != std::string::npos,
+                c.cross_origin)
+          << c.request;
+    }
+  }
 }
 
 TEST_F(ViewServerTest, ConnectionsBeyondTheLimitAreClosedAtOnce) {
-  start("", ViewLimits{.connections = 4});
+  start("", ViewLimits{.clients = {.connections = 4}});
   std::vector<std::unique_ptr<Client>> held;
   for (int i = 0; i < 4; ++i) {
     held.push_back(std::make_unique<Client>(port()));
-    held.back()->send("GET /events HTTP/1.1\r\nHost: x\r\n\r\n");
+    held.back()->send("GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     held.back()->read_until("\n\n", 2000ms);
   }
   Client extra(port());

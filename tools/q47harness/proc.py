@@ -24,3 +24,14 @@ def thread_ticks(pid):
         return {}
     seen = {tid: cpu_ticks("/proc/%d/task/%s/stat" % (pid, tid)) for tid in tids}
     return {tid: ticks for tid, ticks in seen.items() if ticks}
+
+
+def memory_kib(pid):
+    """The process's resident memory and the anonymous part of it, in KiB, from
+    /proc/PID/status: (VmRSS, RssAnon)."""
+    fields = {}
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            name, _, value = line.partition(":")
+            fields[name] = value.split()[0] if value.split() else "0"
+    return int(fields.get("VmRSS", 0)), int(fields.get("RssAnon", 0))
