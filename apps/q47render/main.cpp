@@ -24,9 +24,9 @@ namespace {
 
 using q47::render::RenderOptions;
 
-// The file's text, or nothing after saying why it could not be read.
-std::optional<std::string> read_input(const std::string& path) {
-  auto text = q47::read_file(path);
+// The file's text, of at most `limit` bytes, or nothing after saying why it could not be read.
+std::optional<std::string> read_input(const std::string& path, std::size_t limit) {
+  auto text = q47::read_input_file(path, limit);
   if (!text) {
     q47::report("cannot read " + path + ": " + text.error().reason);
     return std::nullopt;
@@ -67,7 +67,7 @@ q47::Status check_outputs(const RenderOptions& options) {
 
 // The controller's bytes of a frames file, or nothing after saying what is wrong with it.
 std::optional<std::vector<std::uint8_t>> frame_bytes(const std::string& path) {
-  const auto text = read_input(path);
+  const auto text = read_input(path, q47::render::kFramesFileLimit);
   if (!text) return std::nullopt;
   q47::render::FramesParse frames = q47::render::parse_frames(*text, path);
   for (const std::string& error : frames.errors) q47::report(error);
@@ -82,7 +82,7 @@ int render(const RenderOptions& options) {
   }
   q47::render::StateParse state;
   if (!options.state.empty()) {
-    const auto text = read_input(options.state);
+    const auto text = read_input(options.state, q47::render::kStateFileLimit);
     if (!text) return 1;
     state = q47::render::parse_state(*text, options.state);
     for (const std::string& error : state.errors) q47::report(error);

@@ -23,6 +23,7 @@
 #include "sim/options.h"
 #include "sim/recording.h"
 #include "sim/runner.h"
+#include "sim/scenario.h"
 
 namespace {
 
@@ -83,7 +84,8 @@ int run_program(int argc, char* argv[]) {
   std::vector<RecordedChunk> recording;
   const std::string& input_path = options.replay_path.empty() ? scenario_path : options.replay_path;
   if (!input_path.empty()) {
-    const auto file = read_file(input_path);
+    const auto file = read_input_file(
+        input_path, options.replay_path.empty() ? kScenarioFileLimit : kRecordingFileLimit);
     if (!file) {
       report("cannot read " + input_path + ": " + file.error().reason);
       return 1;

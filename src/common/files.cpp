@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 
 namespace q47 {
 namespace {
@@ -17,9 +16,10 @@ Error read_error(int error) { return Error{std::strerror(error), error == ENOENT
 
 Error system_error() { return Error{std::strerror(errno)}; }
 
-// Reads from `fd` until its end or `limit` bytes; closes it.
-Result<std::string> read_and_close(int fd, std::size_t limit) {
+// Reads from `fd` until its end or `limit` bytes, with room made for `expected` bytes; closes it.
+Result<std::string> read_and_close(int fd, std::size_t limit, std::size_t expected = 0) {
   std::string text;
+  text.reserve(std::min(expected, limit));
   char buffer[65536];
   while (text.size() < limit) {
     const std::size_t want = std::min(sizeof buffer, limit - text.size());
@@ -35,6 +35,21 @@ Result<std::string> read_and_close(int fd, std::size_t limit) {
   }
   ::close(fd);
   return text;
+}
+
+// A user's input may be a regular file or a pipe: both are read up to a limit, so neither can
+// fill the memory. A device (/dev/zero) never ends, and opening one may act on it.
+Status check_input_kind(mode_t mode) {
+  if (S_ISFIFO(mode)) return Done{};
+  return check_regular_file(mode);
+}
+
+// "64 MiB", "16 KiB", "100 bytes".
+std::string size_in_words(std::size_t bytes) {
+  constexpr std::size_t kKiB = 1024, kMiB = 1024 * kKiB;
+  if (bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+  if (bytes % kKiB == 0) return std::to_string(bytes / kKiB) + " KiB";
+  return std::to_string(bytes) + " bytes";
 }
 
 // Writes all of `bytes` to `fd`.
@@ -67,16 +82,26 @@ int create_beside(const std::string& path, mode_t mode, std::string& temporary) 
 
 }  // namespace
 
-Result<std::string> read_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return read_error(errno);
+Result<std::string> read_input_file(const std::string& path, std::size_t limit) {
   struct stat info {};
-  const int stat_error = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
-  if (stat_error != 0) {
+  if (::stat(path.c_str(), &info) != 0) return read_error(errno);
+  if (const Status kind = check_input_kind(info.st_mode); !kind) return kind.error();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return read_error(errno);
+  // Something else may have taken the name since: look again at what was opened.
+  if (::fstat(fd, &info) != 0) {
+    const Error error = system_error();
     ::close(fd);
-    return read_error(stat_error);
+    return error;
   }
-  return read_and_close(fd, std::numeric_limits<std::size_t>::max());
+  if (const Status kind = check_input_kind(info.st_mode); !kind) {
+    ::close(fd);
+    return kind.error();
+  }
+  const std::size_t size = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0;
+  Result<std::string> text = read_and_close(fd, limit + 1, size);
+  if (text && text->size() > limit) return Error{"larger than " + size_in_words(limit)};
+  return text;
 }
 
 Status check_regular_file(mode_t mode) {

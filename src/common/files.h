@@ -16,8 +16,11 @@ namespace q47 {
 // A reader's failure gives the reason as the system words it ("No such file or directory", "Is a
 // directory"), with `missing` when nothing of that name exists.
 
-// The whole file. A folder is refused; a FIFO is read to its end (so "<(...)" works).
-Result<std::string> read_file(const std::string& path);
+// The whole of an input file the user named (a scenario, a recording, a state file), following
+// symbolic links: a regular file, or a FIFO or pipe (so that "<(...)" works), of at most `limit`
+// bytes. A device, a folder or a socket is refused without being opened ("Is a device"), and a
+// longer input after `limit` + 1 bytes ("larger than 1 MiB").
+Result<std::string> read_input_file(const std::string& path, std::size_t limit);
 
 // At most `limit` bytes from the start of the regular file at `path`. A symbolic link, a FIFO, a
 // device or a folder there is refused, without following, waiting on or opening it.

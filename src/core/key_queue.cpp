@@ -36,6 +36,14 @@ std::uint8_t KeyQueue::acting_code(std::size_t i) const {
   return keystroke.character != 0 ? keystroke.character : keystroke.scan_code;
 }
 
+bool KeyQueue::take_back_extended(std::uint8_t scan_code) {
+  if (count_ == 0 || (count_ == 1 && second_code_pending_)) return false;
+  const Keystroke& newest = entries_[(head_ + count_ - 1) % kCapacity];
+  if (newest.character != 0 || newest.scan_code != scan_code) return false;
+  --count_;
+  return true;
+}
+
 void KeyQueue::clear() {
   entries_ = {};
   head_ = 0;

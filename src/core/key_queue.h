@@ -25,6 +25,10 @@ class KeyQueue {
   // The next code; 0 when nothing is waiting.
   std::uint8_t read_code();
 
+  // Takes back the newest keystroke when it is the extended key `scan_code` and none of it has
+  // been read; true when it did.
+  bool take_back_extended(std::uint8_t scan_code);
+
   void clear();
 
   // Keystrokes waiting, and the code the main loop acts on for the i-th oldest of them: its

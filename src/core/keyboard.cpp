@@ -87,6 +87,9 @@ std::bitset<4> keys_changed_by(const PointerEvent& event) {
 
 void turn_switch_to(std::uint8_t position) {
   if (!captured || position > kLastSwitchPosition) return;
+  // Cursor keys still waiting at the tail are steps of earlier turns not yet taken: the switch
+  // goes to `position` straight from where the keys before them leave it.
+  while (queue.take_back_extended(kKeyRight) || queue.take_back_extended(kKeyLeft)) {}
   std::uint8_t after_queue = Prep;
   for (std::size_t i = 0; i < queue.size(); ++i) {
     const std::uint8_t code = queue.acting_code(i);

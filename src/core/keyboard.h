@@ -44,8 +44,11 @@ void pointer_event(const PointerEvent& event);
 std::bitset<4> keys_changed_by(PanelKey key, KeyMotion motion);
 std::bitset<4> keys_changed_by(const PointerEvent& event);
 
-// Queues the cursor keys that turn the switch from where the keys already queued leave it to
-// `position`; none when it ends there already.
+// Queues the cursor keys that turn the switch to `position`, in as few steps as it takes: the
+// cursor keys still waiting at the queue's tail (none of them read yet) are taken back first,
+// and the steps go from where the keys before them leave the switch; none when it ends there
+// already. So a fast drag of the knob, however many positions it passes, queues at most the
+// four steps of the net move, and the switch ends where the knob was let go.
 void turn_switch_to(std::uint8_t position);
 
 // The queue the main loop reads its keys from.

@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
 #include <bitset>
 #include <clocale>
 #include <cstdlib>
@@ -33,6 +34,20 @@ bool is_fullscreen_key(const SDL_Event& event) {
 SDL_Point window_size_for(int area_width, int area_height) {
   const Viewport fit = fit_viewport(area_width, area_height);
   return {fit.width, fit.height};
+}
+
+bool frame_fits(const SDL_Rect& place, const FrameBorders& borders, const SDL_Rect& usable) {
+  return place.x - borders.left >= usable.x && place.y - borders.top >= usable.y &&
+         place.x + place.w + borders.right <= usable.x + usable.w &&
+         place.y + place.h + borders.bottom <= usable.y + usable.h;
+}
+
+SDL_Rect windowed_place(const SDL_Rect& usable, const FrameBorders& borders) {
+  const int inside_width = usable.w - borders.left - borders.right;
+  const int inside_height = usable.h - borders.top - borders.bottom;
+  const SDL_Point size = window_size_for(inside_width, inside_height);
+  return {usable.x + borders.left + std::max(0, (inside_width - size.x) / 2),
+          usable.y + borders.top + std::max(0, (inside_height - size.y) / 2), size.x, size.y};
 }
 
 std::unique_ptr<Window> Window::open(const char* title, const DisplayOptions& display,
@@ -80,6 +95,7 @@ std::unique_ptr<Window> Window::open(const char* title, const DisplayOptions& di
   self->output_ = open_window_output(self->window_, requested, error);
   if (self->output_ == nullptr) return nullptr;
   SDL_SetWindowMinimumSize(self->window_, kSdlPageWidth, static_cast<int>(kDrawnBand.row_count));
+  self->fit_frame_on_screen();
   self->last_pointer_activity_ = clock.now();
   return self;
 }
@@ -104,6 +120,7 @@ void Window::toggle_fullscreen() {
     SDL_SetWindowFullscreen(window_, 0);
     SDL_SetWindowSize(window_, windowed_size_.x, windowed_size_.y);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    frame_checked_ = false;  // the frame comes back with its own size
     return;
   }
   SDL_GetWindowSize(window_, &windowed_size_.x, &windowed_size_.y);
@@ -113,6 +130,29 @@ void Window::toggle_fullscreen() {
     SDL_SetWindowSize(window_, bounds.w, bounds.h);
   }
   SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// The window was made at the largest multiple fitting the usable area, before its frame was
+// known: once the window manager tells the frame, a window whose frame reaches beyond the area
+// (off the screen's edge, or under a panel) is made smaller and placed again, once.
+void Window::fit_frame_on_screen() {
+  if (frame_checked_ || is_fullscreen()) return;
+  FrameBorders borders;
+  if (SDL_GetWindowBordersSize(window_, &borders.top, &borders.left, &borders.bottom,
+                               &borders.right) != 0 ||
+      borders == FrameBorders{}) {
+    return;  // no frame, or not known yet
+  }
+  frame_checked_ = true;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &usable) != 0) return;
+  SDL_Rect now{};
+  SDL_GetWindowPosition(window_, &now.x, &now.y);
+  SDL_GetWindowSize(window_, &now.w, &now.h);
+  if (frame_fits(now, borders, usable)) return;
+  const SDL_Rect place = windowed_place(usable, borders);
+  SDL_SetWindowSize(window_, place.w, place.h);
+  SDL_SetWindowPosition(window_, place.x, place.y);
 }
 
 Viewport Window::viewport() const {
@@ -187,6 +227,7 @@ WindowEvents Window::pump_events() {
     }
   }
   show_or_hide_pointer(pointer_active);
+  fit_frame_on_screen();
   return result;
 }
 

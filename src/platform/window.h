@@ -73,12 +73,16 @@ class Window {
   explicit Window(const Clock& clock) : clock_(clock) {}
   void handle_window_event(const SDL_WindowEvent& event, WindowEvents& result);
   void show_or_hide_pointer(bool active);
+  void fit_frame_on_screen();
 
   const Clock& clock_;
   SDL_Window* window_ = nullptr;
   ScaleMode scale_ = ScaleMode::kWhole;
   StripPicture strip_;
   SDL_Point windowed_size_{};  // the size to take again when full screen ends
+  // Whether the windowed window has been checked against its frame, which window managers
+  // report only once they have drawn it.
+  bool frame_checked_ = false;
   std::unique_ptr<WindowOutput> output_;
   bool pointer_shown_ = true;
   MonoTime last_pointer_activity_{};
@@ -86,5 +90,20 @@ class Window {
 
 // The window size that shows the drawn band at the largest whole multiple fitting the area.
 SDL_Point window_size_for(int area_width, int area_height);
+
+// The sides of the frame a window manager draws around a window, in pixels.
+struct FrameBorders {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  bool operator==(const FrameBorders&) const = default;
+};
+
+// Whether the window at `place` (its inside, as SDL places it), with its frame, lies within the
+// area `usable`.
+bool frame_fits(const SDL_Rect& place, const FrameBorders& borders, const SDL_Rect& usable);
+
+// The windowed place on the usable area: the largest whole multiple of the band whose window
+// and frame fit, centred with its frame; an area too small for even that keeps the frame's top
+// left corner, and the title bar in it, on the area.
+SDL_Rect windowed_place(const SDL_Rect& usable, const FrameBorders& borders);
 
 }  // namespace q47

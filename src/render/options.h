@@ -8,6 +8,7 @@
 // a recording of the terminal's serial input ("q47rec 1"), whose reads are joined.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "common/result.h"
 #include "render/headless.h"
+#include "sim/recording.h"
 
 namespace q47::render {
 
@@ -59,5 +61,8 @@ struct FramesParse {
 
 // The controller's bytes of a frames file's text.
 FramesParse parse_frames(std::string_view text, std::string_view file_name);
+
+// The longest frames file the renderer reads: that of a recording (sim/recording.h).
+inline constexpr std::size_t kFramesFileLimit = sim::kRecordingFileLimit;
 
 }  // namespace q47::render

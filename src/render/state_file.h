@@ -14,6 +14,7 @@
 // given a history. Parsing only reads the text; the renderer applies the actions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@
 #include "sim/scenario.h"
 
 namespace q47::render {
+
+// The longest state file the renderer reads: 1 MiB, a thousand times the golden states.
+inline constexpr std::size_t kStateFileLimit = std::size_t{1} << 20;
 
 enum class Setting : std::uint8_t { kLCDOn, kBflag, kFn1, kFn2, kFn3, kFn4, kPrep };
 

@@ -12,6 +12,7 @@
 // users.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -23,6 +24,10 @@
 namespace q47::sim {
 
 inline constexpr std::string_view kRecordingHeader = "q47rec 1";
+
+// The longest recording the programs read: 64 MiB, about two hours of a controller's usual
+// frames, or fifty minutes at the line's full rate.
+inline constexpr std::size_t kRecordingFileLimit = std::size_t{64} << 20;
 
 // One line of a recording, with its line end.
 std::string format_recording_line(std::int64_t time_us, std::span<const u8> bytes);

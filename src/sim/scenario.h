@@ -11,6 +11,7 @@
 // docs/scenarios.md is the user's description of the format.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -71,6 +72,9 @@ struct ParseResult {
 };
 
 ParseResult parse_scenario(std::string_view text, std::string_view file_name);
+
+// The longest scenario file the simulator reads: 1 MiB, a hundred times the tour.
+inline constexpr std::size_t kScenarioFileLimit = std::size_t{1} << 20;
 
 // The longest delay, period, silence or replay gap: one day.
 inline constexpr std::int64_t kLongestDuration_us = 24LL * 3600 * 1000000;

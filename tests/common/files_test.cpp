@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <fcntl.h>
+
 #include <functional>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -168,11 +171,101 @@ TEST(Files, ReadingTheTerminalsFilesTakesRegularFilesOnly) {
   }
 }
 
-TEST(Files, AnInputFileThatIsAFolderIsRefusedWithTheReason) {
-  TempFolder folder("q47-files");
-  const auto got = read_file(folder.path().string());
-  ASSERT_FALSE(got);
-  EXPECT_EQ(got.error().reason, "Is a directory");
+// Inputs the user names: links are followed, pipes are read, and nothing is read past its limit.
+TEST(Files, AnInputIsARegularFileOrAPipeWithinItsLimit) {
+  constexpr std::size_t kLimit = 1024;
+  const std::string at_limit(kLimit, 'x'), over_limit(kLimit + 1, 'x');
+  // A FIFO at `path` that a thread of its own fills with `text` once it is opened for reading.
+  const auto fifo_with = [](const fs::path& path, std::string text) {
+    EXPECT_EQ(mkfifo(path.c_str(), 0644), 0);
+    return std::jthread([path, text] {
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd < 0) return;
+      (void)!::write(fd, text.data(), text.size());
+      ::close(fd);
+    });
+  };
+  struct ReadCase {
+    const char* what;
+    // Plants the input in `folder` as `target`, or names another path; a FIFO's writer, if any.
+    std::function<std::jthread(const TempFolder& folder, fs::path& target)> plant;
+    Result<std::string> expected;
+  };
+  const ReadCase cases[] = {
+      {"no file", [](auto&, auto&) { return std::jthread(); },
+       Error{"No such file or directory", true}},
+      {"a file at the limit",
+       [&](auto&, auto& target) {
+         put(target, at_limit);
+         return std::jthread();
+       },
+       at_limit},
+      {"a file one byte over the limit",
+       [&](auto&, auto& target) {
+         put(target, over_limit);
+         return std::jthread();
+       },
+       Error{"larger than 1 KiB"}},
+      {"an empty file",
+       [](auto&, auto& target) {
+         put(target, "");
+         return std::jthread();
+       },
+       std::string()},
+      {"a link to a file, as the user named it",
+       [](auto& folder, auto& target) {
+         put(folder / "real.state", "REZIM=33\n");
+         fs::create_symlink(folder / "real.state", target);
+         return std::jthread();
+       },
+       std::string("REZIM=33\n")},
+      {"a FIFO", [&](auto&, auto& target) { return fifo_with(target, "REZIM=1\n"); },
+       std::string("REZIM=1\n")},
+      {"a FIFO over the limit", [&](auto&, auto& target) { return fifo_with(target, over_limit); },
+       Error{"larger than 1 KiB"}},
+      {"/dev/zero",
+       [](auto&, auto& target) {
+         target = "/dev/zero";
+         return std::jthread();
+       },
+       Error{"Is a device"}},
+      {"a link to /dev/zero",
+       [](auto&, auto& target) {
+         fs::create_symlink("/dev/zero", target);
+         return std::jthread();
+       },
+       Error{"Is a device"}},
+      {"a folder",
+       [](auto&, auto& target) {
+         fs::create_directory(target);
+         return std::jthread();
+       },
+       Error{"Is a directory"}},
+  };
+  for (const ReadCase& c : cases) {
+    TempFolder folder("q47-files");
+    fs::path target = folder / "input";
+    std::jthread writer = c.plant(folder, target);
+    const auto got = read_input_file(target.string(), kLimit);
+    ASSERT_EQ(got.ok(), c.expected.ok()) << c.what << ": " << (got ? "" : got.error().reason);
+    if (got) {
+      EXPECT_EQ(*got, *c.expected) << c.what;
+    } else {
+      EXPECT_EQ(got.error().reason, c.expected.error().reason) << c.what;
+      EXPECT_EQ(got.error().missing, c.expected.error().missing) << c.what;
+    }
+  }
+}
+
+TEST(Files, APipeAsTheShellHandsItOverIsRead) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ASSERT_EQ(::write(ends[1], "q47rec 1\n", 9), 9);
+  ::close(ends[1]);
+  const auto got = read_input_file("/dev/fd/" + std::to_string(ends[0]), 1024);
+  ::close(ends[0]);
+  ASSERT_TRUE(got) << got.error().reason;
+  EXPECT_EQ(*got, "q47rec 1\n");
 }
 
 TEST(Files, SameFileSeesThroughLinksAndSpellings) {

@@ -140,6 +140,29 @@ class PointerCapture : public ::testing::Test {
     while (key_queue().has_code()) codes.push_back(key_queue().read_code());
     return codes;
   }
+
+  // The code the main loop acts on for each keystroke waiting, oldest first; the queue is left
+  // as it is.
+  static std::vector<int> acting_codes() {
+    std::vector<int> codes;
+    for (std::size_t i = 0; i < key_queue().size(); ++i)
+      codes.push_back(key_queue().acting_code(i));
+    return codes;
+  }
+
+  // What a pass does with the oldest key (a cursor key turns the switch).
+  static void act_on_one_key() {
+    struct : PassPorts {
+      void disp_pnl() override {}
+      void send_sts() override {}
+      void recv_sts() override {}
+      void screen() override {}
+      void save_bmp() override {}
+    } ports;
+    std::uint8_t code = key_queue().read_code();
+    if (code == 0) code = key_queue().read_code();
+    (void)handle_key(code, ports);
+  }
 };
 
 TEST_F(PointerCapture, KeyboardAndPointerHoldTheSameKey) {
@@ -170,41 +193,107 @@ TEST_F(PointerCapture, TryingAnEventChangesNothing) {
   EXPECT_TRUE(queued_codes().empty()) << "a tried tap on a mark queues nothing";
 }
 
-TEST_F(PointerCapture, TurningQueuesCursorKeysFromWhereTheQueuedKeysLeaveTheSwitch) {
+// A turn, or a drag through several positions, queues the cursor keys of the net move from where
+// the keys before them leave the switch; cursor keys still waiting at the tail are taken back.
+TEST_F(PointerCapture, TurningQueuesTheNetStepsFromWhereTheQueuedKeysLeaveTheSwitch) {
+  constexpr int R = kKeyRight, L = kKeyLeft;
+  constexpr int kTypedCharacter = 0x100;  // in `typed`: a character rather than an extended key
+  constexpr int kM = kTypedCharacter | 'M', kK = kTypedCharacter | 'K';
+  constexpr int kA = kTypedCharacter | 'a', kEsc = kTypedCharacter | kKeyEsc;
   struct Case {
     const char* what;
     std::uint8_t prep;
-    std::vector<int> queued_before;  // extended scan codes, or characters
-    std::uint8_t to;
-    std::vector<int> added;  // codes read after those queued before
+    std::vector<int> typed;  // keys queued before: extended scan codes, or characters
+    std::vector<std::uint8_t> turns;
+    std::vector<int> queue;  // the acting codes waiting after the turns, oldest first
   };
   const Case cases[] = {
-      {"0 to 3", 0, {}, 3, {0, kKeyRight, 0, kKeyRight, 0, kKeyRight}},
-      {"4 to 1", 4, {}, 1, {0, kKeyLeft, 0, kKeyLeft, 0, kKeyLeft}},
-      {"already there", 2, {}, 2, {}},
-      {"after a queued right", 1, {kKeyRight}, 3, {0, kKeyRight}},
-      {"after a typed M and K", 1, {'M', 'M', 'K'}, 1, {0, kKeyLeft}},
-      {"a queued left at 0 moves nothing", 0, {kKeyLeft}, 1, {0, kKeyRight}},
-      {"other keys count for nothing", 3, {kKeyF5, kKeyEsc}, 4, {0, kKeyRight}},
-      {"beyond the last position", 2, {}, 5, {}},
+      {"0 to 3", 0, {}, {3}, {R, R, R}},
+      {"4 to 1", 4, {}, {1}, {L, L, L}},
+      {"already there", 2, {}, {2}, {}},
+      {"after a queued right", 1, {R}, {3}, {R, R}},
+      {"a queued right taken back", 1, {R}, {1}, {}},
+      {"after a typed M and K", 1, {kM, kM, kK}, {1}, {'M', 'M', 'K', L}},
+      {"a queued left at 0 taken back", 0, {L}, {1}, {R}},
+      {"other keys count for nothing", 3, {kKeyF5, kEsc}, {4}, {kKeyF5, kKeyEsc, R}},
+      {"beyond the last position", 2, {}, {5}, {}},
+      {"a drag through 0, 4, 0, 4, 0", 2, {}, {0, 4, 0, 4, 0}, {L, L}},
+      {"a drag through 0, 4, 0, 4, 0, 4", 2, {}, {0, 4, 0, 4, 0, 4}, {R, R}},
+      {"fast back and forth", 1, {}, {2, 1, 2, 1, 2, 1, 2, 1, 0}, {L}},
+      {"back and forth to where it was", 1, {}, {0, 2, 0, 2, 1}, {}},
+      {"a drag after other keys", 1, {kKeyF5, kA}, {4, 0, 4, 0, 4}, {kKeyF5, 'a', R, R, R}},
+      {"there and back", 0, {}, {4, 0}, {}},
+      {"a full queue's worth of turns",
+       0,
+       {},
+       {4, 0, 4, 0, 4, 0, 4, 0, 4, 0, 4, 0, 4, 0, 4, 3},
+       {R, R, R}},
   };
   for (const Case& c : cases) {
     key_queue().clear();
     Prep = c.prep;
-    std::vector<int> expected;
-    for (const int code : c.queued_before) {
-      if (code == 'M' || code == 'K' || code == kKeyEsc) {
+    for (const int code : c.typed) {
+      if (code & kTypedCharacter) {
         character_typed(static_cast<std::uint8_t>(code));
-        expected.push_back(code);
       } else {
         extended_key_typed(static_cast<std::uint8_t>(code));
-        expected.insert(expected.end(), {0, code});
       }
     }
-    turn_switch_to(c.to);
-    expected.insert(expected.end(), c.added.begin(), c.added.end());
-    EXPECT_EQ(queued_codes(), expected) << c.what;
+    for (const std::uint8_t to : c.turns) turn_switch_to(to);
+    EXPECT_EQ(acting_codes(), c.queue) << c.what;
   }
+}
+
+TEST_F(PointerCapture, TurnsBetweenOtherKeysAndReadsEndWhereTheyWent) {
+  struct Step {
+    enum class Kind : std::uint8_t { kTurn, kTyped, kPass } kind;
+    int value;  // the position, or the acting code typed
+  };
+  using S = Step::Kind;
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::uint8_t prep;  // after every waiting key has been acted on
+  };
+  const Case cases[] = {
+      {"a pass between the turns", {{S::kTurn, 4}, {S::kPass, 0}, {S::kTurn, 0}}, 0},
+      {"a key typed between the turns",
+       {{S::kTurn, 4}, {S::kTyped, kKeyF5}, {S::kTurn, 0}, {S::kTurn, 2}},
+       2},
+      {"a right typed after a turn is taken back with it",
+       {{S::kTurn, 3}, {S::kTyped, kKeyRight}, {S::kTurn, 1}},
+       1},
+      {"a typed M stays and counts", {{S::kTurn, 3}, {S::kTyped, 'M'}, {S::kTurn, 0}}, 0},
+  };
+  for (const Case& c : cases) {
+    key_queue().clear();
+    Prep = 0;
+    for (const Step& step : c.steps) {
+      switch (step.kind) {
+        case S::kTurn: turn_switch_to(static_cast<std::uint8_t>(step.value)); break;
+        case S::kTyped:
+          if (step.value == 'M') {
+            character_typed('M');
+          } else {
+            extended_key_typed(static_cast<std::uint8_t>(step.value));
+          }
+          break;
+        case S::kPass: act_on_one_key(); break;
+      }
+    }
+    while (key_queue().has_code()) act_on_one_key();
+    EXPECT_EQ(Prep, c.prep) << c.what;
+  }
+}
+
+TEST_F(PointerCapture, AKeystrokeHalfReadIsNeverTakenBack) {
+  Prep = 0;
+  turn_switch_to(1);
+  ASSERT_EQ(key_queue().read_code(), 0);  // the first code of the cursor right
+  turn_switch_to(0);
+  EXPECT_EQ(key_queue().read_code(), kKeyRight) << "the keystroke begun is read whole";
+  Prep = 1;
+  EXPECT_EQ(acting_codes(), (std::vector<int>{kKeyLeft}));
 }
 
 TEST_F(PointerCapture, ATapOnAMarkTakesTheCursorKeysRoad) {

@@ -94,8 +94,26 @@ def main():
     link = os.path.join(work, "line")
     state = scratch.write("same.state", "REZIM=33\n")
     unreadable = scratch.write("secret.q47s", "0 REZIM=1\n", 0o000)
+    big_scenario = scratch.write("big.q47s", "0 REZIM=1\n" + "#" * (1 << 20) + "\n")
+    big_state = scratch.write("big.state", "REZIM=33\n" * (1 << 17) + "\n")
+    big_recording = scratch.write("big.q47rec", HEADER)
+    os.truncate(big_recording, (64 << 20) + 1)  # sparse: nothing written beyond the header
+    linked_state = os.path.join(work, "linked.state")
+    os.symlink(state, linked_state)
     cases = [
         # (report row, program, arguments, environment, expected status, stream, text, line to wait for)
+        (2, "q47render", ["/dev/zero", "-o", "z.png"], None, 1, "err", "q47render: cannot read /dev/zero: Is a device", None),
+        (2, "q47render", ["--frames", "/dev/zero", "-o", "z.png"], None, 1, "err",
+         "q47render: cannot read /dev/zero: Is a device", None),
+        (2, "q47render", ["-o", "big.png", big_state], None, 1, "err", "cannot read %s: larger than 1 MiB" % big_state, None),
+        (2, "q47render", ["-o", "linked.png", linked_state], None, 0, "err", "", None),
+        (2, "q47sim", ["--link", link, "--replay", "/dev/zero"], None, 1, "err", "q47sim: cannot read /dev/zero: Is a device", None),
+        (2, "q47sim", ["--link", link, "--scenario", "/dev/zero"], None, 1, "err",
+         "q47sim: cannot read /dev/zero: Is a device", None),
+        (2, "q47sim", ["--link", link, "--scenario", big_scenario], None, 1, "err",
+         "q47sim: cannot read %s: larger than 1 MiB" % big_scenario, None),
+        (2, "q47sim", ["--link", link, "--replay", big_recording], None, 1, "err",
+         "q47sim: cannot read %s: larger than 64 MiB" % big_recording, None),
         (1, "q47render", ["/tmp"], None, 1, "err", "q47render: cannot read /tmp: Is a directory", None),
         (1, "q47render", ["--frames", "/tmp", "-o", "x.png"], None, 1, "err", "q47render: cannot read /tmp: Is a directory", None),
         (8, "q47sim", ["--link", link, "--scenario", scratch.write("long.q47s", "10000ms REZIM=1\n60000ms REZIM=2\n9000s REZIM=3\n"
@@ -143,6 +161,8 @@ def main():
         check(code == status, "%s: exit status %s (expected %d)" % (what, code, status))
         check(expected in shown, "%s: %s holds %r" % (what, "stdout" if stream == "out" else "stderr", expected)
               + ("" if expected in shown else " (it holds %r)" % shown[-300:]))
+        if stream == "err" and expected:
+            check(shown.count(expected) == 1, "%s: said once" % what)
         check("Aborted" not in err and "terminate called" not in err, what + ": no abort")
 
     with open(state) as f:

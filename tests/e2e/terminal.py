@@ -3,8 +3,9 @@
 The test holds the master end of the line and feeds "U" frames every 50 ms; it drives the
 window with xdotool and reads back the panel-state messages, the screenshot, the window's
 picture, the window's title and the configuration file. Runs: ended by ESC, by closing the
-window and by SIGTERM; one driven by the mouse on the drawn panel; in full screen; the picture
-fitted to the window, with the status strip below it.
+window and by SIGTERM; one driven by the mouse on the drawn panel; in full screen without and
+with a window manager; in a window framed by a window manager; the picture fitted to the
+window, with the status strip below it.
 With --scales (on a screen of at least 2000 x 1500): the window resized to scales 1, 2 and 3 on
 each way of presenting, every pixel of it checked.
 """
@@ -22,7 +23,8 @@ from q47harness.frames import status_frame
 from q47harness.line import Line
 from q47harness.page import geometry, nearest_colour, palette
 from q47harness.programs import finish, start_terminal
-from q47harness.x11 import Display, Picture, find_window, wait_for_title, window_picture, window_size, xdo
+from q47harness.x11 import (Display, Picture, find_window, wait_for_title, window_frame, window_picture,
+                            window_size, xdo)
 
 CONFIG = "Q47CLCD.CFG"
 MODE = 0x1A
@@ -276,6 +278,7 @@ F1_KEY = (392, 150)                 # page pixels: the middle of the drawn F1 ke
 MARK_3 = (549, 231)                 # the mark of switch position 3
 KNOB, KNOB_LEFT = (528, 270), (460, 262)
 INDICATOR_3 = (540, 248)            # on the knob's indicator disc when turned to position 3
+MARKS_AT_30 = {0: (502, 255), 4: (554, 255)}  # towards positions 0 and 4, 30 pixels from the knob's centre
 
 
 def run_with_the_mouse(program, work):
@@ -317,6 +320,28 @@ def run_with_the_mouse(program, work):
     at = line.wait_for([status(0)], after=at or 0)
     check(at is not None, "dragging the knob to the left turns it to position 0 (0F 01)")
 
+    def last_status():
+        statuses = [m for m in line.messages() if m[0] == 0x0F]
+        return statuses[-1] if statuses else None
+
+    bmp_name = os.path.join(work, "SCR_%02X.BMP" % MODE)
+    for marks in ((0, 4, 0, 4, 0, 4), (0, 4, 0, 4, 0)):
+        mouse_to(*KNOB)
+        term.key("mousedown", "1")
+        moves = []
+        for mark in marks:
+            x, y = geometry().window_pixel(*window_size(term.window), *MARKS_AT_30[mark])
+            moves += ["mousemove", "--window", term.window, str(x), str(y)]
+        xdo(*moves, "mouseup", "1")  # one xdotool run: no pause between the moves
+        if os.path.exists(bmp_name):
+            os.remove(bmp_name)
+        term.key("key", "F5")  # acted on after every step the drag queued
+        wait_for(lambda: os.path.exists(bmp_name))
+        wait_for(lambda: last_status() == status(marks[-1]))
+        check(last_status() == status(marks[-1]),
+              "a fast drag through the marks %s leaves the switch at %d (last status %s)"
+              % (marks, marks[-1], last_status().hex() if last_status() else None))
+
     idle_s = 3
     display = Display()
     check(wait_for(lambda: not display.pointer_visible(), idle_s + TIMEOUT_S),
@@ -333,6 +358,65 @@ def run_with_the_mouse(program, work):
     code, _, _ = term.finish()
     check(code == 0 and config_byte(work) == b"\x00", "after ESC the configuration holds 00")
     line.close()
+
+
+def screen_size():
+    return tuple(int(v) for v in xdo("getdisplaygeometry"))
+
+
+def frame_on_screen(window):
+    """Whether the window and the frame around it lie on the screen; "" when they do, else what
+    was seen."""
+    frame = window_frame(window)
+    if frame is None or frame.borders == (0, 0, 0, 0):
+        return "no frame yet (%s)" % (frame,)
+    left, top, right, bottom = frame.outside()
+    width, height = screen_size()
+    if left < 0 or top < 0 or right > width or bottom > height:
+        return "the frame spans %d..%d x %d..%d on a screen of %dx%d" % (left, right, top, bottom, width, height)
+    return ""
+
+
+def check_frame_on_screen(window, what):
+    wait_for(lambda: frame_on_screen(window) == "")
+    problem = frame_on_screen(window)
+    frame = window_frame(window)
+    check(problem == "", "%s: the window, frame included, lies on the screen (%s)"
+          % (what, problem or "%dx%d at %d,%d with borders %s" % (frame.width, frame.height, frame.left,
+                                                                 frame.top, frame.borders)))
+    return frame
+
+
+def start_window_manager():
+    manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    check(wait_for(window_manager_runs), "the window manager runs")
+    return manager
+
+
+def stop_window_manager(manager):
+    manager.terminate()
+    manager.wait()
+
+
+def run_framed_by_a_window_manager(program, work):
+    """A window manager draws a frame around the window, and tells its size only once it has:
+    the window then takes the largest scale whose frame still fits the screen."""
+    manager = start_window_manager()
+    line = controller_line()
+    term = Terminal(program, work, line)
+    frame = check_frame_on_screen(term.window, "under a window manager")
+    page = geometry()
+    width, height = screen_size()
+    left, right, top, bottom = frame.borders
+    scale = min((width - left - right) // page.width, (height - top - bottom) // page.band_rows)
+    check((frame.width, frame.height) == (scale * page.width, scale * page.band_rows),
+          "the window shows the band at the largest scale whose frame fits, %d (%dx%d)"
+          % (scale, frame.width, frame.height))
+    term.key("key", "Escape")
+    code, _, _ = term.finish()
+    check(code == 0, "ESC ends the run under a window manager")
+    line.close()
+    stop_window_manager(manager)
 
 
 NAME = "Bruska 3"
@@ -455,14 +539,11 @@ def run_in_full_screen(program, work, with_manager):
     """Full screen on X is a window manager's work; without one (an X server started for the
     terminal alone) the terminal still covers the screen."""
     where = "with a window manager" if with_manager else "without a window manager"
-    manager = None
-    if with_manager:
-        manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        check(wait_for(window_manager_runs), "the window manager runs")
+    manager = start_window_manager() if with_manager else None
     line = controller_line()
     term = Terminal(program, work, line, "--fullscreen", "1")
     check(line.wait_for(start_up_messages(0)) is not None, "--fullscreen 1 opens port 1")
-    screen = tuple(int(v) for v in xdo("getdisplaygeometry"))
+    screen = screen_size()
     wait_for(lambda: window_size(term.window) == screen)
 
     def band_centred(picture):
@@ -485,9 +566,12 @@ def run_in_full_screen(program, work, with_manager):
 
     check_full_screen("--fullscreen")
     term.key("key", "F11")
-    wait_for(lambda: window_size(term.window) == band_window())
-    width, height = window_size(term.window)
-    check((width, height) == band_window(), "F11 leaves full screen for the band's window (%dx%d)" % (width, height))
+    if with_manager:
+        check_frame_on_screen(term.window, "F11 leaves full screen")
+    else:
+        wait_for(lambda: window_size(term.window) == band_window())
+        width, height = window_size(term.window)
+        check((width, height) == band_window(), "F11 leaves full screen for the band's window (%dx%d)" % (width, height))
     term.key("key", "F11")
     wait_for(lambda: window_size(term.window) == screen)
     check_full_screen("F11 again")
@@ -496,8 +580,7 @@ def run_in_full_screen(program, work, with_manager):
     check(code == 0, "ESC ends the full-screen run")
     line.close()
     if manager is not None:
-        manager.terminate()
-        manager.wait()
+        stop_window_manager(manager)
 
 
 def window_manager_runs():
@@ -513,7 +596,7 @@ def main():
     else:
         runs = [run_ended_by_escape, run_ended_by_closing_the_window, run_ended_by_sigterm, run_with_the_mouse,
                 functools.partial(run_in_full_screen, with_manager=False),
-                functools.partial(run_in_full_screen, with_manager=True),
+                functools.partial(run_in_full_screen, with_manager=True), run_framed_by_a_window_manager,
                 functools.partial(run_with_the_status_strip, present="surface"),
                 functools.partial(run_with_the_status_strip, present="texture")]
     for run in runs:

@@ -1,6 +1,7 @@
 // SDL key events as the keyboard capture sees them, and the window's start scale.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -121,6 +122,54 @@ TEST(WindowScale, StartsAtTheLargestWholeMultipleOfTheBandThatFits) {
     EXPECT_EQ(size.x, c.window_width) << c.width << "x" << c.height;
     EXPECT_EQ(size.y, c.window_height) << c.width << "x" << c.height;
   }
+}
+
+// The windowed place once the window manager tells its frame: the whole frame on the usable
+// area, at the largest scale that allows.
+TEST(WindowScale, TheWindowAndItsFrameFitTheUsableArea) {
+  struct PlaceCase {
+    const char* what;
+    SDL_Rect usable;
+    FrameBorders borders;
+    SDL_Rect place;
+  };
+  const PlaceCase cases[] = {
+      {"no frame", {0, 0, 1280, 1024}, {}, {0, 240, 1280, 544}},
+      {"openbox's frame on 1280 x 1024: scale 2 is 2 pixels too wide",
+       {0, 0, 1280, 1024},
+       {20, 1, 5, 1},
+       {320, 383, 640, 272}},
+      {"a frame on 1920 x 1080 leaves scale 2",
+       {0, 0, 1920, 1080},
+       {30, 4, 4, 4},
+       {320, 281, 1280, 544}},
+      {"a panel at the top of the screen",
+       {0, 40, 1920, 1040},
+       {20, 1, 5, 1},
+       {320, 295, 1280, 544}},
+      {"a second display at the right",
+       {1920, 0, 1280, 1024},
+       {20, 1, 5, 1},
+       {2240, 383, 640, 272}},
+      {"too small for scale 1: the title bar stays on the area",
+       {0, 0, 600, 200},
+       {20, 1, 5, 1},
+       {1, 20, 640, 272}},
+  };
+  for (const PlaceCase& c : cases) {
+    const SDL_Rect place = windowed_place(c.usable, c.borders);
+    EXPECT_EQ((std::array{place.x, place.y, place.w, place.h}),
+              (std::array{c.place.x, c.place.y, c.place.w, c.place.h}))
+        << c.what;
+    const bool room = c.place.w + c.borders.left + c.borders.right <= c.usable.w &&
+                      c.place.h + c.borders.top + c.borders.bottom <= c.usable.h;
+    EXPECT_EQ(frame_fits(place, c.borders, c.usable), room) << c.what;
+  }
+  const FrameBorders openbox{20, 1, 5, 1};
+  const SDL_Rect screen{0, 0, 1280, 1024};
+  EXPECT_FALSE(frame_fits({1, 240, 1280, 544}, openbox, screen)) << "its right side off the screen";
+  EXPECT_FALSE(frame_fits({320, 10, 640, 272}, openbox, screen)) << "its title bar off the screen";
+  EXPECT_TRUE(frame_fits({1, 20, 1278, 999}, openbox, screen)) << "the frame on the screen's edges";
 }
 
 SDL_Event mouse_button(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT,

@@ -58,6 +58,33 @@ def window_size(window):
     return int(values.get("WIDTH", 0)), int(values.get("HEIGHT", 0))
 
 
+class Frame(typing.NamedTuple):
+    """Where a window and the frame a window manager drew around it lie on the screen."""
+    left: int    # the window's inside
+    top: int
+    width: int
+    height: int
+    borders: tuple  # the frame's left, right, top and bottom sides (_NET_FRAME_EXTENTS)
+
+    def outside(self):
+        """The frame's outer edges: left, top, right, bottom (the last two exclusive)."""
+        left, right, top, bottom = self.borders
+        return self.left - left, self.top - top, self.left + self.width + right, self.top + self.height + bottom
+
+
+def window_frame(window):
+    """The window's Frame, from the X server; None when it is gone or has no frame (yet)."""
+    info = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True).stdout
+    values = dict(line.strip().split(": ", 1) for line in info.splitlines() if ": " in line)
+    extents = subprocess.run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"],
+                             capture_output=True, text=True).stdout
+    if " = " not in extents or "Width" not in values:
+        return None
+    borders = tuple(int(v) for v in extents.split(" = ", 1)[1].split(","))
+    return Frame(int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                 int(values["Width"]), int(values["Height"]), borders)
+
+
 class Picture(typing.NamedTuple):
     """A window's pixels: `rows` of 3 * width bytes, red, green and blue for each pixel."""
     width: int
