@@ -59,8 +59,11 @@ std::string link_status_text(const LinkStatus& status, bool with_rates) {
   return text;
 }
 
-std::string terminal_title(const LinkStatus& status, bool with_rates) {
-  std::string title = "q47term · " + link_status_text(status, with_rates);
+std::string terminal_title(const LinkStatus& status, bool with_rates,
+                           std::string_view machine_name) {
+  std::string title(machine_name);
+  if (!title.empty()) title += " · ";
+  title += "q47term · " + link_status_text(status, with_rates);
   if (!status.frame_seen) title += std::string(" · ") + kKeysHint;
   return title;
 }

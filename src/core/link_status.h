@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/clock.h"
 #include "link/receiver.h"
@@ -53,9 +54,10 @@ std::string link_state_text(const LinkStatus& status);
 // "/dev/ttyUSB0 · connected", and " · 19.8 frames/s · 0 dropped" with `with_rates`.
 std::string link_status_text(const LinkStatus& status, bool with_rates);
 
-// The window's title: the program, the link's status, and while no frame has arrived since the
-// start, the keys a first-time user needs.
-std::string terminal_title(const LinkStatus& status, bool with_rates);
+// The window's title: the machine's name where one is set, the program, the link's status, and
+// while no frame has arrived since the start, the keys a first-time user needs.
+std::string terminal_title(const LinkStatus& status, bool with_rates,
+                           std::string_view machine_name = {});
 
 inline constexpr const char* kKeysHint = "F1–F4 panel keys · ←/→ switch · F5 screenshot · Esc quit";
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/utf8.h"
 #include "graphics/kamenicky.h"
 #include "link/format.h"
 #include "screens/screen.h"
@@ -105,6 +106,26 @@ std::string one_line(std::string_view text) {
 const ScreenInfo& screen_info(std::uint8_t rezim) { return *kScreenOfMode[rezim]; }
 
 std::span<const ScreenInfo> all_screens() { return kScreens; }
+
+std::string clean_machine_name(std::string_view given) {
+  std::string name;
+  while (!given.empty()) {
+    const std::size_t length = utf8_character_length(given);
+    if (length == 0) {
+      given.remove_prefix(1);
+      continue;
+    }
+    const bool control =
+        length == 1 && (static_cast<unsigned char>(given[0]) < 0x20 || given[0] == 0x7F);
+    if (!control) {
+      if (name.size() + length > kMachineNameBytes) break;
+      if (given[0] != ' ' || !name.empty()) name.append(given.substr(0, length));
+    }
+    given.remove_prefix(length);
+  }
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
 
 std::string kamenicky_to_utf8(std::string_view text) {
   std::string out;

@@ -79,6 +79,8 @@ struct MachineSince {
   MonoTime override_percent{};
   MonoTime condition{};
   MonoTime link{};
+
+  bool operator==(const MachineSince&) const = default;
 };
 
 struct MachineState {
@@ -97,6 +99,8 @@ struct MachineState {
 
   // Frames arrive: the records are current.
   bool connected() const { return link == LinkState::kConnected; }
+
+  bool operator==(const MachineState&) const = default;
 };
 
 // The number tile that the screen of `status` shows: the family letters and, where the screen
@@ -124,6 +128,12 @@ WallTime wall_time(MonoTime at, std::chrono::nanoseconds wall_minus_mono);
 
 // ISO 8601 in UTC with milliseconds: "2026-12-25T08:00:00.000Z".
 std::string iso8601_utc(WallTime at);
+
+// A machine's name as given (by its user or as the host's name) made fit to show anywhere: the
+// control characters and the bytes that are not UTF-8 are dropped, blanks at either end are
+// trimmed, and it is cut to kMachineNameBytes at a character's boundary.
+inline constexpr std::size_t kMachineNameBytes = 64;
+std::string clean_machine_name(std::string_view given);
 
 // Kamenický bytes as UTF-8; codes without a letter become U+FFFD.
 std::string kamenicky_to_utf8(std::string_view text);

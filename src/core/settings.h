@@ -38,7 +38,8 @@ inline constexpr Setting kSettings[] = {
      "whole: the picture at the largest whole multiple that fits; fit: as large as the window "
      "allows, its aspect kept (--scale wins)"},
     {"Q47_NAME", "",
-     "the machine's name, shown in the status strip below the picture and in the title"},
+     "the machine's name, shown in the status strip below the picture, in the title, by the "
+     "remote view and its fleet page; unset: the view names the machine by its host's name"},
     {"SDL_VIDEODRIVER", "",
      "SDL's video driver, e.g. x11, wayland, kmsdrm (the console service sets kmsdrm) or "
      "offscreen; unset: SDL chooses"},

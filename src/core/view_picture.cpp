@@ -59,8 +59,17 @@ std::vector<std::uint8_t> view_indexes(const ViewPicture& picture) {
   return indexes;
 }
 
-std::vector<std::uint8_t> view_png(const ViewPicture& picture) {
-  return encode_indexed_png(kPageWidth, kViewBand.row_count, view_indexes(picture));
+std::vector<std::uint8_t> view_png(const ViewPicture& picture, ViewPart part) {
+  const std::vector<std::uint8_t> band = view_indexes(picture);
+  if (part == ViewPart::kBand) return encode_indexed_png(kPageWidth, kViewBand.row_count, band);
+  const PageArea& area = kViewScreenArea;
+  std::vector<std::uint8_t> screen;
+  screen.reserve(std::size_t{area.width} * area.height);
+  for (unsigned y = area.y; y < area.y + area.height; ++y) {
+    const auto row = band.begin() + std::size_t{y - kViewBand.first_row} * kPageWidth + area.x;
+    screen.insert(screen.end(), row, row + area.width);
+  }
+  return encode_indexed_png(area.width, area.height, screen);
 }
 
 }  // namespace q47

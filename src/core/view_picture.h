@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "graphics/graphapi.h"
 #include "graphics/presenter.h"
 #include "graphics/viewport.h"
 #include "graphics/vram.h"
@@ -23,6 +24,13 @@ namespace q47 {
 inline constexpr PageBand kViewBand = kDrawnBand;
 inline constexpr std::size_t kViewBandBytes = std::size_t{kRowBytes} * kViewBand.row_count;
 inline constexpr std::uint8_t kCoverColour = widget::kLightGrey;
+
+// What a remote picture shows: the whole band, or the operator's screen alone (its blue frame
+// included, the drawn panel left out), for pages that show many terminals small.
+enum class ViewPart : std::uint8_t { kBand, kScreen };
+inline constexpr PageArea kViewScreenArea{kScreenFrameLeft, kScreenFrameTop,
+                                          kScreenFrameRight - kScreenFrameLeft + 1,
+                                          kScreenFrameBottom - kScreenFrameTop + 1};
 
 struct ViewPicture {
   std::array<std::array<std::uint8_t, kViewBandBytes>, 4>
@@ -54,7 +62,7 @@ void publish_screen(PictureSlot& slot);
 // with the cover painted in kCoverColour.
 std::vector<std::uint8_t> view_indexes(const ViewPicture& picture);
 
-// The same as a 4-bit palette PNG, as the view serves it; empty if the encoder fails.
-std::vector<std::uint8_t> view_png(const ViewPicture& picture);
+// `part` of it as a 4-bit palette PNG, as the view serves it; empty if the encoder fails.
+std::vector<std::uint8_t> view_png(const ViewPicture& picture, ViewPart part = ViewPart::kBand);
 
 }  // namespace q47

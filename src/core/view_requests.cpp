@@ -14,9 +14,10 @@ struct Route {
   bool cross_origin;
 };
 
-constexpr std::array<Route, 5> kRoutes{{
+constexpr std::array<Route, 6> kRoutes{{
     {"/", ViewResource::kPage, false},
     {"/frame.png", ViewResource::kFrame, true},
+    {"/screen.png", ViewResource::kScreen, true},
     {"/events", ViewResource::kEvents, true},
     {"/status.json", ViewResource::kStatus, true},
     {"/fleet", ViewResource::kFleet, false},

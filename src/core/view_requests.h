@@ -17,6 +17,7 @@ namespace q47 {
 enum class ViewResource {
   kPage,    // "/": the live view
   kFrame,   // "/frame.png": the current picture
+  kScreen,  // "/screen.png": the operator's screen of the current picture, without the panel
   kEvents,  // "/events": the stream announcing new pictures and the status
   kStatus,  // "/status.json"
   kFleet,   // "/fleet?t=URL1,URL2": several terminals side by side

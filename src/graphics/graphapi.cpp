@@ -24,7 +24,7 @@ struct Box {
 constexpr Box kKeyBars[] = {
     {348, 140, 363, 159}, {348, 200, 363, 219}, {348, 260, 363, 279}, {348, 320, 363, 339}};
 constexpr Box kInnerArea{12, 116, 339, 363};
-constexpr Box kBlueFrame{8, 112, 343, 367};
+constexpr Box kBlueFrame{kScreenFrameLeft, kScreenFrameTop, kScreenFrameRight, kScreenFrameBottom};
 
 }  // namespace
 

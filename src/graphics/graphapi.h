@@ -14,6 +14,11 @@ inline constexpr std::uint16_t kSwitchFaceOffset = 14536;   // byte of pixel (44
 inline constexpr std::uint16_t kFrameFirstOffset = 8320;    // row 104, byte 0
 inline constexpr std::uint16_t kFrameEndOffset = 30080;     // row 376, byte 0
 
+// The blue frame around the operator's screen, inclusive page pixels; the rest of the fixed
+// frame is the drawn panel (the keys' lamps, the keys and the switch).
+inline constexpr unsigned kScreenFrameLeft = 8, kScreenFrameTop = 112;
+inline constexpr unsigned kScreenFrameRight = 343, kScreenFrameBottom = 367;
+
 // Colour of pixel (x, y) of the fixed frame, for rows 104 to 375 (the switch face aside).
 unsigned frame_colour(unsigned x, unsigned y);
 

@@ -12,6 +12,13 @@ MonoTime monotonic_now() {
   return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
+std::chrono::nanoseconds wall_minus_monotonic() {
+  timespec wall{};
+  clock_gettime(CLOCK_REALTIME, &wall);
+  return std::chrono::seconds(wall.tv_sec) + std::chrono::nanoseconds(wall.tv_nsec) -
+         monotonic_now();
+}
+
 bool sleep_until(MonoTime deadline) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(deadline);
   const timespec until{static_cast<time_t>(seconds.count()),

@@ -19,6 +19,10 @@ class SystemClock final : public Clock {
   MonoTime now() const override { return monotonic_now(); }
 };
 
+// The wall clock's offset from that clock now (the real-time clock minus the monotonic one), to
+// turn its times into dates.
+std::chrono::nanoseconds wall_minus_monotonic();
+
 // Sleeps until `deadline` on that clock; false when a signal cut the wait short.
 bool sleep_until(MonoTime deadline);
 

@@ -68,8 +68,8 @@ void TerminalApp::load_settings() {
   if (!problems.empty()) window_title_.show_notice(settings_notice(problems), clock_.now());
   const char* stats = read_setting("Q47_STATS");
   stats_on_ = stats != nullptr && std::strcmp(stats, "1") == 0;
-  const char* name = read_setting("Q47_NAME");
-  machine_name_ = name != nullptr ? name : "";
+  machine_name_ = machine_name_from_settings();
+  machine_tracker_ = MachineStateTracker(machine_name_.name);
 }
 
 void TerminalApp::load_cfg() {
@@ -112,7 +112,7 @@ void TerminalApp::update_title(MonoTime now) {
   if (!link_monitor_) return;
   if (link_monitor_->due(now)) {
     link_status_ = link_monitor_->update(now, link_stats(), link_.device_problem());
-    window_title_.set_base(terminal_title(*link_status_, stats_on_));
+    window_title_.set_base(terminal_title(*link_status_, stats_on_, configured_name()));
   }
   std::string title = window_title_.text(now);
   if (title == shown_title_) return;
@@ -128,9 +128,15 @@ void TerminalApp::start_view_from_environment() {
   }
   if (!*settings) return;
   std::string error;
-  view_ = ViewServer::start(**settings, view_pictures_, *this, clock_,
+  view_ = ViewServer::start(**settings, view_pictures_, machine_states_, *this, clock_,
                             {std::string(kVersion), device_}, error);
   if (!view_) q47::report(error + "; the view stays off");
+}
+
+void TerminalApp::publish_machine_state(MonoTime now) {
+  const MachineState& state = link_status_ ? machine_tracker_.update(now, DATA3, *link_status_)
+                                           : machine_tracker_.update(now, DATA3, LinkStatus{});
+  machine_states_.publish(state, wall_minus_monotonic());
 }
 
 LinkStats TerminalApp::stats() const { return link_stats(); }
@@ -176,7 +182,7 @@ void TerminalApp::print_error_line(const char* text) { q47::report(text); }
 StripLines TerminalApp::strip_lines(MonoTime now) const {
   if (!link_status_) return {};
   return status_strip_lines(
-      {machine_name_, *link_status_, window_title_.notice(now), keys_hint_.shown(now)});
+      {configured_name(), *link_status_, window_title_.notice(now), keys_hint_.shown(now)});
 }
 
 bool TerminalApp::present_page() {
@@ -198,6 +204,7 @@ PassStart TerminalApp::await_pass() {
     publish_screen(view_pictures_);
     view_published_ = true;
   }
+  publish_machine_state(clock_.now());
   wait_until(pacer_.next_start(clock_.now(), presented && window_->has_vsync()));
   const WindowEvents events = window_->pump_events();
   if (events.keys_used) keys_hint_.used(clock_.now());

@@ -11,9 +11,11 @@
 // The status strip below the picture (core/status_strip.h) says the same with the machine's
 // name (Q47_NAME), the latest notice and, while no key was used for a minute, the keys.
 // Q47_SCALE chooses the scale where the command line does not.
-// With `Q47_VIEW` set, the remote view (view_server.h) runs while the link does, and each page
-// that was shown is also published to it. The app owns the real ports: the clock, the serial
-// link with the recorder as its observer, the window, the files and the view's link source.
+// Each pass it computes the machine's state (core/machine_state.h) and publishes it to the
+// threads that serve it. With `Q47_VIEW` set, the remote view (view_server.h) runs while the link
+// does, and each page that was shown is also published to it. The app owns the real ports: the
+// clock, the serial link with the recorder as its observer, the window, the files and the view's
+// link source.
 #pragma once
 
 #include <memory>
@@ -23,6 +25,8 @@
 
 #include "core/frame_pacer.h"
 #include "core/link_status.h"
+#include "core/machine_state.h"
+#include "core/machine_state_slot.h"
 #include "core/status_strip.h"
 #include "core/terminal.h"
 #include "core/view_picture.h"
@@ -32,6 +36,7 @@
 #include "graphics/presenter.h"
 #include "graphics/vram.h"
 #include "platform/link_report.h"
+#include "platform/machine_name.h"
 #include "platform/recorder.h"
 #include "platform/serial_port.h"
 #include "platform/stdio_files.h"
@@ -82,6 +87,12 @@ class TerminalApp : public TerminalPorts, private ViewLinkSource {
   void report(const FileNotice& notice);
   // The link's status once a period, under the latest notice while it lasts.
   void update_title(MonoTime now);
+  // The machine's name where Q47_NAME sets one, else empty (the strip and the title show it).
+  std::string configured_name() const {
+    return machine_name_.configured ? machine_name_.name : std::string();
+  }
+  // The machine's state after this pass, into the slot the serving threads read.
+  void publish_machine_state(MonoTime now);
   // What the status strip says now.
   StripLines strip_lines(MonoTime now) const;
   // Starts the remote view as `Q47_VIEW` and `Q47_VIEW_TOKEN` ask, or says why it stays off.
@@ -100,10 +111,12 @@ class TerminalApp : public TerminalPorts, private ViewLinkSource {
   FramePacer pacer_;
   std::string device_;
   std::optional<LinkMonitor> link_monitor_;
+  MachineName machine_name_;
+  MachineStateTracker machine_tracker_{""};
+  MachineStateSlot machine_states_;
   bool stats_on_ = false;
   WindowTitle window_title_;
   std::string shown_title_;
-  std::string machine_name_;
   std::optional<LinkStatus> link_status_;
   KeysHint keys_hint_;
   StripLines shown_strip_;

@@ -8,11 +8,13 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <array>
 #include <cstdio>
 #include <exception>
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/report.h"
@@ -63,10 +65,12 @@ class ViewConnection;
 
 class ViewServer::Impl {
  public:
-  Impl(const ViewSettings& settings, const PictureSlot& pictures, const ViewLinkSource& link,
-       const Clock& clock, ViewIdentity identity, const ViewLimits& limits)
+  Impl(const ViewSettings& settings, const PictureSlot& pictures, const MachineStateSlot& machines,
+       const ViewLinkSource& link, const Clock& clock, ViewIdentity identity,
+       const ViewLimits& limits)
       : settings_(settings),
         pictures_(pictures),
+        machines_(machines),
         link_source_(link),
         clock_(clock),
         identity_(std::move(identity)),
@@ -85,22 +89,26 @@ class ViewServer::Impl {
   // For the connections, on the server's thread.
   const ViewSettings& settings() const { return settings_; }
   const ViewLimits& limits() const { return limits_; }
-  std::shared_ptr<const std::string> current_png();
+  std::shared_ptr<const std::string> current_png(ViewPart part);
   std::string status_now();
   void add_stream(const std::shared_ptr<ViewConnection>& connection) {
     streams_.push_back(connection);
   }
-  std::uint64_t picture_generation() const { return picture_.generation; }
+  // What the latest status tells: a stream sends an event when either changed.
+  std::pair<std::uint64_t, std::uint64_t> generations() const {
+    return {picture_.generation, machine_.generation};
+  }
   MonoTime now() const { return clock_.now(); }
 
  private:
   void accept();
   void tick();
   void wait_for_tick();
-  void refresh_picture();
+  void refresh_sources();
 
   const ViewSettings settings_;
   const PictureSlot& pictures_;
+  const MachineStateSlot& machines_;
   const ViewLinkSource& link_source_;
   const Clock& clock_;
   const ViewIdentity identity_;
@@ -112,8 +120,12 @@ class ViewServer::Impl {
   ClientGate gate_{limits_.clients};
   std::vector<std::weak_ptr<ViewConnection>> streams_;
   ViewPicture picture_;
-  std::shared_ptr<const std::string> png_;
-  std::uint64_t png_generation_ = 0;
+  MachineStateSnapshot machine_;
+  struct Encoded {
+    std::shared_ptr<const std::string> png;
+    std::uint64_t generation = 0;
+  };
+  std::array<Encoded, 2> pngs_;  // by ViewPart
   LinkMonitor link_monitor_;
   LinkStatus link_;  // the monitor's latest, once a period
   RateMeter picture_rate_;
@@ -143,9 +155,10 @@ class ViewConnection : public std::enable_shared_from_this<ViewConnection> {
     stream_.expires_after(server_.limits().clients.first_request_time);
     read_request();
   }
-  // A stream's chance to send an event: when the picture changed since its last one, or the
-  // last one is status_interval old, and the one before has left.
-  void offer_event(std::uint64_t picture, const std::string& status, MonoTime now);
+  using Generations = std::pair<std::uint64_t, std::uint64_t>;  // of the picture, of the state
+  // A stream's chance to send an event: when the picture or the machine's state changed since
+  // its last one, or the last one is status_interval old, and the one before has left.
+  void offer_event(Generations shown, const std::string& status, MonoTime now);
 
  private:
   using Response = http::response<http::string_body>;
@@ -165,7 +178,7 @@ class ViewConnection : public std::enable_shared_from_this<ViewConnection> {
   void drain();
   void start_stream();
   void watch_stream_end();
-  void send_event(std::string text, std::uint64_t picture, MonoTime now);
+  void send_event(std::string text, Generations shown, MonoTime now);
 
   beast::tcp_stream stream_;
   const std::unique_ptr<ClientGate::Place> place_;
@@ -177,7 +190,7 @@ class ViewConnection : public std::enable_shared_from_this<ViewConnection> {
   // The event stream.
   bool writing_ = false;
   bool ended_ = false;
-  std::uint64_t sent_picture_ = 0;
+  Generations sent_{};
   MonoTime last_event_{};
   std::string event_;
   char discard_[64] = {};
@@ -236,8 +249,12 @@ ViewConnection::Content ViewConnection::content_of(const ViewReply& reply) const
     case ViewResource::kFleet: return {status, kHtml, std::string(kFleetPage)};
     case ViewResource::kStatus: return {status, "application/json", server_.status_now() + "\n"};
     case ViewResource::kFrame:
-      if (const auto png = server_.current_png()) return {status, "image/png", *png};
+    case ViewResource::kScreen: {
+      const ViewPart part =
+          *reply.resource == ViewResource::kFrame ? ViewPart::kBand : ViewPart::kScreen;
+      if (const auto png = server_.current_png(part)) return {status, "image/png", *png};
       return {http::status::service_unavailable, "text/plain", "No picture yet\n"};
+    }
     case ViewResource::kEvents: return {status, "text/event-stream", {}};
   }
   return {http::status::internal_server_error, "text/plain", {}};
@@ -287,7 +304,7 @@ void ViewConnection::start_stream() {
                       self->server_.add_stream(self);
                       self->watch_stream_end();
                       self->send_event("retry: 2000\ndata: " + self->server_.status_now() + "\n\n",
-                                       self->server_.picture_generation(), self->server_.now());
+                                       self->server_.generations(), self->server_.now());
                     });
 }
 
@@ -301,15 +318,15 @@ void ViewConnection::watch_stream_end() {
                                    });
 }
 
-void ViewConnection::offer_event(std::uint64_t picture, const std::string& status, MonoTime now) {
+void ViewConnection::offer_event(Generations shown, const std::string& status, MonoTime now) {
   if (writing_ || ended_) return;
-  if (picture == sent_picture_ && now - last_event_ < server_.limits().status_interval) return;
-  send_event("data: " + status + "\n\n", picture, now);
+  if (shown == sent_ && now - last_event_ < server_.limits().status_interval) return;
+  send_event("data: " + status + "\n\n", shown, now);
 }
 
-void ViewConnection::send_event(std::string text, std::uint64_t picture, MonoTime now) {
+void ViewConnection::send_event(std::string text, Generations shown, MonoTime now) {
   event_ = std::move(text);
-  sent_picture_ = picture;
+  sent_ = shown;
   last_event_ = now;
   writing_ = true;
   stream_.expires_after(server_.limits().clients.stream_lag);  // else the client fell behind
@@ -380,25 +397,29 @@ void ViewServer::Impl::accept() {
   });
 }
 
-void ViewServer::Impl::refresh_picture() {
+void ViewServer::Impl::refresh_sources() {
   if (pictures_.generation() != picture_.generation)
     pictures_.copy_newer(picture_.generation, picture_);
+  machines_.copy_newer(machine_.generation, machine_);
 }
 
-std::shared_ptr<const std::string> ViewServer::Impl::current_png() {
+std::shared_ptr<const std::string> ViewServer::Impl::current_png(ViewPart part) {
   if (picture_.generation == 0) return nullptr;
-  if (png_generation_ != picture_.generation) {
-    const std::vector<std::uint8_t> bytes = view_png(picture_);
-    png_ =
+  Encoded& encoded = pngs_[static_cast<std::size_t>(part)];
+  if (encoded.generation != picture_.generation) {
+    const std::vector<std::uint8_t> bytes = view_png(picture_, part);
+    encoded.png =
         bytes.empty() ? nullptr : std::make_shared<const std::string>(bytes.begin(), bytes.end());
-    png_generation_ = picture_.generation;
+    encoded.generation = picture_.generation;
   }
-  return png_;
+  return encoded.png;
 }
 
 std::string ViewServer::Impl::status_now() {
   ViewStatus status;
   status.version = identity_.version;
+  status.now = clock_.now();
+  status.machine = machine_;
   status.link = link_;
   status.counters = link_source_.stats();
   if (picture_.generation != 0) status.REZIM = picture_.REZIM;
@@ -407,16 +428,16 @@ std::string ViewServer::Impl::status_now() {
   return status_json(status);
 }
 
-// The picture is taken over here only, so the status and /frame.png show the picture the last
-// events announced, and at most one picture an event interval is encoded, however fast the
-// display loop publishes.
+// The picture and the machine's state are taken over here only, so the status and /frame.png
+// show what the last events announced, and at most one picture an event interval is encoded,
+// however fast the display loop publishes.
 void ViewServer::Impl::tick() {
   const MonoTime now = clock_.now();
   if (now < next_tick_) {  // the clock has not reached the tick yet
     wait_for_tick();
     return;
   }
-  refresh_picture();
+  refresh_sources();
   picture_rate_.sample(picture_.generation, now);
   if (link_monitor_.due(now)) {
     link_ = link_monitor_.update(now, link_source_.stats(), link_source_.device_problem());
@@ -427,7 +448,7 @@ void ViewServer::Impl::tick() {
     const std::string status = status_now();
     for (const auto& stream : streams_) {
       if (const auto connection = stream.lock())
-        connection->offer_event(picture_.generation, status, now);
+        connection->offer_event(generations(), status, now);
     }
   }
   next_tick_ += limits_.event_interval;
@@ -451,10 +472,12 @@ ViewServer::~ViewServer() = default;
 
 std::unique_ptr<ViewServer> ViewServer::start(const ViewSettings& settings,
                                               const PictureSlot& pictures,
+                                              const MachineStateSlot& machines,
                                               const ViewLinkSource& link, const Clock& clock,
                                               ViewIdentity identity, std::string& error,
                                               const ViewLimits& limits) {
-  auto impl = std::make_unique<Impl>(settings, pictures, link, clock, std::move(identity), limits);
+  auto impl = std::make_unique<Impl>(settings, pictures, machines, link, clock, std::move(identity),
+                                     limits);
   if (const Status listening = impl->listen(); !listening) {
     error = listening.error().reason;
     return nullptr;

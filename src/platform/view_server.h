@@ -4,7 +4,8 @@
 // every ViewLimits::event_interval, and at least every status_interval), "/status.json" and the
 // fleet page "/fleet" (view_requests.h decides what each request gets).
 //
-// It only reads what it is handed: the pictures the display loop publishes into a PictureSlot, the
+// It only reads what it is handed: the pictures and the machine's state the display loop
+// publishes (a PictureSlot, a MachineStateSlot), the
 // link's source (the receiver's counters and the serial device's problem, for the link's status
 // once a second) and the clock, on which it paces its events and measures its rates (the
 // connections' time limits are the operating system's timers). It never sends to
@@ -18,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "core/machine_state_slot.h"
 #include "core/view_access.h"
 #include "core/view_picture.h"
 #include "core/view_requests.h"
@@ -33,12 +35,14 @@ struct ViewIdentity {
 class ViewServer {
  public:
   // Listens on the settings' address and port (port 0: a free one) and starts the thread;
-  // nothing, with the reason in `error`, when the address cannot be had. The pictures, the link
-  // and the clock must outlive the server.
+  // nothing, with the reason in `error`, when the address cannot be had. The pictures, the
+  // machine's states, the link and the clock must outlive the server.
   static std::unique_ptr<ViewServer> start(const ViewSettings& settings,
-                                           const PictureSlot& pictures, const ViewLinkSource& link,
-                                           const Clock& clock, ViewIdentity identity,
-                                           std::string& error, const ViewLimits& limits = {});
+                                           const PictureSlot& pictures,
+                                           const MachineStateSlot& machines,
+                                           const ViewLinkSource& link, const Clock& clock,
+                                           ViewIdentity identity, std::string& error,
+                                           const ViewLimits& limits = {});
   ~ViewServer();  // stops the thread and closes every connection
   ViewServer(const ViewServer&) = delete;
   ViewServer& operator=(const ViewServer&) = delete;

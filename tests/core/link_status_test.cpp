@@ -50,6 +50,8 @@ TEST(LinkStatus, WithoutRatesTheTitleNamesDeviceAndStateOnly) {
                                             "cannot open: Permission denied");
   EXPECT_EQ(terminal_title(failing, false),
             "q47term · /dev/ttyS0 · cannot open: Permission denied");
+  EXPECT_EQ(terminal_title(status, false, "Bruska 3"),
+            "Bruska 3 · q47term · /dev/ttyS0 · connected");
 }
 
 TEST(LinkStatus, DueAtTheStartAndThenOncePerPeriod) {

@@ -1,6 +1,7 @@
 // The machine's state as data: the screen of every mode byte, the controller's condition as the
 // message box ranks it, the link, and the times of the last changes on virtual time.
 #include "core/machine_state.h"
+#include "core/machine_state_slot.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,43 @@ TEST(MachineStateTest, MonotonicTimesBecomeDates) {
   EXPECT_EQ(iso8601_utc(wall_time(50s, offset)), "2026-12-25T08:00:00.000Z");
   EXPECT_EQ(iso8601_utc(wall_time(50s + 1234ms, offset)), "2026-12-25T08:00:01.234Z");
   EXPECT_EQ(iso8601_utc(WallTime{}), "1970-01-01T00:00:00.000Z");
+}
+
+TEST_F(MachineTrackerTest, TheSlotHandsOverOnlyAChangedState) {
+  MachineStateSlot slot;
+  MachineStateSnapshot out;
+  EXPECT_EQ(slot.generation(), 0u);
+  EXPECT_FALSE(slot.copy_newer(0, out));
+  slot.publish(pass(), 5s);
+  clock_.advance(1s);
+  slot.publish(pass(), 6s);  // nothing changed: the same state, the first offset
+  EXPECT_EQ(slot.generation(), 1u);
+  status_.ERROD = 5;
+  slot.publish(pass(), 7s);
+  ASSERT_TRUE(slot.copy_newer(0, out));
+  EXPECT_EQ(out.generation, 2u);
+  EXPECT_EQ(out.wall_minus_mono, 7s);
+  EXPECT_EQ(out.state.condition.code, 5);
+  EXPECT_EQ(out.state.since.condition, 101s);
+  EXPECT_FALSE(slot.copy_newer(2, out));
+}
+
+TEST(MachineStateTest, NamesAreCleaned) {
+  const std::string long_name(80, 'a');
+  const std::string czech_long = std::string(63, 'a') + "\xc4\x8d";  // "č" would end at 65
+  struct Case {
+    std::string given, name;
+  };
+  const Case cases[] = {
+      {"bruska-3", "bruska-3"},
+      {"  Bruska \xc4\x8d. 3  ", "Bruska \xc4\x8d. 3"},
+      {"a\tb\nc\x7f", "abc"},
+      {"x\xff\xc4y", "xy"},
+      {"   ", ""},
+      {long_name, std::string(64, 'a')},
+      {czech_long, std::string(63, 'a')},
+  };
+  for (const Case& c : cases) EXPECT_EQ(clean_machine_name(c.given), c.name) << c.given;
 }
 
 }  // namespace

@@ -77,6 +77,9 @@ constexpr std::string_view kNeverChanged[] = {
     // and kept for the program's life (the tests bind their own capture).
     "q47::(anonymous namespace)::program_name",
     "q47::(anonymous namespace)::report_sink",
+    // The screen of every mode byte, filled before main from the screens' constant table and
+    // only read after.
+    "q47::(anonymous namespace)::kScreenOfMode",
 };
 
 // Globals of a runtime linked in that change on their own, and why.

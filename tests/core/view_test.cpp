@@ -5,6 +5,8 @@
 #include <string>
 #include <variant>
 
+#include "core/machine_state.h"
+#include "core/machine_state_slot.h"
 #include "core/view_access.h"
 #include "core/view_picture.h"
 #include "core/view_requests.h"
@@ -145,12 +147,14 @@ TEST(ViewRequests, Routes) {
       {head("GET", "/"), "", 200, ViewResource::kPage, false},
       {head("GET", "/?scale=2"), "", 200, ViewResource::kPage, false},
       {head("GET", "/frame.png?g=12"), "", 200, ViewResource::kFrame, false},
+      {head("GET", "/screen.png?g=12"), "", 200, ViewResource::kScreen, false},
       {head("GET", "/events"), "", 200, ViewResource::kEvents, false},
       {head("GET", "/status.json"), "", 200, ViewResource::kStatus, false},
       {head("GET", "/fleet?t=http://a:1,http://b:2"), "", 200, ViewResource::kFleet, false},
       {head("GET", "/status.json?token=0123456789abcdef"), kToken, 200, ViewResource::kStatus,
        true},
       {head("GET", "/frame.png?token=0123456789abcdef"), kToken, 200, ViewResource::kFrame, true},
+      {head("GET", "/screen.png?token=0123456789abcdef"), kToken, 200, ViewResource::kScreen, true},
       {head("GET", "/events?token=0123456789abcdef"), kToken, 200, ViewResource::kEvents, true},
       {head("GET", "/?token=0123456789abcdef"), kToken, 200, ViewResource::kPage, false},
       {head("GET", "/status.json"), kToken, 401, std::nullopt, false},
@@ -228,24 +232,58 @@ TEST(ViewStatus, PictureRateOverWholeSeconds) {
   EXPECT_DOUBLE_EQ(rate.per_second(), 0.0);
 }
 
+// A machine in alarm on a cycle screen, its parts changed at different times.
+MachineStateSnapshot machine_in_alarm() {
+  MachineStateTracker tracker("Bruska \xc4\x8d. 3");  // "Bruska č. 3"
+  data3 record{};
+  record.REZIM = 27;
+  record.PROGRAM = 3;
+  record.OVRD = 95;
+  record.XOSA = {0x00, 0x30, 0x39};  // 12.345 mm
+  record.ZOSA = {0xFF, 0xFF, 0xFF};  // -0.001 mm
+  LinkStatus link;
+  link.state = LinkState::kConnected;
+  tracker.update(10s, record, link);
+  record.ERROD = 5;
+  MachineStateSnapshot snapshot;
+  snapshot.state = tracker.update(12s + 500ms, record, link);
+  // 2026-12-25T08:00:00Z is 1798185600 s after the epoch and 10 s on the monotonic clock.
+  snapshot.wall_minus_mono = 1798185600s - 10s;
+  snapshot.generation = 2;
+  return snapshot;
+}
+
 TEST(ViewStatus, Json) {
   ViewStatus status;
   status.version = "0.1.0";
+  status.now = 13s;
+  status.machine = machine_in_alarm();
   status.link.device = "/dev/tty\"S0\"\\\n\x80";
   status.link.state = LinkState::kConnected;
   status.link.frame_seen = true;
   status.link.frames_per_second = 20.0;
   status.counters = {1000, 7, 1, 2, 3};
-  status.REZIM = 3;
+  status.REZIM = 27;
   status.picture = 12;
   status.pictures_per_s = 2.5;
-  EXPECT_EQ(
-      status_json(status),
-      "{\"version\":\"0.1.0\",\"port\":\"/dev/"
-      "tty\\\"S0\\\"\\\\\\u000a\\u0080\",\"link\":\"connected\","
-      "\"link_text\":\"connected\",\"silent_s\":0,\"REZIM\":3,\"picture\":12,"
-      "\"frames_per_s\":20.0,\"pictures_per_s\":2.5,\"receiver\":{\"bytes_received\":1000,"
-      "\"frames_accepted\":7,\"frames_bad_checksum\":1,\"frames_bad_letter\":2,\"frames_gap\":3}}");
+  EXPECT_EQ(status_json(status),
+            "{\"status_version\":2,\"version\":\"0.1.0\",\"name\":\"Bruska \xc4\x8d. 3\","
+            "\"time\":\"2026-12-25T08:00:03.000Z\","
+            "\"port\":\"/dev/tty\\\"S0\\\"\\\\\\u000a\\ufffd\",\"link\":\"connected\","
+            "\"link_text\":\"connected\",\"link_since\":\"2026-12-25T08:00:00.000Z\","
+            "\"silent_s\":0,"
+            "\"screen\":{\"REZIM\":27,\"code\":\"D1\",\"name_cs\":\"Cyklus programu P\","
+            "\"name_en\":\"P program cycle\",\"since\":\"2026-12-25T08:00:00.000Z\"},"
+            "\"condition\":{\"level\":\"error\",\"code\":5,\"warning_bit\":false,"
+            "\"text\":\"ERROR 6a: Chyba programu (wdog)\","
+            "\"since\":\"2026-12-25T08:00:02.500Z\"},"
+            "\"program\":{\"number\":3,\"label\":\"P3\",\"since\":\"2026-12-25T08:00:00.000Z\"},"
+            "\"axes\":{\"x_mm\":12.345,\"z_mm\":-0.001,\"since\":\"2026-12-25T08:00:00.000Z\"},"
+            "\"override\":{\"percent\":95,\"since\":\"2026-12-25T08:00:00.000Z\"},"
+            "\"REZIM\":27,\"picture\":12,"
+            "\"frames_per_s\":20.0,\"pictures_per_s\":2.5,\"receiver\":{\"bytes_received\":1000,"
+            "\"frames_accepted\":7,\"frames_bad_checksum\":1,\"frames_bad_letter\":2,"
+            "\"frames_gap\":3}}");
   struct Case {
     LinkState state;
     bool frame_seen;
@@ -253,11 +291,15 @@ TEST(ViewStatus, Json) {
   };
   const Case cases[] = {
       {LinkState::kNoData, false,
-       "\"link\":\"no data\",\"link_text\":\"no data for 7 s\",\"silent_s\":null,\"REZIM\":null"},
+       "\"link\":\"no data\",\"link_text\":\"no data for 7 s\",\"link_since\":null,"
+       "\"silent_s\":null,\"screen\":null,\"condition\":null,\"program\":null,\"axes\":null,"
+       "\"override\":null,\"REZIM\":null"},
       {LinkState::kNoData, true,
-       "\"link\":\"no data\",\"link_text\":\"no data for 7 s\",\"silent_s\":7,"},
+       "\"link\":\"no data\",\"link_text\":\"no data for 7 s\",\"link_since\":null,"
+       "\"silent_s\":7,"},
       {LinkState::kDeviceError, true,
-       "\"link\":\"device error\",\"link_text\":\"not found\",\"silent_s\":null,"},
+       "\"link\":\"device error\",\"link_text\":\"not found\",\"link_since\":null,"
+       "\"silent_s\":null,"},
   };
   for (const Case& c : cases) {
     ViewStatus other;
@@ -267,7 +309,63 @@ TEST(ViewStatus, Json) {
     other.link.device_error = "not found";
     const std::string json = status_json(other);
     EXPECT_NE(json.find(c.part), std::string::npos) << json;
+    EXPECT_NE(json.find("\"name\":null,\"time\":null,"), std::string::npos) << json;
   }
+}
+
+TEST(ViewStatus, ConditionsAndAxesInJson) {
+  struct Case {
+    const char* what;
+    std::uint8_t bity, errod;
+    std::int32_t x_um;
+    std::string part;
+  };
+  const Case cases[] = {
+      {"none", 0, 0, 0,
+       "\"condition\":{\"level\":\"none\",\"code\":null,\"warning_bit\":false,\"text\":\"\""},
+      {"a warning", 0, 116, 0,
+       "\"condition\":{\"level\":\"warning\",\"code\":116,\"warning_bit\":false,"
+       "\"text\":\"Q47 -> PC\""},
+      {"an undefined error", 0, 57, 0,
+       "\"condition\":{\"level\":\"error\",\"code\":57,\"warning_bit\":false,"
+       "\"text\":\"ERROR 57\""},
+      {"the warning bit", 0x01, 0, 0,
+       "\"level\":\"error\",\"code\":0,\"warning_bit\":true,\"text\":\"POZOR, "
+       "n\xc4\x9bkter\xc3\xa1"},
+      {"below a millimetre", 0, 0, -999, "\"x_mm\":-0.999,"},
+      {"the largest axis", 0, 0, 8388607, "\"x_mm\":8388.607,"},
+      {"the smallest axis", 0, 0, -8388608, "\"x_mm\":-8388.608,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ViewStatus status;
+    status.machine.generation = 1;
+    status.machine.state.screen = &screen_info(0);
+    data3 record{};
+    record.BITY = c.bity;
+    record.ERROD = c.errod;
+    status.machine.state.condition = machine_condition(record);
+    status.machine.state.x_um = c.x_um;
+    const std::string json = status_json(status);
+    EXPECT_NE(json.find(c.part), std::string::npos) << json;
+  }
+}
+
+TEST(ViewStatus, JsonStringsAreUtf8) {
+  struct Case {
+    std::string text, json;
+  };
+  const Case cases[] = {
+      {"plain", "\"plain\""},
+      {"\xc4\x8d\xe2\x80\x93\xf0\x9f\x98\x80", "\"\xc4\x8d\xe2\x80\x93\xf0\x9f\x98\x80\""},
+      {"a\"b\\c\x01\x7f", "\"a\\\"b\\\\c\\u0001\\u007f\""},
+      {"\x80", "\"\\ufffd\""},                                   // a lone continuation byte
+      {"\xc4", "\"\\ufffd\""},                                   // a sequence cut short
+      {"\xc0\xaf", "\"\\ufffd\\ufffd\""},                        // an overlong form
+      {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},             // a surrogate
+      {"\xf4\x90\x80\x80", "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},  // beyond U+10FFFF
+  };
+  for (const Case& c : cases) EXPECT_EQ(json_string(c.text), c.json) << c.json;
 }
 
 TEST(ViewPictureSlot, HandsOverTheNewestPictureOnly) {
@@ -359,6 +457,32 @@ TEST_F(ViewPassword, TheDialledNumberIsCoveredInTheRemotePictureOnly) {
   EXPECT_GT(prompt_pixels, 50u) << "the prompt stays readable";
   // The field ends at the inner edge of the line's window: its frame stays visible.
   EXPECT_EQ(visible_pixel(field->x + field->width, field->y), widget::kLightGrey);
+}
+
+TEST_F(ViewPassword, TheScreenAloneIsTheBandsCropCoverIncluded) {
+  Screen();
+  PictureSlot slot;
+  publish_screen(slot);
+  ViewPicture picture;
+  ASSERT_TRUE(slot.copy_newer(0, picture));
+  unsigned band_width = 0, band_height = 0, width = 0, height = 0;
+  const std::vector<std::uint32_t> band = decode_png(view_png(picture), band_width, band_height);
+  const std::vector<std::uint32_t> screen =
+      decode_png(view_png(picture, ViewPart::kScreen), width, height);
+  const PageArea& area = kViewScreenArea;
+  ASSERT_EQ(width, area.width);
+  ASSERT_EQ(height, area.height);
+  const auto colours = palette_xrgb(PALETTE);
+  for (unsigned y = 0; y < height; ++y) {
+    for (unsigned x = 0; x < width; ++x) {
+      const std::size_t in_band =
+          std::size_t{area.y + y - kViewBand.first_row} * kPageWidth + area.x + x;
+      ASSERT_EQ(screen[std::size_t{y} * width + x], band[in_band]) << x << "," << y;
+    }
+  }
+  // Its corners are the blue frame, the panel beside it is not in it.
+  EXPECT_EQ(screen.front(), colours[2]);
+  EXPECT_EQ(screen.back(), colours[2]);
 }
 
 TEST_F(ViewPassword, NothingIsCoveredWithoutTheDialledNumber) {

@@ -494,7 +494,7 @@ def run_with_the_status_strip(program, work, present):
     no_device = NoDevice(work)
     term = Terminal(program, work, no_device, "--scale", "fit", **settings)
     fitted(term)
-    prefix, suffix = "q47term · %s · " % no_device.path, " · " + KEYS_HINT
+    prefix, suffix = "%s · q47term · %s · " % (NAME, no_device.path), " · " + KEYS_HINT
     title = wait_for_title(term.window, lambda t: t.startswith(prefix) and t.endswith(suffix))
     problem = title[len(prefix):-len(suffix)] if title.endswith(suffix) else "?"
     check_strip(term, ["warning:%s   %s   %s" % (NAME, no_device.path, problem), "", "quiet:" + STRIP_KEYS],

@@ -144,10 +144,10 @@ def shot_band(page, rect):
     return band
 
 
-def differing(band_a, band_b):
-    """Page pixels (x, y within the band) where the two bands differ; rows that do not scale
-    cleanly count whole."""
-    points, width = [], geometry().width
+def differing(band_a, band_b, width=None):
+    """Page pixels (x, y within the band, or the part of it given with its width) where the two
+    differ; rows that do not scale cleanly count whole."""
+    points, width = [], width or geometry().width
     for y, (a, b) in enumerate(zip(band_a, band_b)):
         if a is None or b is None:
             points.extend((x, y) for x in range(width))
@@ -156,14 +156,44 @@ def differing(band_a, band_b):
     return points
 
 
-def image_rect(page, selector):
+def image_rect(page, selector, part=None):
+    """(left, top, scale) of the band's picture in the page, or of `part` of the band (left,
+    top, width, height in band pixels) where the page shows only that; None where it is not
+    shown at a whole scale on whole pixels."""
     r = page.js(f"(() => {{ const r = document.querySelector({json.dumps(selector)}).getBoundingClientRect();"
                 " return [r.left, r.top, r.width, r.height]; })()")
     left, top, width, height = r
-    page = geometry()
-    scale = int(width) // page.width
-    ok = (left, top) == (int(left), int(top)) and width == page.width * scale and height == page.band_rows * scale
+    _, _, part_width, part_height = part or (0, 0, geometry().width, geometry().band_rows)
+    scale = int(width) // part_width
+    ok = (left, top) == (int(left), int(top)) and width == part_width * scale and height == part_height * scale
     return (int(left), int(top), scale) if ok else None
+
+
+def screen_part():
+    """The operator's screen inside the band, as the fleet's tiles show it: left, top, width and
+    height in band pixels."""
+    page = geometry()
+    left, top, right, bottom = page.screen
+    return left, top - page.band_top, right - left + 1, bottom - top + 1
+
+
+def crop(band, part):
+    """Rows of RGB bytes of `part` of a band (rows None where the band's row is)."""
+    left, top, width, height = part
+    return [row[3 * left:3 * (left + width)] if row is not None else None for row in band[top:top + height]]
+
+
+def shot_part(page, rect, part):
+    """`part` of the band as the browser shows it inside `rect` (left, top, scale), as
+    shot_band does for the whole band."""
+    left, top, scale = rect
+    _, _, rows = page.screenshot()
+    _, _, width, height = part
+    shown = []
+    for y in range(height):
+        copies = {pixels_at(rows[top + y * scale + j], left + i, scale, width) for j in range(scale) for i in range(scale)}
+        shown.append(copies.pop() if len(copies) == 1 else None)
+    return shown
 
 
 def matches_window(page, selector, machine):
@@ -201,7 +231,8 @@ def check_view_page(browser, machine):
                           f"({count} pixels differ)")
         check(page.js("document.getElementById('link').textContent") == "connected", "view page: link connected")
         check(page.js("document.getElementById('port').textContent") == machine.link, "view page: the port")
-        check(page.js("document.getElementById('mode').textContent") == "3", "view page: REZIM 3")
+        screen = page.js("document.getElementById('screen').textContent")
+        check(screen == "C · Volba programu · Program selection", f"view page: the screen in words ({screen!r})")
         page.keep(f"view_scale{scale}")
 
 
@@ -229,10 +260,27 @@ def check_password_cover(browser, machine):
     page.keep("view_password")
 
 
+def matches_window_screen(page, selector, machine):
+    """As matches_window, for a fleet tile, which shows the operator's screen alone."""
+    part = screen_part()
+    rect = image_rect(page, selector, part)
+    if rect is None:
+        return None, [], None
+    for _ in range(4):
+        before = window_band(machine.window)
+        shown = shot_part(page, rect, part)
+        after = window_band(machine.window)
+        if before == after:
+            points = differing(shown, crop(before, part), part[2])
+            return len(points), points, rect[2]
+        time.sleep(0.3)
+    return None, [], rect[2]
+
+
 def fleet_tiles(page, machines):
     tiles = [f"document.getElementById('terminal{i}')" for i in range(len(machines) + 1)]
     for tile, machine in zip(tiles, machines):
-        check(page.wait_for(f"{tile} && {tile}.dataset.state && {tile}.dataset.state.startsWith('connected')", TIMEOUT_S),
+        check(page.wait_for(f"{tile} && {tile}.dataset.state === 'running'", TIMEOUT_S),
               f"fleet: {machine.name} is connected")
         check(showing_current(page, tile + ".querySelector('img')", machine), f"fleet: {machine.name} shows its picture")
     check(page.wait_for(f"{tiles[-1]} && {tiles[-1]}.dataset.state === 'unreachable'", TIMEOUT_S),
@@ -244,17 +292,24 @@ def check_fleet(browser, root, steady, password, dead_port):
     served = browser.page(1400, 700)
     served.go(f"{steady.url}/fleet?t={targets}&token={TOKEN}")
     fleet_tiles(served, [steady, password])
-    count, _, _ = matches_window(served, "#terminal0 img", steady)
-    check(count == 0, f"fleet (served): the first terminal's tile equals its window ({count} pixels differ)")
-    rect = image_rect(served, "#terminal1 img")
-    shown, window = shot_band(served, rect), window_band(password.window)
-    check_cover(differing(shown, window), shown, window, "fleet (served): the second terminal")
+    count, _, scale = matches_window_screen(served, "#terminal0 img", steady)
+    check(count == 0, f"fleet (served): the first terminal's tile equals its window's operator screen "
+                      f"at scale {scale} ({count} pixels differ)")
+    part = screen_part()
+    rect = image_rect(served, "#terminal1 img", part)
+    shown, window = shot_part(served, rect, part), crop(window_band(password.window), part)
+    # The cover's place on the band: the part's points moved by its offset.
+    points = [(x + part[0], y + part[1]) for x, y in differing(shown, window, part[2])]
+    full = [None] * part[1] + [bytes(3 * part[0]) + row for row in shown]
+    full_window = [None] * part[1] + [bytes(3 * part[0]) + row for row in window]
+    check_cover(points, full, full_window, "fleet (served): the second terminal")
 
     static = browser.page(1400, 700)
     static.go("file://" + os.path.join(root, "share", "fleet.html") + "?t=" + targets)
     fleet_tiles(static, [steady, password])
-    count, _, _ = matches_window(static, "#terminal0 img", steady)
-    check(count == 0, f"fleet (static file): the first terminal's tile equals its window ({count} pixels differ)")
+    count, _, _ = matches_window_screen(static, "#terminal0 img", steady)
+    check(count == 0, f"fleet (static file): the first terminal's tile equals its window's operator screen "
+                      f"({count} pixels differ)")
     static.keep("fleet")
     return static
 
@@ -269,10 +324,10 @@ def check_link_lost(browser, steady, password, fleet):
     shown = view.js("document.getElementById('link').textContent")
     check(lost, f"after the simulator stops, the view page shows the link lost ({shown!r} after "
                 f"{time.monotonic() - started:.1f} s)")
-    check(fleet.wait_for("!document.getElementById('terminal0').dataset.state.startsWith('connected')", TIMEOUT_S),
+    check(fleet.wait_for("document.getElementById('terminal0').dataset.state === 'nodata'", TIMEOUT_S),
           "the fleet page shows the first terminal's link lost: "
           + fleet.js("document.getElementById('terminal0').dataset.state"))
-    check(fleet.js("document.getElementById('terminal1').dataset.state").startswith("connected"),
+    check(fleet.js("document.getElementById('terminal1').dataset.state") == "running",
           "the fleet page still shows the second terminal connected")
     view.keep("view_link_lost")
     fleet.keep("fleet_link_lost")

@@ -132,7 +132,7 @@ class ViewServerTest : public ::testing::Test {
   void start(const std::string& token = "", ViewLimits limits = {}) {
     std::string error;
     limits_ = limits;
-    server_ = ViewServer::start({"127.0.0.1", 0, true, token}, pictures_, link_, clock_,
+    server_ = ViewServer::start({"127.0.0.1", 0, true, token}, pictures_, machines_, link_, clock_,
                                 {"1.2.3", "/dev/ttyS0"}, error, limits);
     ASSERT_TRUE(server_) << error;
   }
@@ -163,6 +163,7 @@ class ViewServerTest : public ::testing::Test {
   ManualClock clock_;
   ViewLimits limits_;
   PictureSlot pictures_;
+  MachineStateSlot machines_;
   VideoMemory memory_;
   std::unique_ptr<ViewServer> server_;
 };
@@ -181,6 +182,7 @@ TEST_F(ViewServerTest, ServesEachResource) {
       {"/", "HTTP/1.1 200 OK", "text/html; charset=utf-8", false},
       {"/fleet?t=http://127.0.0.1:1", "HTTP/1.1 200 OK", "text/html; charset=utf-8", false},
       {"/frame.png?g=1", "HTTP/1.1 200 OK", "image/png", false},  // other origins: with a token
+      {"/screen.png?g=1", "HTTP/1.1 200 OK", "image/png", false},
       {"/status.json", "HTTP/1.1 200 OK", "application/json", false},
       {"/missing", "HTTP/1.1 404 Not Found", "text/plain", false},
   };
@@ -196,9 +198,13 @@ TEST_F(ViewServerTest, ServesEachResource) {
   }
   const std::string png = fetch(get("/frame.png"));
   EXPECT_EQ(png.substr(png.find("\r\n\r\n") + 4, 8), "\x89PNG\r\n\x1a\n");
+  const std::string screen = fetch(get("/screen.png"));
+  EXPECT_LT(screen.size(), png.size()) << "the screen alone is smaller than the band";
   const std::string status = fetch(get("/status.json"));
-  EXPECT_NE(status.find("\"version\":\"1.2.3\",\"port\":\"/dev/ttyS0\",\"link\":\"no data\""),
+  EXPECT_NE(status.find("\"status_version\":2,\"version\":\"1.2.3\",\"name\":null,"),
             std::string::npos)
+      << status;
+  EXPECT_NE(status.find("\"port\":\"/dev/ttyS0\",\"link\":\"no data\""), std::string::npos)
       << status;
   EXPECT_NE(status.find("\"REZIM\":3,\"picture\":1,"), std::string::npos) << status;
   EXPECT_NE(status.find("\"receiver\":{\"bytes_received\":1000,\"frames_accepted\":0,"
@@ -313,7 +319,7 @@ TEST_F(ViewServerTest, EventsAnnounceNewPicturesAtMostTenASecond) {
   const std::string first = viewer.read_until("\n\n", 2000ms);
   EXPECT_EQ(status_line(first), "HTTP/1.1 200 OK");
   EXPECT_NE(first.find("Content-Type: text/event-stream\r\n"), std::string::npos);
-  EXPECT_NE(first.find("retry: 2000\ndata: {\"version\":\"1.2.3\""), std::string::npos) << first;
+  EXPECT_NE(first.find("retry: 2000\ndata: {\"status_version\":2,"), std::string::npos) << first;
   EXPECT_NE(first.find("\"picture\":1,"), std::string::npos);
   // A new picture every 5 ms for a second: one event an interval, each with the newest picture
   // of its interval, and none in between.
@@ -337,6 +343,24 @@ TEST_F(ViewServerTest, EventsAnnounceNewPicturesAtMostTenASecond) {
   clock_.advance(limits_.event_interval);
   EXPECT_EQ(Client::occurrences(viewer.read_until("data: ", 2000ms, 1 + 10 + 1), "data: "),
             1 + 10 + 1);
+}
+
+TEST_F(ViewServerTest, EventsAnnounceTheMachinesStateAsItChanges) {
+  start();
+  publish_and_wait();
+  Client viewer(port());
+  viewer.send("GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  EXPECT_EQ(Client::occurrences(viewer.read_until("\n\n", 2000ms), "data: "), 1);
+  MachineStateTracker tracker("bruska-3");
+  data3 record{};
+  record.ERROD = 5;
+  // 2026-12-25T08:00:00Z is 1798185600 s after the epoch.
+  machines_.publish(tracker.update(clock_.now(), record, LinkStatus{}), 1798185600s - clock_.now());
+  clock_.advance(limits_.event_interval);  // well within the status interval
+  const std::string stream = viewer.read_until("\"name\":\"bruska-3\"", 2000ms);
+  EXPECT_NE(stream.find("\"time\":\"2026-12-25T08:00:00.100Z\""), std::string::npos) << stream;
+  EXPECT_NE(stream.find("\"condition\":{\"level\":\"error\",\"code\":5,"), std::string::npos)
+      << "the state's change is announced without a new picture: " << stream;
 }
 
 TEST_F(ViewServerTest, AViewerThatDoesNotReadHoldsUpNoOneAndIsClosed) {
@@ -507,13 +531,15 @@ TEST_F(ViewServerTest, ConnectionsBeyondTheLimitAreClosedAtOnce) {
 
 TEST(ViewServerStart, AnAddressInUseIsReported) {
   PictureSlot pictures;
+  MachineStateSlot machines;
   FixedLink link;
   ManualClock clock;
   std::string error;
-  auto first = ViewServer::start({"127.0.0.1", 0, true, ""}, pictures, link, clock, {}, error);
+  auto first =
+      ViewServer::start({"127.0.0.1", 0, true, ""}, pictures, machines, link, clock, {}, error);
   ASSERT_TRUE(first) << error;
-  auto second =
-      ViewServer::start({"127.0.0.1", first->port(), true, ""}, pictures, link, clock, {}, error);
+  auto second = ViewServer::start({"127.0.0.1", first->port(), true, ""}, pictures, machines, link,
+                                  clock, {}, error);
   EXPECT_FALSE(second);
   EXPECT_NE(error.find("cannot listen on 127.0.0.1:" + std::to_string(first->port())),
             std::string::npos)

@@ -2,8 +2,8 @@
 // lengths and the field table (record, offset, size and encoding of every field), one frame of
 // each letter as the frame encoder makes it from records filled with a known pattern (for the
 // harness's own check of its encoder), the display palette (6-bit red, green and blue of each
-// colour) and the page's geometry. The build writes it to build/q47harness.json, so the harness
-// never restates these tables.
+// colour) and the page's geometry, with the operator's screen inside it. The build writes it to
+// build/q47harness.json, so the harness never restates these tables.
 //
 //   q47harnessdata FILE
 #include <cerrno>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "graphics/driver.h"
+#include "graphics/graphapi.h"
 #include "graphics/presenter.h"
 #include "graphics/viewport.h"
 #include "link/frame.h"
@@ -96,7 +97,9 @@ std::string json() {
   out += "],\n  \"page\": {\"width\": " + std::to_string(kPageWidth) +
          ", \"height\": " + std::to_string(kPageHeight) +
          ", \"band_first_row\": " + std::to_string(kDrawnBand.first_row) +
-         ", \"band_rows\": " + std::to_string(kDrawnBand.row_count) + "}\n}\n";
+         ", \"band_rows\": " + std::to_string(kDrawnBand.row_count) + ", \"screen\": [" +
+         std::to_string(kScreenFrameLeft) + ", " + std::to_string(kScreenFrameTop) + ", " +
+         std::to_string(kScreenFrameRight) + ", " + std::to_string(kScreenFrameBottom) + "]}\n}\n";
   return out;
 }
 

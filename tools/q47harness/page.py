@@ -22,6 +22,7 @@ class Geometry:
     width: int      # page pixels a row
     band_top: int   # the first page row of the drawn band, the part of the page a window shows
     band_rows: int
+    screen: tuple   # the operator's screen (its blue frame), inclusive page pixels: left, top, right, bottom
 
     def placement(self, width, height):
         """The band's scale and the window pixel of its top-left page pixel, in a window of
@@ -38,4 +39,4 @@ class Geometry:
 @functools.cache
 def geometry():
     page = table()["page"]
-    return Geometry(page["width"], page["band_first_row"], page["band_rows"])
+    return Geometry(page["width"], page["band_first_row"], page["band_rows"], tuple(page["screen"]))
