@@ -4,8 +4,10 @@ namespace q47 {
 
 void MachineStateSlot::publish(const MachineState& state,
                                std::chrono::nanoseconds wall_minus_mono) {
-  const std::lock_guard<std::mutex> hold(mutex_);
+  // Only this thread writes the snapshot, so it may compare without the lock: the readers only
+  // read it too.
   if (snapshot_.generation != 0 && snapshot_.state == state) return;
+  const std::lock_guard<std::mutex> hold(mutex_);
   snapshot_.state = state;
   snapshot_.wall_minus_mono = wall_minus_mono;
   ++snapshot_.generation;

@@ -1,9 +1,9 @@
 // The machine's state, handed from the display loop to the threads that serve it (the remote
 // view, the MTConnect agent), like the picture (core/view_picture.h). The loop publishes the
 // state it computed each pass; the slot takes it under a short lock only when it differs from
-// the one it holds, so an unchanged machine costs a comparison. A reader copies the state out
-// when its generation is newer than the one it has; a slow reader skips states and nothing
-// queues. The loop never waits for a reader beyond that copy.
+// the one it holds, so an unchanged machine costs a comparison and no lock. A reader copies the
+// state out when its generation is newer than the one it has; a slow reader skips states and
+// nothing queues. The loop never waits for a reader beyond that copy.
 #pragma once
 
 #include <chrono>
@@ -25,7 +25,7 @@ struct MachineStateSnapshot {
 
 class MachineStateSlot {
  public:
-  // Display loop: `state` becomes the newest, if it differs from the newest.
+  // Display loop (one thread only): `state` becomes the newest, if it differs from the newest.
   void publish(const MachineState& state, std::chrono::nanoseconds wall_minus_mono);
   // Any thread: the newest state's generation (0 before the first).
   std::uint64_t generation() const;
