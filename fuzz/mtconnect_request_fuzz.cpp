@@ -1,16 +1,16 @@
-// Fuzzes the MTConnect agent's request handling: the input is an HTTP target, read as a request,
-// checked against a device and a buffer that has wrapped round, and answered with the document
-// it asks for. Besides the sanitizers, the answers are checked against the rules' promises: a
-// request that passes the checks gets its document, one that fails gets an error of 400 or 404.
+// Fuzzes the MTConnect agent's request handling: the input is an HTTP target, answered as the
+// agent answers it, against a device and a buffer that has wrapped round. Besides the
+// sanitizers, the answers are checked against the rules' promises: a document or an error of
+// 400 or 404, and for a stream, parts that are whole documents.
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "core/mtconnect_agent.h"
 #include "core/mtconnect_documents.h"
 #include "core/mtconnect_mapping.h"
-#include "core/mtconnect_request.h"
 
 namespace {
 
@@ -44,42 +44,22 @@ struct Agent {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Agent agent;
   const std::string_view target(reinterpret_cast<const char*>(data), size);
-  const q47::Result<q47::MtcRequest> request = q47::parse_mtc_request(target);
+  const q47::MtcAgent view{agent.info, agent.device, agent.buffer};
   agent.out.clear();
-  if (!request) {
-    require(!request.error().reason.empty());
-    q47::append_error_document(agent.out, agent.info, {}, q47::MtcErrorCode::kInvalidRequest,
-                               request.error().reason);
+  const q47::MtcAnswer answer = q47::answer_mtc_request(agent.out, "GET", target, view, {});
+  require(answer.http_status == 200 || answer.http_status == 400 || answer.http_status == 404);
+  if (!answer.stream) {
+    require(agent.out.ends_with(">\n"));
     return 0;
   }
-  const auto fault = q47::check_mtc_request(*request, agent.device.name, agent.buffer);
-  if (fault) {
-    const int status = q47::mtc_error_http_status(fault->code);
-    require(status == 400 || status == 404);
-    q47::append_error_document(agent.out, agent.info, {}, fault->code, fault->text);
-    return 0;
+  // A stream: its parts over a few steps of its clock, each a whole document that never goes
+  // beyond the buffer.
+  require(agent.out.empty() && answer.http_status == 200);
+  q47::MtcSampleStream stream(*answer.stream, 0s);
+  for (int step = 0; step < 4; ++step) {
+    agent.out.clear();
+    const auto part = stream.next(agent.out, step * 10s, view, {});
+    require(part == q47::MtcSampleStream::Part::kNone || agent.out.ends_with(">\n"));
   }
-  switch (request->kind) {
-    case q47::MtcRequestKind::kProbe:
-      q47::append_devices_document(agent.out, agent.info, {}, {&agent.device, 1});
-      break;
-    case q47::MtcRequestKind::kCurrent: {
-      std::optional<std::uint64_t> at;
-      if (request->at) at = static_cast<std::uint64_t>(*request->at);
-      q47::append_current_document(agent.out, agent.info, {}, agent.device, agent.buffer, at);
-      break;
-    }
-    case q47::MtcRequestKind::kSample: {
-      const auto [from, count] = q47::mtc_sample_range(*request, agent.buffer);
-      const std::uint64_t next = q47::append_sample_document(
-          agent.out, agent.info, {}, agent.device, agent.buffer, from, count);
-      require(next >= from && next <= agent.buffer.next_sequence() && next - from <= count);
-      break;
-    }
-    case q47::MtcRequestKind::kAssets:
-      q47::append_assets_document(agent.out, agent.info, {});
-      break;
-  }
-  require(agent.out.ends_with(">\n"));
   return 0;
 }

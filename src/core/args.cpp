@@ -14,6 +14,11 @@ CommandLine read_command_line(int argc, const char* const argv[]) {
   std::vector<const char*> rest;
   bool help = false;
   bool version = false;
+  if (argc >= 2 && std::strcmp(argv[1], "--mtconnect-devices") == 0) {
+    command.action = CommandLine::Action::kMtconnectDevices;
+    command.machine_names.assign(argv + 2, argv + argc);
+    return command;
+  }
   for (int i = 0; i < argc; ++i) {
     const char* argument = argv[i];
     if (i > 0 && (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0)) {
@@ -50,6 +55,7 @@ CommandLine read_command_line(int argc, const char* const argv[]) {
 std::string help_text() {
   return std::string(
              "Usage: q47term [--fullscreen] [--scale whole|fit] [PORT]\n"
+             "       q47term --mtconnect-devices NAME...\n"
              "The operator terminal of the Q47 grinding-machine controller: the controller's "
              "screen\n"
              "beside an emulated operator panel, over a serial line at 115200 baud, 8E1.\n"
@@ -62,6 +68,9 @@ std::string help_text() {
              "                    default); fit: as large as the window allows, its aspect kept\n"
              "  -h, --help        print this help and exit\n"
              "      --version     print the version and exit\n"
+             "      --mtconnect-devices NAME...\n"
+             "                    print the Devices file of an MTConnect agent that collects\n"
+             "                    the machines NAME... from their terminals' SHDR adapters\n"
              "\n") +
          "Keys and pointer:\n"
          "  F1 to F4       the panel keys, held as long as they are held; a mouse button or a\n"

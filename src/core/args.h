@@ -1,25 +1,29 @@
 // The terminal's command line: one optional argument, the serial port 1 or 2, beside the
-// presentation options (core/options.h); or --help (-h) or --version.
+// presentation options (core/options.h); or --help (-h) or --version; or
+// --mtconnect-devices NAME..., which prints an MTConnect agent's Devices file for the machines.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/options.h"
 
 namespace q47 {
 
 struct CommandLine {
-  enum class Action : std::uint8_t { kRun, kHelp, kVersion, kBadParameter };
+  enum class Action : std::uint8_t { kRun, kHelp, kVersion, kBadParameter, kMtconnectDevices };
   Action action = Action::kRun;
   int port = 1;
   DisplayOptions display;
   // Two or more arguments are ignored and port 1 is used; they are kept here to be named.
   std::string ignored;
+  std::vector<std::string> machine_names;  // after --mtconnect-devices
 };
 
 // What the arguments ask for (argv[0] is the program name). --help, -h and --version anywhere
-// answer instead of running; the options are taken out, an unknown one is a bad parameter. Of
+// answer instead of running; --mtconnect-devices first takes every argument after it as a
+// machine name; the options are taken out, an unknown one is a bad parameter. Of
 // the rest, one argument is read as "%d" reads a number (so "2x" is port 2), and anything but 1
 // or 2 is a bad parameter.
 CommandLine read_command_line(int argc, const char* const argv[]);

@@ -33,13 +33,23 @@ inline constexpr Setting kSettings[] = {
     {"Q47_VIEW_TOKEN", "",
      "the token every request of the remote view must carry (at least 16 letters, digits or "
      "-._~), needed on any address but loopback"},
+    {"Q47_MTCONNECT", "",
+     "ADDRESS:PORT on which the terminal serves the machine's data as an MTConnect agent, e.g. "
+     "0.0.0.0:5000 (read-only, without authentication); unset: no agent"},
+    {"Q47_MTCONNECT_UUID", "",
+     "the MTConnect device's uuid; unset: one derived from /etc/machine-id and the machine's "
+     "name"},
+    {"Q47_SHDR", "",
+     "ADDRESS:PORT on which the terminal feeds MTConnect agents over SHDR, usually port 7878; "
+     "unset: no adapter"},
     {"Q47_PRESENT", "auto", "how pictures reach the screen: surface, texture or auto"},
     {"Q47_SCALE", "whole",
      "whole: the picture at the largest whole multiple that fits; fit: as large as the window "
      "allows, its aspect kept (--scale wins)"},
     {"Q47_NAME", "",
      "the machine's name, shown in the status strip below the picture, in the title, by the "
-     "remote view and its fleet page; unset: the view names the machine by its host's name"},
+     "remote view and its fleet page, and MTConnect; unset: the view and MTConnect name the "
+     "machine by its host's name"},
     {"SDL_VIDEODRIVER", "",
      "SDL's video driver, e.g. x11, wayland, kmsdrm (the console service sets kmsdrm) or "
      "offscreen; unset: SDL chooses"},

@@ -95,4 +95,15 @@ std::size_t ShdrInput::feed(std::string_view bytes, std::string& replies) {
   return pings;
 }
 
+bool ShdrOutbox::add(std::string_view lines) {
+  if (waiting_.size() + lines.size() > limit_) return false;
+  waiting_ += lines;
+  return true;
+}
+
+void ShdrOutbox::take(std::string& sending) {
+  sending.swap(waiting_);
+  waiting_.clear();
+}
+
 }  // namespace q47

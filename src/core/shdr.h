@@ -26,6 +26,26 @@ void append_shdr_snapshot(std::string& out, const MtcTimestamp& at, const MtcVal
 void append_shdr_changes(std::string& out, const MtcTimestamp& at, const MtcValues& before,
                          const MtcValues& after);
 
+// The lines waiting for one agent while a write to it is on its way, at most `limit` bytes. An
+// agent that lets more pile up has fallen behind and is dropped (it reconnects and gets the whole
+// state again), so a client that never reads holds at most this much.
+class ShdrOutbox {
+ public:
+  static constexpr std::size_t kDefaultLimit = 64 * 1024;
+
+  explicit ShdrOutbox(std::size_t limit = kDefaultLimit) : limit_(limit) {}
+
+  // Adds the lines; false, keeping nothing more, when they would make it exceed the limit.
+  bool add(std::string_view lines);
+  bool empty() const { return waiting_.empty(); }
+  // Moves every waiting line into `sending`, which it replaces.
+  void take(std::string& sending);
+
+ private:
+  std::size_t limit_;
+  std::string waiting_;
+};
+
 // Reads what an agent sends to the adapter and gives the answers. An agent sends "* PING"
 // (answered "* PONG 10000"); every other line is taken and ignored. A line longer than
 // `kMaxLine` is dropped up to its end, so no input makes the reader grow without bound.

@@ -13,6 +13,8 @@ int run_terminal(int argc, const char* const argv[], TerminalPorts& ports, KeyQu
       ports.print_line(kBadParameter);
       ports.print_error_line(kUsageLine);
       return 1;
+    case CommandLine::Action::kMtconnectDevices:
+      return ports.print_mtconnect_devices(command.machine_names);
     case CommandLine::Action::kRun: break;
   }
   if (!command.ignored.empty())

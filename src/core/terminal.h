@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/key_queue.h"
 #include "core/main_loop.h"
@@ -38,6 +40,8 @@ class TerminalPorts : public PassPorts {
   virtual void print_line(const char* text) = 0;
   // One line on standard error.
   virtual void print_error_line(const char* text) = 0;
+  // --mtconnect-devices: prints the Devices file for the machines `names`; the exit status.
+  virtual int print_mtconnect_devices(const std::vector<std::string>& names) = 0;
   // Called before every pass: shows what the last pass drew, waits until the next pass is due
   // and takes in what arrived meanwhile. kEndRequested when the window was closed or the
   // program was asked to stop; that pass is then the last, as after ESC.

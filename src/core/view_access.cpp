@@ -11,12 +11,6 @@ namespace q47 {
 
 namespace {
 
-struct ParsedAddress {
-  std::string address;
-  std::uint16_t port = 0;
-  bool loopback = false;
-};
-
 std::optional<std::uint16_t> parse_port(std::string_view text) {
   unsigned value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -37,8 +31,21 @@ std::optional<bool> numeric_loopback(std::string_view address, bool v6) {
   return v6 ? bytes == kLoopback6 : bytes[0] == 127;
 }
 
-// "ADDR:PORT" or "[ADDR6]:PORT", numeric only.
-std::optional<ParsedAddress> parse_address(std::string_view text) {
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return lower(x) == lower(y); });
+}
+
+bool token_character(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.' || c == '_' || c == '~';
+}
+
+}  // namespace
+
+std::optional<ListenAddress> parse_listen_address(std::string_view text) {
   std::string_view host, port;
   if (text.starts_with('[')) {
     const std::size_t close = text.find(']');
@@ -55,26 +62,12 @@ std::optional<ParsedAddress> parse_address(std::string_view text) {
   if (!number) return std::nullopt;
   const std::optional<bool> loopback = numeric_loopback(host, text.starts_with('['));
   if (!loopback) return std::nullopt;
-  return ParsedAddress{std::string(host), *number, *loopback};
+  return ListenAddress{std::string(host), *number, *loopback};
 }
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return lower(x) == lower(y); });
-}
-
-bool token_character(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_' || c == '~';
-}
-
-}  // namespace
 
 Result<std::optional<ViewSettings>> view_settings(const char* view, const char* token) {
   if (view == nullptr || *view == '\0') return std::optional<ViewSettings>();
-  const std::optional<ParsedAddress> parsed = parse_address(view);
+  const std::optional<ListenAddress> parsed = parse_listen_address(view);
   if (!parsed) {
     return Error{std::string("Q47_VIEW=") + view +
                  " is not ADDR:PORT with a numeric address (127.0.0.1:8047, [::1]:8047); the "

@@ -23,6 +23,16 @@ namespace q47 {
 
 inline constexpr std::size_t kMinTokenLength = 16;
 
+// An address to listen on, as `Q47_VIEW`, `Q47_MTCONNECT` and `Q47_SHDR` give it.
+struct ListenAddress {
+  std::string address;  // numeric, without brackets
+  std::uint16_t port = 0;
+  bool loopback = false;
+};
+
+// "ADDR:PORT" with a numeric IPv4 address, or "[ADDR6]:PORT"; the port from 1 to 65535.
+std::optional<ListenAddress> parse_listen_address(std::string_view text);
+
 struct ViewSettings {
   std::string address;  // numeric, without brackets
   std::uint16_t port = 0;

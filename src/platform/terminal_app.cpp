@@ -12,16 +12,19 @@
 #include "common/version.h"
 #include "core/config_file.h"
 #include "core/keyboard.h"
+#include "core/mtconnect_agent.h"
 #include "core/screenshot.h"
 #include "core/settings_file.h"
 #include "core/view_access.h"
 #include "graphics/driver.h"
 #include "graphics/graphapi.h"
 #include "link/panel_state.h"
+#include "link/records.h"
 #include "link/receiver.h"
 #include "link/transmitter.h"
 #include "panel/panel.h"
 #include "platform/environment.h"
+#include "platform/machine_identity.h"
 #include "platform/signals.h"
 #include "screens/screen.h"
 
@@ -106,6 +109,7 @@ void TerminalApp::init_com(int port) {
   if (!recording) report({recording.error().reason, true});
   update_title(clock_.now());
   start_view_from_environment();
+  start_mtconnect_from_environment();
 }
 
 void TerminalApp::update_title(MonoTime now) {
@@ -133,6 +137,48 @@ void TerminalApp::start_view_from_environment() {
   if (!view_) q47::report(error + "; the view stays off");
 }
 
+void TerminalApp::start_mtconnect_from_environment() {
+  MtconnectSetup setup;
+  for (auto [variable, address] : {std::pair{SettingName("Q47_MTCONNECT"), &setup.agent},
+                                   std::pair{SettingName("Q47_SHDR"), &setup.shdr}}) {
+    Result<std::optional<ListenAddress>> setting =
+        mtc_listen_setting(variable.c_str(), read_setting(variable));
+    if (!setting) {
+      q47::report(setting.error().reason);
+    } else {
+      *address = std::move(*setting);
+    }
+  }
+  if (!setup.agent && !setup.shdr) return;
+  const std::string& name = machine_name_.name;
+  setup.device = mtc_device(name, name);
+  setup.device.uuid = mtc_device_uuid(read_setting("Q47_MTCONNECT_UUID"), installation_id(), name);
+  setup.sender = host_name();
+  setup.wall_minus_mono = wall_minus_monotonic();
+  Result<std::unique_ptr<MtconnectServer>> server =
+      MtconnectServer::start(setup, machine_states_, clock_);
+  if (!server) {
+    q47::report(server.error().reason + "; MTConnect stays off");
+    return;
+  }
+  mtconnect_ = std::move(*server);
+}
+
+int TerminalApp::print_mtconnect_devices(const std::vector<std::string>& names) {
+  if (names.empty()) {
+    q47::report("--mtconnect-devices needs the machines' names");
+    return 1;
+  }
+  const Result<std::string> file =
+      mtconnect_devices_file(names, host_name(), std::chrono::system_clock::now());
+  if (!file) {
+    q47::report(file.error().reason);
+    return 1;
+  }
+  std::fputs(file->c_str(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 void TerminalApp::publish_machine_state(MonoTime now) {
   const MachineState& state = link_status_ ? machine_tracker_.update(now, DATA3, *link_status_)
                                            : machine_tracker_.update(now, DATA3, LinkStatus{});
@@ -157,6 +203,7 @@ void TerminalApp::close_kbd() {
 
 void TerminalApp::close_com() {
   view_.reset();
+  mtconnect_.reset();
   line_errors_ = link_.line_errors();
   link_.CloseCOM();
   recorder_.stop_recording();

@@ -8,14 +8,15 @@
 // waits for the next frame (vsync, or the next 60 Hz deadline), and takes in every window,
 // key and pointer event and any end signal that arrived meanwhile. Once a second it puts the
 // link's status into the window's title (core/link_status.h), with the rates when Q47_STATS=1.
-// The status strip below the picture (core/status_strip.h) says the same with the machine's
-// name (Q47_NAME), the latest notice and, while no key was used for a minute, the keys.
-// Q47_SCALE chooses the scale where the command line does not.
 // Each pass it computes the machine's state (core/machine_state.h) and publishes it to the
-// threads that serve it. With `Q47_VIEW` set, the remote view (view_server.h) runs while the link
-// does, and each page that was shown is also published to it. The app owns the real ports: the
-// clock, the serial link with the recorder as its observer, the window, the files and the view's
-// link source.
+// threads that serve it. The status strip below the picture (core/status_strip.h) says the same
+// as the title with the machine's name (Q47_NAME), the latest notice and, while no key was used
+// for a minute, the keys. Q47_SCALE chooses the scale where the command line does not.
+// With `Q47_VIEW` set, the remote view (view_server.h) runs while the link does, and each page
+// that was shown is also published to it. With `Q47_MTCONNECT` or `Q47_SHDR` set, the MTConnect
+// servers (mtconnect_server.h) run while the link does. The app owns the real ports: the clock,
+// the serial link with the recorder as its observer, the window, the files and the view's link
+// source.
 #pragma once
 
 #include <memory>
@@ -37,6 +38,7 @@
 #include "graphics/vram.h"
 #include "platform/link_report.h"
 #include "platform/machine_name.h"
+#include "platform/mtconnect_server.h"
 #include "platform/recorder.h"
 #include "platform/serial_port.h"
 #include "platform/stdio_files.h"
@@ -68,6 +70,7 @@ class TerminalApp : public TerminalPorts, private ViewLinkSource {
   void save_cfg() override;
   void print_line(const char* text) override;
   void print_error_line(const char* text) override;
+  int print_mtconnect_devices(const std::vector<std::string>& names) override;
   PassStart await_pass() override;
 
   // True once the serial link was opened (so there is a link to report on).
@@ -97,6 +100,9 @@ class TerminalApp : public TerminalPorts, private ViewLinkSource {
   StripLines strip_lines(MonoTime now) const;
   // Starts the remote view as `Q47_VIEW` and `Q47_VIEW_TOKEN` ask, or says why it stays off.
   void start_view_from_environment();
+  // Starts the MTConnect agent and the SHDR adapter as `Q47_MTCONNECT` and `Q47_SHDR` ask, or
+  // says why they stay off.
+  void start_mtconnect_from_environment();
   // The view's link source, read on the view's thread.
   LinkStats stats() const override;
   std::string device_problem() const override;
@@ -117,7 +123,7 @@ class TerminalApp : public TerminalPorts, private ViewLinkSource {
   bool stats_on_ = false;
   WindowTitle window_title_;
   std::string shown_title_;
-  std::optional<LinkStatus> link_status_;
+  std::optional<LinkStatus> link_status_;  // the monitor's latest
   KeysHint keys_hint_;
   StripLines shown_strip_;
   std::optional<LineErrorCounts> line_errors_;
@@ -126,6 +132,7 @@ class TerminalApp : public TerminalPorts, private ViewLinkSource {
   PictureSlot view_pictures_;
   std::unique_ptr<ViewServer> view_;
   bool view_published_ = false;
+  std::unique_ptr<MtconnectServer> mtconnect_;
 };
 
 }  // namespace q47

@@ -21,8 +21,8 @@
 #include "common/result.h"
 #include "core/view_status.h"
 #include "core/link_status.h"
-#include "platform/client_gate.h"
 #include "platform/signals.h"
+#include "platform/tcp_listener.h"
 #include "platform/view_http.h"
 
 namespace q47 {
@@ -84,7 +84,7 @@ class ViewServer::Impl {
 
   Status listen();
   void start_thread();
-  std::uint16_t port() const { return port_; }
+  std::uint16_t port() const { return listener_.port(); }
 
   // For the connections, on the server's thread.
   const ViewSettings& settings() const { return settings_; }
@@ -101,7 +101,6 @@ class ViewServer::Impl {
   MonoTime now() const { return clock_.now(); }
 
  private:
-  void accept();
   void tick();
   void wait_for_tick();
   void refresh_sources();
@@ -113,7 +112,6 @@ class ViewServer::Impl {
   const Clock& clock_;
   const ViewIdentity identity_;
   const ViewLimits limits_;
-  std::uint16_t port_ = 0;
 
   // Server thread only. Declared before the event loop, whose end destroys the connections
   // still waiting in it, and they give their places back here.
@@ -129,12 +127,10 @@ class ViewServer::Impl {
   LinkMonitor link_monitor_;
   LinkStatus link_;  // the monitor's latest, once a period
   RateMeter picture_rate_;
-  bool accept_failure_reported_ = false;
 
   net::io_context ioc_{1};
-  tcp::acceptor acceptor_{ioc_};
+  TcpListener listener_{ioc_, "the view", gate_};
   net::steady_timer tick_timer_{ioc_};
-  net::steady_timer accept_retry_{ioc_};
   MonoTime next_tick_{};  // on the clock
   std::thread thread_;
 };
@@ -344,24 +340,13 @@ void ViewConnection::send_event(std::string text, Generations shown, MonoTime no
 // ---- the server
 
 Status ViewServer::Impl::listen() {
-  const std::string where =
-      (settings_.address.find(':') != std::string::npos ? "[" + settings_.address + "]"
-                                                        : settings_.address) +
-      ":" + std::to_string(settings_.port);
-  error_code ec;
-  const net::ip::address address = net::ip::make_address(settings_.address, ec);
-  const tcp::endpoint endpoint(address, settings_.port);
-  if (!ec) acceptor_.open(endpoint.protocol(), ec);
-  if (!ec) acceptor_.set_option(net::socket_base::reuse_address(true), ec);
-  if (!ec) acceptor_.bind(endpoint, ec);
-  if (!ec) acceptor_.listen(net::socket_base::max_listen_connections, ec);
-  if (!ec) port_ = acceptor_.local_endpoint(ec).port();
-  if (ec) return Error{"cannot listen on " + where + ": " + ec.message()};
-  return Done{};
+  return listener_.listen({settings_.address, settings_.port, settings_.loopback});
 }
 
 void ViewServer::Impl::start_thread() {
-  accept();
+  listener_.accept([this](tcp::socket socket, auto place) {
+    std::make_shared<ViewConnection>(std::move(socket), std::move(place), *this)->start();
+  });
   next_tick_ = clock_.now();
   tick();
   const EndSignalsBlocked blocked;  // like the link's threads, this one never takes them
@@ -373,28 +358,6 @@ void ViewServer::Impl::start_thread() {
     }
   });
   pthread_setname_np(thread_.native_handle(), "q47view");
-}
-
-void ViewServer::Impl::accept() {
-  acceptor_.async_accept([this](error_code error, tcp::socket socket) {
-    if (error == net::error::operation_aborted) return;
-    if (error) {
-      // Out of descriptors, say: try again shortly rather than spin.
-      if (!accept_failure_reported_) report("the view cannot accept: " + error.message());
-      accept_failure_reported_ = true;
-      accept_retry_.expires_after(std::chrono::milliseconds(100));
-      accept_retry_.async_wait([this](error_code wait_error) {
-        if (!wait_error) accept();
-      });
-      return;
-    }
-    accept_failure_reported_ = false;
-    if (std::unique_ptr<ClientGate::Place> place = gate_.admit(socket)) {
-      socket.set_option(tcp::no_delay(true), error);
-      std::make_shared<ViewConnection>(std::move(socket), std::move(place), *this)->start();
-    }
-    accept();
-  });
 }
 
 void ViewServer::Impl::refresh_sources() {

@@ -60,6 +60,15 @@ TEST(Arguments, PortSelection) {
   }
 }
 
+TEST(Arguments, MtconnectDevicesTakesEveryFollowingArgumentAsAName) {
+  const std::vector<const char*> argv{"q47term", "--mtconnect-devices", "bruska-1", "2", "--help"};
+  const CommandLine command = read_command_line(static_cast<int>(argv.size()), argv.data());
+  EXPECT_EQ(command.action, Action::kMtconnectDevices);
+  EXPECT_EQ(command.machine_names, (std::vector<std::string>{"bruska-1", "2", "--help"}));
+  const std::vector<const char*> alone{"q47term", "--mtconnect-devices"};
+  EXPECT_TRUE(read_command_line(2, alone.data()).machine_names.empty());
+}
+
 TEST(Arguments, ScaleOption) {
   struct Case {
     std::vector<const char*> argv;
@@ -86,11 +95,26 @@ TEST(Arguments, HelpNamesThePortTheKeysThePointerTheViewTheEnvironmentAndTheFile
   const std::string help = help_text();
   EXPECT_TRUE(help.starts_with("Usage: q47term [--fullscreen] [--scale whole|fit] [PORT]\n"))
       << help;
-  for (const char* part :
-       {"--help", "--version", "--fullscreen", "--scale", "Q47_SCALE", "Q47_NAME", "F1 to F4", "F5",
-        "F11", "ESC", "also M and K", "finger held on a drawn key", "TCP port", "Q47CLCD.CFG",
-        "SCR_xx.BMP", "/etc/default/q47term", "/var/lib/q47term", "\nEnvironment:\n",
-        "\nFiles:\n"}) {
+  for (const char* part : {"--help",
+                           "--version",
+                           "--fullscreen",
+                           "--scale",
+                           "Q47_SCALE",
+                           "Q47_NAME",
+                           "F1 to F4",
+                           "F5",
+                           "F11",
+                           "ESC",
+                           "also M and K",
+                           "finger held on a drawn key",
+                           "TCP port",
+                           "--mtconnect-devices",
+                           "Q47CLCD.CFG",
+                           "SCR_xx.BMP",
+                           "/etc/default/q47term",
+                           "/var/lib/q47term",
+                           "\nEnvironment:\n",
+                           "\nFiles:\n"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
   EXPECT_NE(help.find("\nEnvironment:\n" + settings_help()), std::string::npos);

@@ -351,6 +351,19 @@ TEST(ShdrTest, AnswersEveryPingWhateverSurroundsIt) {
   }
 }
 
+TEST(ShdrTest, OutboxHoldsUpToItsLimitThenRefuses) {
+  ShdrOutbox outbox(10);
+  EXPECT_TRUE(outbox.empty());
+  EXPECT_TRUE(outbox.add("12345"));
+  EXPECT_TRUE(outbox.add("67890"));
+  EXPECT_FALSE(outbox.add("x")) << "one byte beyond the limit";
+  std::string sending = "old";
+  outbox.take(sending);
+  EXPECT_EQ(sending, "1234567890");
+  EXPECT_TRUE(outbox.empty());
+  EXPECT_TRUE(outbox.add("abc")) << "room again once taken";
+}
+
 TEST(MtconnectDevicesTest, NamesAreMadeSafeAndIdsUnique) {
   EXPECT_EQ(mtc_safe_name("Bruska 3/hala"), "Bruska_3_hala");
   EXPECT_EQ(mtc_safe_name("bruska-3.hala_A"), "bruska-3.hala_A");

@@ -56,6 +56,10 @@ class FakeTerminal : public TerminalPorts {
   void save_cfg() override { log.push_back("SaveCfg"); }
   void print_line(const char* text) override { console.push_back(text); }
   void print_error_line(const char* text) override { errors.push_back(text); }
+  int print_mtconnect_devices(const std::vector<std::string>& names) override {
+    log.push_back("MtconnectDevices(" + std::to_string(names.size()) + ")");
+    return 0;
+  }
   PassStart await_pass() override {
     ++passes;
     if (before_pass) before_pass(passes);
