@@ -10,6 +10,8 @@ build=$(cd "${1:-$here/../../build}" && pwd)
 if [[ -z "${Q47_ON_XVFB:-}" ]]; then
   exec env Q47_ON_XVFB=1 "$here/../../tools/xvfb-run.sh" "$0" "$build"
 fi
-# In sanitizer builds: the system libraries under SDL keep a few allocations until exit.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+# In sanitizer builds: the system libraries under SDL keep a few allocations until exit, and
+# AddressSanitizer holds freed memory in quarantine (256 MiB by default), which thousands of
+# connections would fill: a small one keeps "memory stays flat" a statement about the view.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:quarantine_size_mb=1}
 python3 "$here/../../tools/view_load.py" "$build/q47term" --check
