@@ -19,6 +19,7 @@
 #include "core/shdr.h"
 #include "core/view_access.h"
 #include "platform/client_gate.h"
+#include "platform/http_connection.h"
 #include "platform/signals.h"
 #include "platform/tcp_listener.h"
 #include "platform/view_http.h"
@@ -33,8 +34,6 @@ namespace net = boost::asio;
 using tcp = net::ip::tcp;
 using beast::error_code;
 using SteadyClock = std::chrono::steady_clock;  // the sample period's timer
-
-constexpr auto kLinger = std::chrono::seconds(1);
 
 std::string_view view(beast::string_view text) { return {text.data(), text.size()}; }
 
@@ -137,58 +136,31 @@ MtcAnswer MtconnectServer::Impl::answer(std::string& out, const Request& request
 
 // Requests one after another (keep-alive), or after a `/sample` with `interval` the stream of
 // its parts until the client leaves or a part cannot leave in time.
-class AgentConnection : public std::enable_shared_from_this<AgentConnection> {
+class AgentConnection : public HttpConnection<AgentConnection> {
  public:
   AgentConnection(tcp::socket socket, std::unique_ptr<ClientGate::Place> place,
                   MtconnectServer::Impl& server)
-      : stream_(std::move(socket)), place_(std::move(place)), server_(server) {}
+      : HttpConnection(std::move(socket), std::move(place), server.limits().clients),
+        server_(server) {}
 
-  void start() {
-    place_->on_give_way([weak = weak_from_this()] {
-      if (const auto self = weak.lock()) self->stream_.close();
-    });
-    stream_.expires_after(server_.limits().clients.first_request_time);
-    read_request();
-  }
   // A stream's chance to send its next part, when one is due and the previous one has left.
   void offer_part();
   bool streaming() const { return sample_stream_.has_value() && !ended_; }
 
  private:
-  void read_request();
-  void on_request(error_code error);
-  void send(int status, bool keep_alive);
-  void close_after_reply();
-  void drain();
-  void start_stream(const MtcStreamPlan& plan);
-  void watch_stream_end();
-  void end_stream();
+  friend HttpConnection;
 
-  beast::tcp_stream stream_;
-  const std::unique_ptr<ClientGate::Place> place_;
+  void on_request(error_code error);
+  void reply(int status, bool keep_alive);
+  void start_stream(const MtcStreamPlan& plan);
+
   MtconnectServer::Impl& server_;
-  beast::flat_buffer buffer_;
-  std::optional<ViewRequestParser> parser_;
-  http::response<http::string_body> response_;
   // The stream.
   std::optional<MtcSampleStream> sample_stream_;
   std::string document_;
   std::string chunk_;
   bool writing_ = false;
-  bool ended_ = false;
-  char discard_[64] = {};
 };
-
-// The time for the request to arrive runs from the connection's acceptance for the first one,
-// and from the previous reply for each later one. Only the header is read: a request with a body
-// is refused and the connection closed, and the linger takes the body in.
-void AgentConnection::read_request() {
-  parser_.emplace();
-  prepare_request_parser(*parser_, server_.limits().clients);
-  http::async_read_header(
-      stream_, buffer_, *parser_,
-      [self = shared_from_this()](error_code error, std::size_t) { self->on_request(error); });
-}
 
 void AgentConnection::on_request(error_code error) {
   if (error) {
@@ -196,7 +168,7 @@ void AgentConnection::on_request(error_code error) {
       response_.body().clear();
       append_error_document(response_.body(), server_.agent().info, server_.wall_now(),
                             MtcErrorCode::kInvalidRequest, "the request is malformed");
-      send(400, false);
+      reply(400, false);
     }
     return;
   }
@@ -212,15 +184,15 @@ void AgentConnection::on_request(error_code error) {
       append_error_document(response_.body(), server_.agent().info, server_.wall_now(),
                             MtcErrorCode::kInvalidRequest,
                             "this address has all the streams it may have");
-      send(429, false);
+      reply(429, false);
     }
     return;
   }
-  send(answer.http_status, request.keep_alive() && answer.http_status == 200);
+  reply(answer.http_status, request.keep_alive() && answer.http_status == 200);
 }
 
 // The one place a document's reply gets its header. Only a 200 keeps the connection.
-void AgentConnection::send(int status, bool keep_alive) {
+void AgentConnection::reply(int status, bool keep_alive) {
   response_.version(11);
   response_.result(static_cast<http::status>(status));
   response_.set(http::field::server, kServer);
@@ -228,35 +200,7 @@ void AgentConnection::send(int status, bool keep_alive) {
   response_.set(http::field::cache_control, kNoCache);
   response_.set(http::field::expires, "-1");
   if (status == 405) response_.set(http::field::allow, "GET");
-  response_.keep_alive(keep_alive);
-  response_.prepare_payload();
-  stream_.expires_after(server_.limits().clients.write_time);
-  http::async_write(stream_, response_,
-                    [self = shared_from_this(), keep_alive](error_code error, std::size_t) {
-                      if (error) return;
-                      if (keep_alive) {
-                        self->stream_.expires_after(self->server_.limits().clients.keep_alive_time);
-                        self->read_request();
-                      } else {
-                        self->close_after_reply();
-                      }
-                    });
-}
-
-// Ends the sending side and takes in what the client still sends, for a short while: closing
-// with unread bytes would reset the connection and could lose the reply on the way.
-void AgentConnection::close_after_reply() {
-  error_code ignored;
-  stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-  stream_.expires_after(kLinger);
-  drain();
-}
-
-void AgentConnection::drain() {
-  stream_.async_read_some(net::buffer(discard_),
-                          [self = shared_from_this()](error_code error, std::size_t) {
-                            if (!error) self->drain();
-                          });
+  send(keep_alive);
 }
 
 void AgentConnection::start_stream(const MtcStreamPlan& plan) {
@@ -271,18 +215,6 @@ void AgentConnection::start_stream(const MtcStreamPlan& plan) {
   server_.add_stream(shared_from_this());
   watch_stream_end();
   offer_part();
-}
-
-// A stream's client sends nothing more; whatever arrives, or its leaving, ends the stream.
-void AgentConnection::watch_stream_end() {
-  stream_.socket().async_read_some(
-      net::buffer(discard_),
-      [self = shared_from_this()](error_code, std::size_t) { self->end_stream(); });
-}
-
-void AgentConnection::end_stream() {
-  ended_ = true;
-  close_socket(stream_.socket());
 }
 
 void AgentConnection::offer_part() {
