@@ -1,7 +1,5 @@
 #include "platform/mtconnect_server.h"
 
-#include <pthread.h>
-
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -9,18 +7,15 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <exception>
-#include <thread>
 #include <vector>
 
-#include "common/report.h"
 #include "core/mtconnect_agent.h"
 #include "core/mtconnect_mapping.h"
 #include "core/shdr.h"
 #include "core/view_access.h"
 #include "platform/client_gate.h"
 #include "platform/http_connection.h"
-#include "platform/signals.h"
+#include "platform/event_loop_thread.h"
 #include "platform/tcp_listener.h"
 #include "platform/view_http.h"
 
@@ -55,11 +50,6 @@ class MtconnectServer::Impl {
  public:
   Impl(const MtconnectSetup& setup, const MachineStateSlot& states, const Clock& clock,
        const ViewLimits& limits);
-  ~Impl() {
-    ioc_.stop();
-    if (thread_.joinable()) thread_.join();
-  }
-
   Status listen();
   void start_thread();
   std::uint16_t agent_port() const { return agent_listener_ ? agent_listener_->port() : 0; }
@@ -106,7 +96,7 @@ class MtconnectServer::Impl {
   std::unique_ptr<TcpListener> shdr_listener_;
   net::steady_timer sample_timer_{ioc_};
   SteadyClock::time_point next_sample_{};
-  std::thread thread_;
+  EventLoopThread thread_;
 
   friend class ShdrConnection;
 };
@@ -380,15 +370,7 @@ void MtconnectServer::Impl::start_thread() {
   }
   next_sample_ = SteadyClock::now();
   schedule_sample();
-  const EndSignalsBlocked blocked;  // like the link's threads, this one never takes them
-  thread_ = std::thread([this] {
-    try {
-      ioc_.run();
-    } catch (const std::exception& failure) {
-      report(std::string("MTConnect stopped: ") + failure.what());
-    }
-  });
-  pthread_setname_np(thread_.native_handle(), "q47mtc");
+  thread_.start(ioc_, "MTConnect", "q47mtc");
 }
 
 void MtconnectServer::Impl::schedule_sample() {

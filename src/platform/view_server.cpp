@@ -1,7 +1,5 @@
 #include "platform/view_server.h"
 
-#include <pthread.h>
-
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -10,19 +8,16 @@
 #include <boost/beast/http.hpp>
 #include <array>
 #include <cstdio>
-#include <exception>
 #include <optional>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
-#include "common/report.h"
 #include "common/result.h"
 #include "core/view_status.h"
 #include "core/link_status.h"
 #include "platform/http_connection.h"
-#include "platform/signals.h"
+#include "platform/event_loop_thread.h"
 #include "platform/tcp_listener.h"
 #include "platform/view_http.h"
 
@@ -76,11 +71,6 @@ class ViewServer::Impl {
         limits_(limits),
         link_monitor_(identity_.port, clock_.now()) {}
 
-  ~Impl() {
-    ioc_.stop();
-    if (thread_.joinable()) thread_.join();
-  }
-
   Status listen();
   void start_thread();
   std::uint16_t port() const { return listener_.port(); }
@@ -131,7 +121,7 @@ class ViewServer::Impl {
   TcpListener listener_{ioc_, "the view", gate_};
   net::steady_timer tick_timer_{ioc_};
   MonoTime next_tick_{};  // on the clock
-  std::thread thread_;
+  EventLoopThread thread_;
 };
 
 // One client connection: requests one after another (keep-alive), or, after a request for
@@ -272,15 +262,7 @@ void ViewServer::Impl::start_thread() {
   });
   next_tick_ = clock_.now();
   tick();
-  const EndSignalsBlocked blocked;  // like the link's threads, this one never takes them
-  thread_ = std::thread([this] {
-    try {
-      ioc_.run();
-    } catch (const std::exception& failure) {
-      report(std::string("the view stopped: ") + failure.what());
-    }
-  });
-  pthread_setname_np(thread_.native_handle(), "q47view");
+  thread_.start(ioc_, "the view", "q47view");
 }
 
 void ViewServer::Impl::refresh_sources() {
