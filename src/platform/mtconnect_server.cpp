@@ -1,7 +1,5 @@
 #include "platform/mtconnect_server.h"
 
-#include <pthread.h>
-
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -9,17 +7,15 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <exception>
-#include <thread>
 #include <vector>
 
-#include "common/report.h"
 #include "core/mtconnect_agent.h"
 #include "core/mtconnect_mapping.h"
 #include "core/shdr.h"
 #include "core/view_access.h"
 #include "platform/client_gate.h"
-#include "platform/signals.h"
+#include "platform/http_connection.h"
+#include "platform/event_loop_thread.h"
 #include "platform/tcp_listener.h"
 #include "platform/view_http.h"
 
@@ -33,8 +29,6 @@ namespace net = boost::asio;
 using tcp = net::ip::tcp;
 using beast::error_code;
 using SteadyClock = std::chrono::steady_clock;  // the sample period's timer
-
-constexpr auto kLinger = std::chrono::seconds(1);
 
 std::string_view view(beast::string_view text) { return {text.data(), text.size()}; }
 
@@ -56,11 +50,6 @@ class MtconnectServer::Impl {
  public:
   Impl(const MtconnectSetup& setup, const MachineStateSlot& states, const Clock& clock,
        const ViewLimits& limits);
-  ~Impl() {
-    ioc_.stop();
-    if (thread_.joinable()) thread_.join();
-  }
-
   Status listen();
   void start_thread();
   std::uint16_t agent_port() const { return agent_listener_ ? agent_listener_->port() : 0; }
@@ -107,7 +96,7 @@ class MtconnectServer::Impl {
   std::unique_ptr<TcpListener> shdr_listener_;
   net::steady_timer sample_timer_{ioc_};
   SteadyClock::time_point next_sample_{};
-  std::thread thread_;
+  EventLoopThread thread_;
 
   friend class ShdrConnection;
 };
@@ -137,58 +126,31 @@ MtcAnswer MtconnectServer::Impl::answer(std::string& out, const Request& request
 
 // Requests one after another (keep-alive), or after a `/sample` with `interval` the stream of
 // its parts until the client leaves or a part cannot leave in time.
-class AgentConnection : public std::enable_shared_from_this<AgentConnection> {
+class AgentConnection : public HttpConnection<AgentConnection> {
  public:
   AgentConnection(tcp::socket socket, std::unique_ptr<ClientGate::Place> place,
                   MtconnectServer::Impl& server)
-      : stream_(std::move(socket)), place_(std::move(place)), server_(server) {}
+      : HttpConnection(std::move(socket), std::move(place), server.limits().clients),
+        server_(server) {}
 
-  void start() {
-    place_->on_give_way([weak = weak_from_this()] {
-      if (const auto self = weak.lock()) self->stream_.close();
-    });
-    stream_.expires_after(server_.limits().clients.first_request_time);
-    read_request();
-  }
   // A stream's chance to send its next part, when one is due and the previous one has left.
   void offer_part();
   bool streaming() const { return sample_stream_.has_value() && !ended_; }
 
  private:
-  void read_request();
-  void on_request(error_code error);
-  void send(int status, bool keep_alive);
-  void close_after_reply();
-  void drain();
-  void start_stream(const MtcStreamPlan& plan);
-  void watch_stream_end();
-  void end_stream();
+  friend HttpConnection;
 
-  beast::tcp_stream stream_;
-  const std::unique_ptr<ClientGate::Place> place_;
+  void on_request(error_code error);
+  void reply(int status, bool keep_alive);
+  void start_stream(const MtcStreamPlan& plan);
+
   MtconnectServer::Impl& server_;
-  beast::flat_buffer buffer_;
-  std::optional<ViewRequestParser> parser_;
-  http::response<http::string_body> response_;
   // The stream.
   std::optional<MtcSampleStream> sample_stream_;
   std::string document_;
   std::string chunk_;
   bool writing_ = false;
-  bool ended_ = false;
-  char discard_[64] = {};
 };
-
-// The time for the request to arrive runs from the connection's acceptance for the first one,
-// and from the previous reply for each later one. Only the header is read: a request with a body
-// is refused and the connection closed, and the linger takes the body in.
-void AgentConnection::read_request() {
-  parser_.emplace();
-  prepare_request_parser(*parser_, server_.limits().clients);
-  http::async_read_header(
-      stream_, buffer_, *parser_,
-      [self = shared_from_this()](error_code error, std::size_t) { self->on_request(error); });
-}
 
 void AgentConnection::on_request(error_code error) {
   if (error) {
@@ -196,7 +158,7 @@ void AgentConnection::on_request(error_code error) {
       response_.body().clear();
       append_error_document(response_.body(), server_.agent().info, server_.wall_now(),
                             MtcErrorCode::kInvalidRequest, "the request is malformed");
-      send(400, false);
+      reply(400, false);
     }
     return;
   }
@@ -212,15 +174,15 @@ void AgentConnection::on_request(error_code error) {
       append_error_document(response_.body(), server_.agent().info, server_.wall_now(),
                             MtcErrorCode::kInvalidRequest,
                             "this address has all the streams it may have");
-      send(429, false);
+      reply(429, false);
     }
     return;
   }
-  send(answer.http_status, request.keep_alive() && answer.http_status == 200);
+  reply(answer.http_status, request.keep_alive() && answer.http_status == 200);
 }
 
 // The one place a document's reply gets its header. Only a 200 keeps the connection.
-void AgentConnection::send(int status, bool keep_alive) {
+void AgentConnection::reply(int status, bool keep_alive) {
   response_.version(11);
   response_.result(static_cast<http::status>(status));
   response_.set(http::field::server, kServer);
@@ -228,35 +190,7 @@ void AgentConnection::send(int status, bool keep_alive) {
   response_.set(http::field::cache_control, kNoCache);
   response_.set(http::field::expires, "-1");
   if (status == 405) response_.set(http::field::allow, "GET");
-  response_.keep_alive(keep_alive);
-  response_.prepare_payload();
-  stream_.expires_after(server_.limits().clients.write_time);
-  http::async_write(stream_, response_,
-                    [self = shared_from_this(), keep_alive](error_code error, std::size_t) {
-                      if (error) return;
-                      if (keep_alive) {
-                        self->stream_.expires_after(self->server_.limits().clients.keep_alive_time);
-                        self->read_request();
-                      } else {
-                        self->close_after_reply();
-                      }
-                    });
-}
-
-// Ends the sending side and takes in what the client still sends, for a short while: closing
-// with unread bytes would reset the connection and could lose the reply on the way.
-void AgentConnection::close_after_reply() {
-  error_code ignored;
-  stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-  stream_.expires_after(kLinger);
-  drain();
-}
-
-void AgentConnection::drain() {
-  stream_.async_read_some(net::buffer(discard_),
-                          [self = shared_from_this()](error_code error, std::size_t) {
-                            if (!error) self->drain();
-                          });
+  send(keep_alive);
 }
 
 void AgentConnection::start_stream(const MtcStreamPlan& plan) {
@@ -271,18 +205,6 @@ void AgentConnection::start_stream(const MtcStreamPlan& plan) {
   server_.add_stream(shared_from_this());
   watch_stream_end();
   offer_part();
-}
-
-// A stream's client sends nothing more; whatever arrives, or its leaving, ends the stream.
-void AgentConnection::watch_stream_end() {
-  stream_.socket().async_read_some(
-      net::buffer(discard_),
-      [self = shared_from_this()](error_code, std::size_t) { self->end_stream(); });
-}
-
-void AgentConnection::end_stream() {
-  ended_ = true;
-  close_socket(stream_.socket());
 }
 
 void AgentConnection::offer_part() {
@@ -448,15 +370,7 @@ void MtconnectServer::Impl::start_thread() {
   }
   next_sample_ = SteadyClock::now();
   schedule_sample();
-  const EndSignalsBlocked blocked;  // like the link's threads, this one never takes them
-  thread_ = std::thread([this] {
-    try {
-      ioc_.run();
-    } catch (const std::exception& failure) {
-      report(std::string("MTConnect stopped: ") + failure.what());
-    }
-  });
-  pthread_setname_np(thread_.native_handle(), "q47mtc");
+  thread_.start(ioc_, "MTConnect", "q47mtc");
 }
 
 void MtconnectServer::Impl::schedule_sample() {

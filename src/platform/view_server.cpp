@@ -1,7 +1,5 @@
 #include "platform/view_server.h"
 
-#include <pthread.h>
-
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -10,18 +8,16 @@
 #include <boost/beast/http.hpp>
 #include <array>
 #include <cstdio>
-#include <exception>
 #include <optional>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
-#include "common/report.h"
 #include "common/result.h"
 #include "core/view_status.h"
 #include "core/link_status.h"
-#include "platform/signals.h"
+#include "platform/http_connection.h"
+#include "platform/event_loop_thread.h"
 #include "platform/tcp_listener.h"
 #include "platform/view_http.h"
 
@@ -37,8 +33,6 @@ namespace http = beast::http;
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
 using beast::error_code;
-
-constexpr auto kLinger = std::chrono::seconds(1);
 
 // The fields of every reply's header, the event stream's included: the status (with Beast's
 // reason phrase), the type, what other origins may read, and what the status asks for.
@@ -76,11 +70,6 @@ class ViewServer::Impl {
         identity_(std::move(identity)),
         limits_(limits),
         link_monitor_(identity_.port, clock_.now()) {}
-
-  ~Impl() {
-    ioc_.stop();
-    if (thread_.joinable()) thread_.join();
-  }
 
   Status listen();
   void start_thread();
@@ -132,32 +121,26 @@ class ViewServer::Impl {
   TcpListener listener_{ioc_, "the view", gate_};
   net::steady_timer tick_timer_{ioc_};
   MonoTime next_tick_{};  // on the clock
-  std::thread thread_;
+  EventLoopThread thread_;
 };
 
 // One client connection: requests one after another (keep-alive), or, after a request for
-// "/events", the event stream until the client leaves or an event cannot leave in time. It holds
-// its place at the server's gate while it lasts, and closes when a newer one takes it.
-class ViewConnection : public std::enable_shared_from_this<ViewConnection> {
+// "/events", the event stream until the client leaves or an event cannot leave in time.
+class ViewConnection : public HttpConnection<ViewConnection> {
  public:
   ViewConnection(tcp::socket socket, std::unique_ptr<ClientGate::Place> place,
                  ViewServer::Impl& server)
-      : stream_(std::move(socket)), place_(std::move(place)), server_(server) {}
+      : HttpConnection(std::move(socket), std::move(place), server.limits().clients),
+        server_(server) {}
 
-  void start() {
-    place_->on_give_way([weak = weak_from_this()] {
-      if (const auto self = weak.lock()) self->stream_.close();
-    });
-    stream_.expires_after(server_.limits().clients.first_request_time);
-    read_request();
-  }
   using Generations = std::pair<std::uint64_t, std::uint64_t>;  // of the picture, of the state
   // A stream's chance to send an event: when the picture or the machine's state changed since
   // its last one, or the last one is status_interval old, and the one before has left.
   void offer_event(Generations shown, const std::string& status, MonoTime now);
 
  private:
-  using Response = http::response<http::string_body>;
+  friend HttpConnection;
+
   // A reply's status, type and body.
   struct Content {
     http::status status;
@@ -165,45 +148,22 @@ class ViewConnection : public std::enable_shared_from_this<ViewConnection> {
     std::string body;
   };
 
-  void read_request();
   void on_request(error_code error);
   void answer(const ViewReply& reply, bool keep_alive);
   Content content_of(const ViewReply& reply) const;
-  void send(Response response, bool keep_alive);
-  void close_after_reply();
-  void drain();
   void start_stream();
-  void watch_stream_end();
   void send_event(std::string text, Generations shown, MonoTime now);
 
-  beast::tcp_stream stream_;
-  const std::unique_ptr<ClientGate::Place> place_;
-  beast::flat_buffer buffer_;
-  std::optional<ViewRequestParser> parser_;
-  Response response_;
   http::response<http::empty_body> stream_header_;
   ViewServer::Impl& server_;
   // The event stream.
   bool writing_ = false;
-  bool ended_ = false;
   Generations sent_{};
   MonoTime last_event_{};
   std::string event_;
-  char discard_[64] = {};
 };
 
 // ---- the connection
-
-// The time for the request to arrive runs from the connection's acceptance for the first one,
-// and from the previous reply for each later one. Only the header is read: a request with a body
-// is refused and the connection closed, and the linger takes the body in.
-void ViewConnection::read_request() {
-  parser_.emplace();
-  prepare_request_parser(*parser_, server_.limits().clients);
-  http::async_read_header(
-      stream_, buffer_, *parser_,
-      [self = shared_from_this()](error_code error, std::size_t) { self->on_request(error); });
-}
 
 void ViewConnection::on_request(error_code error) {
   if (error) {
@@ -227,10 +187,10 @@ void ViewConnection::answer(const ViewReply& reply, bool keep_alive) {
     start_stream();
     return;
   }
-  Response res;
-  set_header(res, content.status, content.type, reply.cross_origin);
-  res.body() = std::move(content.body);
-  send(std::move(res), keep_alive && content.status == http::status::ok);
+  response_ = {};
+  set_header(response_, content.status, content.type, reply.cross_origin);
+  response_.body() = std::move(content.body);
+  send(keep_alive && content.status == http::status::ok);
 }
 
 ViewConnection::Content ViewConnection::content_of(const ViewReply& reply) const {
@@ -256,39 +216,6 @@ ViewConnection::Content ViewConnection::content_of(const ViewReply& reply) const
   return {http::status::internal_server_error, "text/plain", {}};
 }
 
-void ViewConnection::send(Response res, bool keep_alive) {
-  res.keep_alive(keep_alive);
-  res.prepare_payload();
-  response_ = std::move(res);
-  stream_.expires_after(server_.limits().clients.write_time);
-  http::async_write(stream_, response_,
-                    [self = shared_from_this(), keep_alive](error_code error, std::size_t) {
-                      if (error) return;
-                      if (keep_alive) {
-                        self->stream_.expires_after(self->server_.limits().clients.keep_alive_time);
-                        self->read_request();
-                      } else {
-                        self->close_after_reply();
-                      }
-                    });
-}
-
-// Ends the sending side and takes in what the client still sends, for a short while: closing
-// with unread bytes would reset the connection and could lose the reply on the way.
-void ViewConnection::close_after_reply() {
-  error_code ignored;
-  stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-  stream_.expires_after(kLinger);
-  drain();
-}
-
-void ViewConnection::drain() {
-  stream_.async_read_some(net::buffer(discard_),
-                          [self = shared_from_this()](error_code error, std::size_t) {
-                            if (!error) self->drain();
-                          });
-}
-
 void ViewConnection::start_stream() {
   stream_header_.keep_alive(false);  // the stream ends with the connection
   writing_ = true;
@@ -302,16 +229,6 @@ void ViewConnection::start_stream() {
                       self->send_event("retry: 2000\ndata: " + self->server_.status_now() + "\n\n",
                                        self->server_.generations(), self->server_.now());
                     });
-}
-
-// A stream's client sends nothing more; whatever arrives, or its leaving, ends the stream.
-void ViewConnection::watch_stream_end() {
-  stream_.socket().async_read_some(net::buffer(discard_),
-                                   [self = shared_from_this()](error_code, std::size_t) {
-                                     self->ended_ = true;
-                                     error_code ignored;
-                                     self->stream_.socket().close(ignored);
-                                   });
 }
 
 void ViewConnection::offer_event(Generations shown, const std::string& status, MonoTime now) {
@@ -329,11 +246,7 @@ void ViewConnection::send_event(std::string text, Generations shown, MonoTime no
   net::async_write(stream_, net::buffer(event_),
                    [self = shared_from_this()](error_code error, std::size_t) {
                      self->writing_ = false;
-                     if (error) {
-                       self->ended_ = true;
-                       error_code ignored;
-                       self->stream_.socket().close(ignored);
-                     }
+                     if (error) self->end_stream();
                    });
 }
 
@@ -349,15 +262,7 @@ void ViewServer::Impl::start_thread() {
   });
   next_tick_ = clock_.now();
   tick();
-  const EndSignalsBlocked blocked;  // like the link's threads, this one never takes them
-  thread_ = std::thread([this] {
-    try {
-      ioc_.run();
-    } catch (const std::exception& failure) {
-      report(std::string("the view stopped: ") + failure.what());
-    }
-  });
-  pthread_setname_np(thread_.native_handle(), "q47view");
+  thread_.start(ioc_, "the view", "q47view");
 }
 
 void ViewServer::Impl::refresh_sources() {
