@@ -35,7 +35,8 @@ stage "tests under ASan + UBSan"
 ctest --test-dir "$root/build-asan" --output-on-failure -j"$Q47_JOBS"
 
 stage "threaded tests under TSan"
-"$root/tools/build.sh" tsan
+# Only what these tests run: the test programs, and the simulator the platform tests start.
+"$root/tools/build.sh" tsan --target q47tests q47platformtests q47sim
 ctest --test-dir "$root/build-tsan" --output-on-failure -j"$Q47_JOBS" -R '^LinkThreads\.'
 ctest --test-dir "$root/build-tsan" --output-on-failure -j"$Q47_JOBS" -L platform
 
