@@ -3,9 +3,10 @@
 library q47_<layer>; each folder of apps/ is a program of that name. GRAPH says which layers
 each of them uses: its files may include headers of those layers (and of its own), and its
 CMakeLists.txt links exactly those libraries. The check fails, naming the file and line, on
-- an #include "<layer>/..." in src/ or apps/ of a layer that its row does not list;
-- a target_link_libraries of q47_<layer> in src/*/CMakeLists.txt or apps/CMakeLists.txt that
-  its row does not list;
+- an #include "<layer>/..." (or <layer/...>) in src/ or apps/ of a layer that its row does not
+  list;
+- a target_link_libraries of q47_<layer> or of a program, in any CMake file of the tree, naming
+  a library (plainly or inside a generator expression) that its row does not list;
 - an edge of the table that no include uses, or that no target_link_libraries makes;
 - a cycle in the table.
 So the includes, the links and the table are one graph. Argument: the source tree."""
@@ -33,9 +34,10 @@ GRAPH = {
 PROGRAMS = ("q47term", "q47sim", "q47render")
 LAYERS = tuple(node for node in GRAPH if node not in PROGRAMS)
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^/"]+)/[^"]+"')
+INCLUDE = re.compile(r'^\s*#\s*include\s+(["<])([^/">]+)/[^">]+[">]')
 LINK = re.compile(r"target_link_libraries\s*\(([^)]*)\)")
 TOKEN = re.compile(r"[^\s]+")
+LIBRARY = re.compile(r"q47_\w+")
 TABLE = "tests/layering.py"
 
 
@@ -88,9 +90,11 @@ def check_includes(root, faults):
             relative = path.relative_to(root)
             for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
                 match = INCLUDE.match(line)
-                if not match or match.group(1) == node:
+                if not match or match.group(2) == node:
                     continue
-                target = match.group(1)
+                quote, target = match.groups()
+                if quote == "<" and target not in LAYERS:
+                    continue  # a system or library header
                 if target not in LAYERS:
                     faults.append(f"{relative}:{number}: includes {target}/, not a layer")
                 elif target not in GRAPH[node]:
@@ -105,7 +109,9 @@ def check_links(root, faults):
     """Checks every target_link_libraries of the layers and programs against the table; returns
     the edges they make, and where each node's first target_link_libraries is."""
     made, places = set(), {}
-    files = sorted((root / "src").glob("*/CMakeLists.txt")) + [root / "apps" / "CMakeLists.txt"]
+    files = [root / "CMakeLists.txt"] + sorted(
+        path for tree in ("apps", "bench", "cmake", "fuzz", "src", "tests", "tools")
+        for pattern in ("CMakeLists.txt", "*.cmake") for path in (root / tree).rglob(pattern))
     for path in files:
         text = path.read_text(encoding="utf-8")
         relative = path.relative_to(root)
@@ -126,15 +132,14 @@ def check_links(root, faults):
                               f"in the table ({TABLE})")
                 continue
             for token in tokens[1:]:
-                if not token.group().startswith("q47_"):
-                    continue
-                target = node_of_target(token.group())
-                if target not in GRAPH[node]:
-                    faults.append(f"{relative}:{line_of(token)}: {tokens[0].group()} links "
-                                  f"{token.group()}, which the table does not let it use "
-                                  f"({where_table(node)})")
-                else:
-                    made.add((node, target))
+                for library in LIBRARY.findall(token.group()):
+                    target = node_of_target(library)
+                    if target not in GRAPH[node]:
+                        faults.append(f"{relative}:{line_of(token)}: {tokens[0].group()} links "
+                                      f"{library}, which the table does not let it use "
+                                      f"({where_table(node)})")
+                    else:
+                        made.add((node, target))
     return made, places
 
 

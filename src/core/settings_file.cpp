@@ -1,8 +1,7 @@
 #include "core/settings_file.h"
 
 #include <algorithm>
-#include <optional>
-
+#include "common/result.h"
 #include "core/settings.h"
 
 namespace q47 {
@@ -24,18 +23,17 @@ std::string_view unquoted(std::string_view value) {
   return value;
 }
 
-// What is wrong with one line that is not a comment, or nothing (then `setting` holds it).
-std::optional<std::string> read_line(std::string_view line, SettingValue& setting) {
-  if (line.find('\0') != std::string_view::npos) return "a NUL byte in the line";
+// The setting of one line that is not a comment, or what is wrong with it.
+Result<SettingValue> read_line(std::string_view line) {
+  if (line.find('\0') != std::string_view::npos) return Error{"a NUL byte in the line"};
   const auto equals = line.find('=');
-  if (equals == std::string_view::npos) return "not KEY=VALUE";
+  if (equals == std::string_view::npos) return Error{"not KEY=VALUE"};
   const std::string_view name = trimmed(line.substr(0, equals));
-  if (name.empty()) return "no name before \"=\"";
+  if (name.empty()) return Error{"no name before \"=\""};
   const Setting* known = find_setting(name);
-  if (known == nullptr) return std::string(name) + " is not a setting of q47term";
-  if (!known->in_file) return std::string(name) + " is read from the environment only";
-  setting = {std::string(name), std::string(unquoted(trimmed(line.substr(equals + 1))))};
-  return std::nullopt;
+  if (known == nullptr) return Error{std::string(name) + " is not a setting of q47term"};
+  if (!known->in_file) return Error{std::string(name) + " is read from the environment only"};
+  return SettingValue{std::string(name), std::string(unquoted(trimmed(line.substr(equals + 1))))};
 }
 
 }  // namespace
@@ -51,14 +49,14 @@ SettingsFile parse_settings_file(std::string_view text, std::string_view file_na
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     line = trimmed(line);
     if (line.empty() || line.front() == '#') continue;
-    SettingValue setting;
-    if (const auto problem = read_line(line, setting)) {
+    auto setting = read_line(line);
+    if (!setting) {
       file.problems.push_back(std::string(file_name) + ":" + std::to_string(line_number) + ": " +
-                              *problem + "; the line is skipped");
+                              setting.error().reason + "; the line is skipped");
       continue;
     }
-    std::erase_if(file.settings, [&](const SettingValue& s) { return s.name == setting.name; });
-    file.settings.push_back(std::move(setting));
+    std::erase_if(file.settings, [&](const SettingValue& s) { return s.name == setting->name; });
+    file.settings.push_back(std::move(*setting));
   }
   return file;
 }

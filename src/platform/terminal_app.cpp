@@ -170,7 +170,7 @@ int TerminalApp::print_mtconnect_devices(const std::vector<std::string>& names) 
     return 1;
   }
   const Result<std::string> file =
-      mtconnect_devices_file(names, host_name(), std::chrono::system_clock::now());
+      mtconnect_devices_file(names, host_name(), wall_time(clock_.now(), wall_minus_monotonic()));
   if (!file) {
     q47::report(file.error().reason);
     return 1;

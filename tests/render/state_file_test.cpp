@@ -107,7 +107,6 @@ class HeadlessTest : public ::testing::Test {
  protected:
   render::HeadlessTerminal terminal;
   void SetUp() override { ASSERT_TRUE(terminal.start()); }
-  void TearDown() override { ASSERT_TRUE(terminal.start()); }
 
   void run(const std::string& state) {
     const auto parsed = parse_state(state, "t");
