@@ -21,9 +21,17 @@ ClientAddress client_address(std::span<const std::uint8_t> bytes) {
 ClientTable::Admission ClientTable::admit(const ClientAddress& address) {
   Admission admission;
   const auto counts = per_address_.find(address);
-  if (counts != per_address_.end() && counts->second.connections >= limits_.connections_per_address)
-    return admission;
-  if (connections_.size() >= limits_.connections) {
+  if (counts != per_address_.end() &&
+      counts->second.connections >= limits_.connections_per_address) {
+    // The address's own oldest unproven connection gives way: a client behind the same address
+    // as a flood (a shared NAT, its own stalled browser) still gets in with the token.
+    const auto own = std::find_if(unproven_.begin(), unproven_.end(), [&](ClientId id) {
+      return connections_.at(id).address == address;
+    });
+    if (own == unproven_.end()) return admission;
+    admission.gives_way = *own;
+    close(*admission.gives_way);
+  } else if (connections_.size() >= limits_.connections) {
     if (unproven_.empty()) return admission;
     admission.gives_way = *unproven_.begin();
     close(*admission.gives_way);

@@ -6,8 +6,9 @@
 //
 // A connection has been served once one of its requests was accepted whole (with the token,
 // where one is needed). Until then it is unproven: when the server is full, the oldest unproven
-// connection is closed for a new one, so clients that open connections and never finish a
-// request cannot keep one that shows the token out.
+// connection is closed for a new one (of the same address, when that address has all its
+// connections), so clients that open connections and never finish a request cannot keep one
+// that shows the token out.
 #pragma once
 
 #include <array>
@@ -51,9 +52,9 @@ class ClientTable {
     std::optional<ClientId> admitted;   // nothing: refused, to be closed at once
     std::optional<ClientId> gives_way;  // the connection to close for it, already out of the table
   };
-  // A new connection from `address`. Refused when its address has all its connections; when
-  // the table is full, the oldest unproven connection gives way to it, and without one it is
-  // refused.
+  // A new connection from `address`. When its address has all its connections, the oldest
+  // unproven one of them gives way to it; when the table is full, the oldest unproven connection
+  // of any address does. Without one to give way, it is refused.
   Admission admit(const ClientAddress& address);
   // One of its requests was accepted whole: it no longer gives way.
   void served(ClientId id);

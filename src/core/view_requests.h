@@ -1,8 +1,9 @@
 // What the remote view answers to a request, decided from its header alone, and the limits
 // every connection lives within. The view only reads: GET without a body is the one request
-// served. A request without the token (where one is set) learns nothing but 401, whatever it
-// asked for; without a token, one that a web page of another origin or another site's name could
-// have sent is refused (view_access.h).
+// served. A GET without the token (where one is set) learns nothing but 401, whatever it
+// asked for (any other method gets 405 before that, which says nothing of the view); without a
+// token, one that a web page of another origin or another site's name could have sent is refused
+// (view_access.h).
 #pragma once
 
 #include <chrono>

@@ -1,6 +1,8 @@
 #include "platform/environment.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "common/files.h"
 #include "core/settings_file.h"
@@ -13,7 +15,12 @@ std::vector<std::string> apply_settings_file() {
   const char* named = read_setting("Q47_CONFIG");
   if (named != nullptr && *named == '\0') return {};
   const std::string path = named != nullptr ? named : std::string(kSettingsFile);
-  const Result<std::string> read = read_regular_file(path, kSettingsFileLimit + 1);
+  // A link to the file (as configuration management makes them) is followed; what it leads to
+  // must be a regular file, so that a FIFO or a device there cannot hold up the start.
+  std::error_code unresolved;
+  const std::filesystem::path target = std::filesystem::canonical(path, unresolved);
+  const Result<std::string> read =
+      read_regular_file(unresolved ? path : target.string(), kSettingsFileLimit + 1);
   if (!read) {
     if (read.error().missing && named == nullptr) return {};
     return {path + ": " + read.error().reason + "; its settings are not used"};

@@ -86,6 +86,16 @@ def check_settings_file(scratch, work):
     code, _, err = scratch.run("q47term", [], {"Q47_CONFIG": missing}, until="missing.conf")
     check_stderr("q47term: %s: No such file or directory; its settings are not used" % missing in err,
                  "settings file: a missing file that Q47_CONFIG names is reported", err)
+    linked = os.path.join(work, "linked.conf")
+    os.symlink(settings, linked)
+    code, _, err = scratch.run("q47term", [], {"Q47_CONFIG": linked}, until="q47term.conf:4")
+    check_stderr(code == 0 and "q47term: link: " in err,
+                 "settings file: a symbolic link to it is followed", err)
+    fifo = os.path.join(work, "fifo.conf")
+    os.mkfifo(fifo)
+    code, _, err = scratch.run("q47term", [], {"Q47_CONFIG": fifo}, until="fifo.conf")
+    check_stderr("q47term: %s: Is a FIFO; its settings are not used" % fifo in err,
+                 "settings file: a FIFO is refused without waiting on it", err)
 
 
 def main():

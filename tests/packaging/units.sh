@@ -12,6 +12,8 @@ unit=$source/packaging/q47term.service
 grep -qx 'ExecStart=/usr/bin/q47term --fullscreen' "$unit" || { echo "the unit does not start /usr/bin/q47term --fullscreen"; exit 1; }
 # ESC ends the terminal with status 0: only Restart=always brings the kiosk's console back.
 grep -qx 'Restart=always' "$unit" || { echo "the unit does not restart the terminal whatever its end"; exit 1; }
+# Nor may a burst of ESCs (or a terminal that cannot start yet) run into a start limit.
+grep -qx 'StartLimitIntervalSec=0' "$unit" || { echo "the unit has a start limit, after which the console stays blank"; exit 1; }
 sed "s|^ExecStart=/usr/bin/q47term|ExecStart=$build/q47term|" "$unit" >"$work/q47term.service"
 # Its manual page is installed by the package only; the package's own check reads it.
 systemd-analyze verify --man=no "$work/q47term.service"

@@ -324,9 +324,13 @@ TEST_F(ViewServerTest, ClientsWithoutTheTokenGiveWay) {
   struct Case {
     const char* name;
     std::vector<Group> groups;
+    const char* token_from = "127.0.0.1";
   };
   const Case cases[] = {
-      {"one address: beyond its share closed at once", {{"127.0.0.2", "ooooxxxxxx"}}},
+      {"one address: beyond its share its oldest give way", {{"127.0.0.2", "xxxxxxoooo"}}},
+      {"the token from a flooded address: that address's oldest gives way",
+       {{"127.0.0.2", "xooo"}},
+       "127.0.0.2"},
       {"the server full: the oldest unproven gives way to the token",
        {{"127.0.0.2", "xooo"}, {"127.0.0.3", "oooo"}}},
       {"more than full: the oldest give way to newer ones first",
@@ -345,7 +349,8 @@ TEST_F(ViewServerTest, ClientsWithoutTheTokenGiveWay) {
       }
     }
     const auto asked = WallClock::now();
-    EXPECT_EQ(status_line(fetch(get("/status.json?token="s + kToken))), "HTTP/1.1 200 OK")
+    EXPECT_EQ(status_line(fetch(get("/status.json?token="s + kToken), c.token_from)),
+              "HTTP/1.1 200 OK")
         << c.name;
     EXPECT_LT(WallClock::now() - asked, 1s) << c.name;
     // The server took the connections in the order they came, before the one with the token.
