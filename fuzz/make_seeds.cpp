@@ -10,12 +10,14 @@
 // edges (comments, the longest gap).
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "common/report.h"
 #include "link/frame.h"
 #include "link/records.h"
 #include "link_script.h"
@@ -165,25 +167,17 @@ void write_recording_seeds(const std::string& folder) {
       std::string(sim::kRecordingHeader) + "\n\n# a day apart\n5 AA5A00FC\n86400000005 AA5A00FC\n");
 }
 
-}  // namespace
-}  // namespace q47::fuzz
-
-int main(int argc, char** argv) {
-  using namespace q47;
-  using namespace q47::fuzz;
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-    return 1;
-  }
-  const std::string folder = std::string(argv[1]) + "/receiver";
+// Every corpus under `root`.
+void write_seeds(const std::string& root) {
+  const std::string folder = root + "/receiver";
   std::filesystem::create_directories(folder);
-  const std::string screen_folder = std::string(argv[1]) + "/screen";
+  const std::string screen_folder = root + "/screen";
   std::filesystem::create_directories(screen_folder);
   write_screen_seeds(screen_folder);
   for (const char* name : {"scenario", "recording"})
-    std::filesystem::create_directories(std::string(argv[1]) + "/" + name);
-  write_scenario_seeds(std::string(argv[1]) + "/scenario");
-  write_recording_seeds(std::string(argv[1]) + "/recording");
+    std::filesystem::create_directories(root + "/" + name);
+  write_scenario_seeds(root + "/scenario");
+  write_recording_seeds(root + "/recording");
   const auto u = frame_u(filled<data1>(1), status(26));
   const auto v = frame_v(filled<data2>(2), status(14));
   const auto w = frame_w(filled<data4>(3), status(38));
@@ -255,5 +249,22 @@ int main(int argc, char** argv) {
   append_event(lengths, Event::deliver_with_lengths);
   lengths.insert(lengths.end(), {200, 0, 89, 52, 52, 8});
   write(folder, "delivery_lengths", lengths);
+}
+
+}  // namespace
+}  // namespace q47::fuzz
+
+int main(int argc, char** argv) {
+  q47::set_reporter("q47fuzz_seeds", q47::stderr_sink);
+  if (argc != 2) {
+    q47::report("Usage: q47fuzz_seeds FOLDER");
+    return 1;
+  }
+  try {
+    q47::fuzz::write_seeds(argv[1]);
+  } catch (const std::exception& error) {  // a folder it cannot make
+    q47::report(error.what());
+    return 1;
+  }
   return 0;
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/report.h"
 #include "graphics/fonts.h"
 #include "graphics/kamenicky.h"
 #include "graphics/text.h"
@@ -204,6 +205,7 @@ Image pictures() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  q47::set_reporter("q47fonts", q47::stderr_sink);
   const std::string folder = argc > 1 ? std::string(argv[1]) + "/" : "";
   const bool close_look = argc > 3;
   const int first = close_look ? static_cast<int>(std::strtoul(argv[2], nullptr, 16) & 0xFF) : 0;
@@ -220,16 +222,17 @@ int main(int argc, char** argv) {
   for (const Chart& chart : charts) {
     const std::string path = folder + "font_" + chart.name + (close_look ? "_part" : "") + ".png";
     if (!font_chart(chart.font, first, std::max(first, last), close_look ? 6 : 3).write_png(path)) {
-      std::fprintf(stderr, "q47fonts: cannot write %s\n", path.c_str());
+      q47::report("cannot write " + path);
       ++failures;
     }
   }
-  if (!text_samples().write_png(folder + "text_samples.png")) {
-    std::fprintf(stderr, "q47fonts: cannot write %stext_samples.png\n", folder.c_str());
+  const std::string samples = folder + "text_samples.png", pictures_path = folder + "pictures.png";
+  if (!text_samples().write_png(samples)) {
+    q47::report("cannot write " + samples);
     ++failures;
   }
-  if (!pictures().write_png(folder + "pictures.png")) {
-    std::fprintf(stderr, "q47fonts: cannot write %spictures.png\n", folder.c_str());
+  if (!pictures().write_png(pictures_path)) {
+    q47::report("cannot write " + pictures_path);
     ++failures;
   }
   return failures == 0 ? 0 : 1;

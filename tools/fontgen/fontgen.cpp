@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "common/report.h"
 #include "graphics/kamenicky.h"
 
 namespace {
@@ -400,8 +401,9 @@ void Fonts::write_source(const std::filesystem::path& path) const {
 }  // namespace
 
 int main(int argc, char** argv) {
+  q47::set_reporter("q47fontgen", q47::stderr_sink);
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s <fonts.def> <terminus dir> <output.cpp>\n", argv[0]);
+    q47::report("Usage: q47fontgen <fonts.def> <terminus dir> <output.cpp>");
     return 2;
   }
   try {
@@ -410,7 +412,7 @@ int main(int argc, char** argv) {
     fonts.check_complete();
     fonts.write_source(argv[3]);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "q47fontgen: %s\n", error.what());
+    q47::report(error.what());
     return 1;
   }
   return 0;

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/report.h"
 #include "graphics/driver.h"
 #include "graphics/graphapi.h"
 #include "graphics/presenter.h"
@@ -106,14 +107,15 @@ std::string json() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  set_reporter("q47harnessdata", stderr_sink);
   if (argc != 2) {
-    std::fputs("usage: q47harnessdata FILE\n", stderr);
+    report("Usage: q47harnessdata FILE");
     return 2;
   }
   std::ofstream file(argv[1], std::ios::binary);
   file << json();
   if (!file.flush()) {
-    std::fprintf(stderr, "q47harnessdata: cannot write %s: %s\n", argv[1], std::strerror(errno));
+    report(std::string("cannot write ") + argv[1] + ": " + std::strerror(errno));
     return 1;
   }
   return 0;

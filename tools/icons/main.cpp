@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "common/report.h"
 #include "graphics/driver.h"
 #include "graphics/png.h"
 #include "graphics/presenter.h"
@@ -128,8 +128,9 @@ class IconPainter {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  set_reporter("q47icons", stderr_sink);
   if (argc != 2) {
-    std::fputs("usage: q47icons FOLDER\n", stderr);
+    report("Usage: q47icons FOLDER");
     return 2;
   }
   const IconPainter painter;
@@ -145,7 +146,7 @@ int main(int argc, char* argv[]) {
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     out.close();
     if (png.empty() || !out) {
-      std::fprintf(stderr, "q47icons: cannot write %s\n", path.c_str());
+      report("cannot write " + path.string());
       return 1;
     }
   }

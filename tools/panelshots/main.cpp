@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/report.h"
 #include "graphics/graphapi.h"
 #include "graphics/png.h"
 #include "panel/emblem.h"
@@ -23,6 +24,7 @@ bool save_page(const std::string& path) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  q47::set_reporter("panelshots", q47::stderr_sink);
   const std::string folder = argc > 1 ? std::string(argv[1]) + "/" : std::string();
   if (q47::InitGraph() != 0) {
     std::puts("Malo pameti");
@@ -45,7 +47,7 @@ int main(int argc, char* argv[]) {
                              std::to_string(s.keys[0]) + std::to_string(s.keys[1]) +
                              std::to_string(s.keys[2]) + std::to_string(s.keys[3]) + ".png";
     if (!save_page(name)) {
-      std::fprintf(stderr, "cannot write %s\n", name.c_str());
+      q47::report("cannot write " + name);
       return 1;
     }
   }

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/report.h"
 #include "core/terminal_state.h"
 #include "graphics/graphapi.h"
 #include "graphics/kamenicky.h"
@@ -48,7 +49,7 @@ class Album {
   }
 
   void fail(const std::string& why) {
-    std::fprintf(stderr, "%s\n", why.c_str());
+    report(why);
     failed_ = true;
   }
 
@@ -227,12 +228,12 @@ void cycle_screen_pictures(Album& album) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  set_reporter("q47pictures", stderr_sink);
   const std::filesystem::path folder = argc > 1 ? argv[1] : ".";
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) {
-    std::fprintf(stderr, "cannot make the folder %s: %s\n", folder.c_str(),
-                 error.message().c_str());
+    report("cannot make the folder " + folder.string() + ": " + error.message());
     return 1;
   }
   Album album(folder);

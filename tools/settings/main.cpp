@@ -2,15 +2,16 @@
 // /etc/default/q47term (cmake/packaging.cmake runs it at build time).
 //
 //   q47settings FILE
-#include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "common/report.h"
 #include "core/settings.h"
 
 int main(int argc, char* argv[]) {
+  q47::set_reporter("q47settings", q47::stderr_sink);
   if (argc != 2) {
-    std::fprintf(stderr, "Usage: q47settings FILE\n");
+    q47::report("Usage: q47settings FILE");
     return 2;
   }
   const std::string text = q47::settings_template();
@@ -18,7 +19,7 @@ int main(int argc, char* argv[]) {
   out << text;
   out.close();
   if (!out) {
-    std::fprintf(stderr, "q47settings: cannot write %s\n", argv[1]);
+    q47::report(std::string("cannot write ") + argv[1]);
     return 1;
   }
   return 0;

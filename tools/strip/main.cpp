@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/report.h"
 #include "core/options.h"
 #include "graphics/status_strip.h"
 
@@ -36,13 +37,14 @@ bool read_line(const char* argument, q47::StripLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  q47::set_reporter("q47strip", q47::stderr_sink);
   const auto mode = argc == 7 ? q47::scale_mode_named(argv[3]) : std::nullopt;
   q47::StripLines lines;
   bool lines_read = mode.has_value();
   for (int i = 0; lines_read && i < q47::kStripLines; ++i)
     lines_read = read_line(argv[4 + i], lines[i]);
   if (!lines_read) {
-    std::fprintf(stderr, "usage: q47strip WIDTH HEIGHT whole|fit TONE:TEXT TONE:TEXT TONE:TEXT\n");
+    q47::report("Usage: q47strip WIDTH HEIGHT whole|fit TONE:TEXT TONE:TEXT TONE:TEXT");
     return 2;
   }
   const int width = std::atoi(argv[1]), height = std::atoi(argv[2]);
