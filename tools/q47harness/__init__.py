@@ -10,6 +10,7 @@ drive the real programs from outside:
 - x11: the terminal's window on the X display, its title and its picture, XTest keys;
 - checks: checks that print their outcome, a wait for a condition, the exit status;
 - measure: the telltale pixel and the key-to-line latency of the measuring tools;
+- browser: headless chromium for the served pages, their screenshots decoded from PNG;
 - net, proc: a free port on loopback, the CPU ticks of a process and its threads.
 
 ctest and the tools' scripts put this folder's parent on PYTHONPATH and name the build folder.
