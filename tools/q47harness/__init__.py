@@ -2,7 +2,8 @@
 drive the real programs from outside:
 
 - build: the tables the build writes for the harness (build/q47harness.json, from the C++ field
-  table, frame encoder, palette and page geometry), found through $Q47_BUILD_DIR;
+  table, frame encoder, the receiver's records by letter, palette and page geometry), found
+  through $Q47_BUILD_DIR;
 - frames: frames by letter with fields set by name;
 - page: the palette, the page's drawn band and where a window places it;
 - line: the controller's end of the serial line, a pseudo-terminal, and one that switches
