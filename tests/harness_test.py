@@ -5,7 +5,7 @@ the build wrote it; and a field set by name lands where the field table puts it.
 import unittest
 
 from q47harness.build import table
-from q47harness.frames import FRAME_RECORDS, blank_records, frame
+from q47harness.frames import blank_records, frame, frame_records
 
 
 def patterned_records():
@@ -17,7 +17,7 @@ def patterned_records():
 class Frames(unittest.TestCase):
     def test_every_letter_as_the_frame_encoder_makes_it(self):
         examples = table()["example_frames"]
-        self.assertEqual(sorted(examples), sorted(FRAME_RECORDS))
+        self.assertEqual(sorted(examples), sorted(frame_records()))
         for letter, expected in examples.items():
             with self.subTest(letter=letter):
                 self.assertEqual(frame(letter, patterned_records()).hex().upper(), expected)

@@ -23,43 +23,31 @@ usage: mtconnect_load.py PROGRAM (--check | --cpu SECONDS)
 import argparse
 import http.client
 import random
-import signal
 import socket
-import subprocess
 import sys
-import tempfile
 import threading
 import time
 
 from q47harness.checks import check
+from q47harness.line import switching_line
 from q47harness.measure import DISPLAY_FRAME_S, measure_keys, report
-from q47harness.net import free_port
-from q47harness.proc import HZ, thread_ticks
-from q47harness.programs import finish, start_terminal
-from q47harness.x11 import Display, find_window, xdo
-from view_load import connect, controller_line
+from q47harness.net import connect, free_port
+from q47harness.proc import HZ
+from q47harness.programs import WindowedTerminal
+from q47harness.x11 import Display
 
 PASS_S = DISPLAY_FRAME_S
 STREAM_LIMIT_PERCENT = 2.0
 RUN_S = 8
 
 
-class Terminal:
-    def __init__(self, program, line):
-        self.work = tempfile.TemporaryDirectory()
-        self.agent, self.shdr = free_port(), free_port()
-        self.process = start_terminal(program, line.path, cwd=self.work.name, stdout=subprocess.DEVNULL,
-                                      Q47_NAME="last", Q47_MTCONNECT=f"127.0.0.1:{self.agent}",
-                                      Q47_SHDR=f"127.0.0.1:{self.shdr}")
-        self.window = find_window(self.process)
-        if self.window is None:
-            sys.exit("the terminal's window did not appear")
-        xdo("windowfocus", "--sync", self.window)
+class Terminal(WindowedTerminal):
+    """The terminal with its agent and SHDR adapter on free ports of loopback."""
 
-    def end(self):
-        code, _, err = finish(self.process, 10, signal.SIGTERM)
-        self.work.cleanup()
-        return code, err
+    def __init__(self, program, line):
+        self.agent, self.shdr = free_port(), free_port()
+        super().__init__(program, line.path, Q47_NAME="last", Q47_MTCONNECT=f"127.0.0.1:{self.agent}",
+                         Q47_SHDR=f"127.0.0.1:{self.shdr}")
 
 
 class Reader(threading.Thread):
@@ -119,7 +107,7 @@ def closed_by_server(s):
 
 def check_under_load(args):
     x = Display()
-    line = controller_line()
+    line = switching_line()
     terminal = Terminal(args.program, line)
     stop = threading.Event()
     ok = True
@@ -162,17 +150,17 @@ def check_under_load(args):
 
 
 def measure_cpu(program, seconds, stream_count):
-    line = controller_line()
+    line = switching_line()
     terminal = Terminal(program, line)
     stop = threading.Event()
     try:
         time.sleep(1.0)
         readers = streams(terminal, stop, stream_count)
         time.sleep(2.0)  # warm-up
-        before, t0 = thread_ticks(terminal.process.pid), time.monotonic()
+        before, t0 = terminal.threads(), time.monotonic()
         parts0 = sum(r.count for r in readers)
         time.sleep(seconds)
-        after, t1 = thread_ticks(terminal.process.pid), time.monotonic()
+        after, t1 = terminal.threads(), time.monotonic()
         parts1 = sum(r.count for r in readers)
     finally:
         stop.set()

@@ -31,76 +31,35 @@ usage: view_load.py PROGRAM (--check | --cpu SECONDS)
 import argparse
 import collections
 import http.client
-import itertools
 import random
 import resource
 import selectors
-import signal
 import socket
-import subprocess
 import sys
-import tempfile
 import threading
 import time
 
 from q47harness.checks import check
-from q47harness.frames import status_frame
-from q47harness.line import Line
+from q47harness.line import switching_line
 from q47harness.measure import DISPLAY_FRAME_S, measure_keys, report
-from q47harness.net import free_port
-from q47harness.proc import HZ, memory_kib, thread_ticks
-from q47harness.programs import finish, start_terminal
-from q47harness.x11 import Display, find_window, xdo
+from q47harness.net import connect, free_port
+from q47harness.proc import HZ, memory_kib
+from q47harness.programs import WindowedTerminal
+from q47harness.x11 import Display
 
 PASS_S = DISPLAY_FRAME_S
-MODES = (0x07, 0xFF)  # "UNKNOWN MODE" and the start picture: two different screens
 TOKEN = "load-token-0123456789"
 BEARER = f"Authorization: Bearer {TOKEN}\r\n".encode()
 STREAMS_PER_ADDRESS = 8  # the view's limit (docs/view.md)
 MEMORY_GROWTH_KIB = 8 * 1024
 
 
-def connect(port, source, receive_buffer=0, timeout=10):
-    """A connection to the view from the loopback address `source`."""
-    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    if receive_buffer:
-        s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, receive_buffer)
-    s.settimeout(timeout)
-    s.bind((source, 0))
-    s.connect(("127.0.0.1", port))
-    return s
+class Terminal(WindowedTerminal):
+    """The terminal with its view on `view_port` and the token (the view off when None)."""
 
-
-def controller_line():
-    """The controller's end of the line, sending a status frame every 50 ms and switching the
-    screen every 100 ms."""
-    line = Line(raw=True)
-    first, second = (status_frame(mode) for mode in MODES)
-    frames = itertools.cycle([first, first, second, second])
-    line.send_every(0.05, lambda: next(frames))
-    return line
-
-
-class Terminal:
     def __init__(self, program, line, view_port):
-        self.work = tempfile.TemporaryDirectory()
-        self.process = start_terminal(program, line.path, cwd=self.work.name,
-                                      stdout=subprocess.DEVNULL,
-                                      Q47_VIEW=f"127.0.0.1:{view_port}" if view_port else None,
-                                      Q47_VIEW_TOKEN=TOKEN if view_port else None)
-        self.window = find_window(self.process)
-        if self.window is None:
-            sys.exit("the terminal's window did not appear")
-        xdo("windowfocus", "--sync", self.window)
-
-    def threads(self):
-        """CPU ticks (user + system) of each thread, by thread id: (ticks, name)."""
-        return thread_ticks(self.process.pid)
-
-    def end(self):
-        code, _, err = finish(self.process, 10, signal.SIGTERM)
-        self.work.cleanup()
-        return code, err
+        super().__init__(program, line.path, Q47_VIEW=f"127.0.0.1:{view_port}" if view_port else None,
+                         Q47_VIEW_TOKEN=TOKEN if view_port else None)
 
 
 class Viewer(threading.Thread):
@@ -323,7 +282,7 @@ def late_viewer(port, results):
 
 def check_under_load(args):
     x = Display()
-    line = controller_line()
+    line = switching_line()
     port = free_port()
     terminal = Terminal(args.program, line, port)
     stop = threading.Event()
@@ -409,7 +368,7 @@ def check_under_load(args):
 
 
 def measure_cpu(program, seconds, view_on, viewer_count):
-    line = controller_line()
+    line = switching_line()
     port = free_port() if view_on else None
     terminal = Terminal(program, line, port)
     stop = threading.Event()

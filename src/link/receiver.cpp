@@ -52,24 +52,12 @@ void accept_frame() {
   newest.frame = dbuf2;
 }
 
-// Which records a letter fills: first the record at `first`, then DATA3 when `with_status`.
-struct Delivery {
-  int first;  // LEN index, or -1 for none
-  bool with_status;
-};
-
-Delivery delivery_for(u8 letter) {
-  switch (letter) {
-    case 'U': return {0, true};
-    case 'V': return {1, true};
-    case 'W': return {3, true};
-    case 'X': return {4, true};
-    case 'Y': return {5, false};
-    default: return {-1, false};
-  }
+// The records the stored frame's letter fills; none for a byte that is no letter (the stored
+// frame is all zero before the first good one).
+LetterRecords delivery_for(u8 letter) {
+  if (!is_letter(letter)) return {-1, false};
+  return kLetterRecords[static_cast<std::size_t>(letter - 'U')];
 }
-
-constexpr std::size_t kStatusIndex = 2;  // DATA3 in LEN order
 
 // Copies `count` bytes of the stored payload of `frame` from `offset` into record `index`,
 // never past the record or the stored frame; returns the offset after the copy.
@@ -84,11 +72,11 @@ std::size_t copy_record(const std::array<u8, 258>& frame, std::size_t index, std
 // Copies a stored frame (letter, length, payload as in `dbuf2`) into the records its letter
 // names. The caller holds `link_lock`.
 void deliver(const std::array<u8, 258>& frame, const std::array<u8, 6>& lengths) {
-  const Delivery delivery = delivery_for(frame[0]);
+  const LetterRecords delivery = delivery_for(frame[0]);
   if (delivery.first < 0) return;
   const auto first = static_cast<std::size_t>(delivery.first);
   const std::size_t next = copy_record(frame, first, 0, lengths[first]);
-  if (delivery.with_status) copy_record(frame, kStatusIndex, next, lengths[kStatusIndex]);
+  if (delivery.with_status) copy_record(frame, kStatusRecord, next, lengths[kStatusRecord]);
 }
 
 }  // namespace

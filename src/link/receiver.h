@@ -38,6 +38,22 @@ extern std::atomic<u8> wdog;
 // 1 while the link counts as lost (no good frame for 90 ticks), 0 otherwise.
 extern std::atomic<u8> ComErr;
 
+// The records a frame of each letter "U".."Z" fills, in its payload's order: the record at
+// `first` (an index into LEN, -1 for none), then DATA3 when `with_status`.
+struct LetterRecords {
+  int first;
+  bool with_status;
+};
+inline constexpr std::size_t kStatusRecord = 2;  // DATA3 in LEN order
+inline constexpr std::array<LetterRecords, 6> kLetterRecords = {{
+    {0, true},    // U: DATA1, DATA3
+    {1, true},    // V: DATA2, DATA3
+    {3, true},    // W: DATA4, DATA3
+    {4, true},    // X: DATA5, DATA3
+    {5, false},   // Y: DATA6
+    {-1, false},  // Z: sign of life, no records
+}};
+
 // Advances the receiver by one received byte. The caller holds `link_lock`.
 void Com(u8 d);
 

@@ -276,4 +276,5 @@ def get_or_none(port, target):
         return False
 
 
-sys.exit(main())
+if __name__ == "__main__":
+    sys.exit(main())

@@ -25,7 +25,7 @@ import time
 import urllib.error
 import urllib.request
 
-from browser import Browser
+from q47harness.browser import Browser
 from q47harness.checks import TIMEOUT_S, check, exit_status, wait_for
 from q47harness.net import free_port
 from q47harness.page import geometry

@@ -1,8 +1,9 @@
 // Writes what the Python harness (tools/q47harness) takes from the build, as JSON: the records'
 // lengths and the field table (record, offset, size and encoding of every field), one frame of
 // each letter as the frame encoder makes it from records filled with a known pattern (for the
-// harness's own check of its encoder), the display palette (6-bit red, green and blue of each
-// colour) and the page's geometry, with the operator's screen inside it. The build writes it to
+// harness's own check of its encoder), the records each letter carries in payload order (as the
+// receiver delivers them), the display palette (6-bit red, green and blue of each colour) and the
+// page's geometry, with the operator's screen inside it. The build writes it to
 // build/q47harness.json, so the harness never restates these tables.
 //
 //   q47harnessdata FILE
@@ -21,6 +22,7 @@
 #include "graphics/presenter.h"
 #include "graphics/viewport.h"
 #include "link/frame.h"
+#include "link/receiver.h"
 #include "link/records.h"
 #include "sim/fields.h"
 
@@ -88,6 +90,15 @@ std::string json() {
   for (std::size_t k = 0; k < frames.size(); ++k) {
     out += std::string(k ? ", " : "") + "\"" + frames[k].first + "\": \"" + hex(frames[k].second) +
            "\"";
+  }
+  out += "},\n  \"frame_records\": {";
+  for (std::size_t k = 0; k < kLetterRecords.size(); ++k) {
+    const LetterRecords& letter = kLetterRecords[k];
+    std::string records;
+    if (letter.first >= 0) records = std::to_string(letter.first);
+    if (letter.with_status)
+      records += (records.empty() ? "" : ", ") + std::to_string(kStatusRecord);
+    out += std::string(k ? ", " : "") + "\"" + static_cast<char>('U' + k) + "\": [" + records + "]";
   }
   out += "},\n  \"palette\": [";
   for (std::size_t colour = 0; colour < PALETTE.size() / 3; ++colour) {

@@ -1,6 +1,7 @@
 """The tables the build writes for the harness: q47harnessdata puts the field table, one example
-frame of each letter, the palette and the page's geometry into q47harness.json in the build
-folder that $Q47_BUILD_DIR names (ctest and the tools' scripts set it)."""
+frame of each letter, the records each letter carries, the palette and the page's geometry into
+q47harness.json in the build folder that $Q47_BUILD_DIR names (ctest and the tools' scripts set
+it)."""
 import functools
 import json
 import os

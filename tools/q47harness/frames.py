@@ -1,12 +1,15 @@
 """Frames as the controller sends them: 0xAA, the letter, the payload's length, the payload and
 a checksum that makes the byte sum of the frame 0 (mod 256). Each letter carries records in the
-order of the receiver's delivery; the records' lengths and the fields' places come from the
-build's field table."""
+order of the receiver's delivery; which records, their lengths and the fields' places come
+from the build's tables."""
 from q47harness.build import table
 
 FRAME_START = 0xAA
-# The records (0 = DATA1 .. 5 = DATA6) each letter carries, in payload order.
-FRAME_RECORDS = {"U": (0, 2), "V": (1, 2), "W": (3, 2), "X": (4, 2), "Y": (5,), "Z": ()}
+
+
+def frame_records():
+    """The records (0 = DATA1 .. 5 = DATA6) each letter carries, in payload order, by letter."""
+    return table()["frame_records"]
 
 
 def encode(letter, payload):
@@ -37,7 +40,7 @@ def frame(letter, records=None, **values):
     records = blank_records() if records is None else [bytearray(r) for r in records]
     for name, value in values.items():
         put(records, name, value)
-    return encode(letter, b"".join(records[index] for index in FRAME_RECORDS[letter]))
+    return encode(letter, b"".join(records[index] for index in frame_records()[letter]))
 
 
 def status_frame(mode):

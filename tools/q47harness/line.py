@@ -1,6 +1,7 @@
 """The controller's end of the serial line: a pseudo-terminal whose slave end the terminal opens
 as its device. The harness writes frames into the master end and reads the terminal's two-byte
 panel messages from it."""
+import itertools
 import os
 import pty
 import select
@@ -9,6 +10,10 @@ import time
 import tty
 
 from q47harness.checks import TIMEOUT_S
+from q47harness.frames import status_frame
+
+# "UNKNOWN MODE" and the start picture: two different screens.
+SWITCHED_MODES = (0x07, 0xFF)
 
 
 class Line:
@@ -94,6 +99,17 @@ class Line:
             self._sender.join()
         os.close(self.master)
         os.close(self.slave)
+
+
+def switching_line():
+    """The controller's end of the line (raw), sending a status frame every 50 ms and switching
+    between the two screens of SWITCHED_MODES every 100 ms, so that the picture changes about
+    ten times a second."""
+    line = Line(raw=True)
+    first, second = (status_frame(mode) for mode in SWITCHED_MODES)
+    frames = itertools.cycle([first, first, second, second])
+    line.send_every(0.05, lambda: next(frames))
+    return line
 
 
 def find_in_order(messages, expected, after):

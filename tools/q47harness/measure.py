@@ -7,7 +7,7 @@ import sys
 import time
 
 from q47harness.frames import status_frame
-from q47harness.x11 import find_window, window_size, xdo
+from q47harness.x11 import focused_window, window_size
 
 DISPLAY_FRAME_S = 1 / 60
 # Modes tried in turn until two draw different screens: start picture, "UNKNOWN MODE", then
@@ -48,10 +48,9 @@ def find_telltale(display, line, window):
 def watch_window(display, line, terminal):
     """The terminal's window (as a number), focused and settled, and a telltale pixel on it;
     ends the tool when either can't be had."""
-    window = find_window(terminal)
+    window = focused_window(terminal)
     if window is None:
         sys.exit("the terminal's window did not appear")
-    xdo("windowfocus", "--sync", window)
     settle(line, 0.5)
     telltale = find_telltale(display, line, int(window))
     if telltale is None:

@@ -1,8 +1,13 @@
 """Starting the terminal on a line and ending a program."""
 import os
+import signal
 import subprocess
+import sys
+import tempfile
 
 from q47harness.checks import TIMEOUT_S
+from q47harness.proc import thread_ticks
+from q47harness.x11 import focused_window
 
 
 def terminal_environment(line_path, **variables):
@@ -25,6 +30,32 @@ def start_terminal(program, line_path, *args, cwd, stdout=subprocess.PIPE, stder
     return subprocess.Popen([os.path.abspath(program), *args], cwd=cwd,
                             env=terminal_environment(line_path, **variables), stdout=stdout,
                             stderr=stderr, preexec_fn=preexec_fn)
+
+
+class WindowedTerminal:
+    """The terminal `program` on the line `line_path`, with `variables` set as start_terminal
+    takes them, in a temporary folder of its own (for its configuration file), its standard
+    output discarded; once its window is up and has the input focus. Ends the tool when the
+    window does not appear."""
+
+    def __init__(self, program, line_path, **variables):
+        self.work = tempfile.TemporaryDirectory()
+        self.process = start_terminal(program, line_path, cwd=self.work.name, stdout=subprocess.DEVNULL,
+                                      **variables)
+        self.window = focused_window(self.process)
+        if self.window is None:
+            self.end()
+            sys.exit("the terminal's window did not appear")
+
+    def threads(self):
+        """The CPU ticks of each of its threads, by thread id: (ticks, name)."""
+        return thread_ticks(self.process.pid)
+
+    def end(self):
+        """Ends it with SIGTERM (killed after 10 s); its status and standard error."""
+        code, _, err = finish(self.process, 10, signal.SIGTERM)
+        self.work.cleanup()
+        return code, err
 
 
 def finish(process, timeout=TIMEOUT_S, stop=None):

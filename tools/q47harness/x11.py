@@ -50,6 +50,14 @@ def find_window(process, timeout=WINDOW_TIMEOUT_S):
     return None
 
 
+def focused_window(process, timeout=WINDOW_TIMEOUT_S):
+    """find_window's window of the process, given the input focus; None when there is none."""
+    window = find_window(process, timeout)
+    if window is not None:
+        xdo("windowfocus", "--sync", window)
+    return window
+
+
 def window_size(window):
     """The window's width and height, from the X server; (0, 0) when it is gone."""
     shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(window)],
