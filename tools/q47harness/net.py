@@ -1,12 +1,24 @@
 """Ports and connections on loopback."""
+import random
 import socket
 
 
 def free_port():
-    """A TCP port on 127.0.0.1 that nothing listens on at the moment."""
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+    """A TCP port that nothing uses at the moment, on any address. It lies below the range the
+    kernel hands out to outgoing connections, so that the connections of tests running beside
+    (a load test opens thousands) cannot take it before the program under test listens on it."""
+    with open("/proc/sys/net/ipv4/ip_local_port_range") as f:
+        ephemeral_low = int(f.read().split()[0])
+    below = range(10000, ephemeral_low)
+    candidates = random.Random().sample(below, min(len(below), 200)) + [0]
+    for port in candidates:  # 0, the kernel's choice, only when none below is free
+        with socket.socket() as s:
+            try:
+                s.bind(("0.0.0.0", port))
+            except OSError:
+                continue
+            return s.getsockname()[1]
+    raise RuntimeError("no free TCP port")
 
 
 def connect(port, source, receive_buffer=0, timeout=10):
