@@ -91,8 +91,9 @@ void play(const sim::Scenario& scenario) {
 void check_fault(std::string_view option) {
   sim::FaultConfig config;
   if (!sim::add_fault(config, option)) return;
-  if (config.silence_period_us < 0 || config.silence_period_us > sim::kLongestDuration_us ||
-      config.silence_length_us < 0 || config.silence_length_us > config.silence_period_us) {
+  if (config.silence_period.count() < 0 ||
+      config.silence_period.count() > sim::kLongestDuration_us ||
+      config.silence_length.count() < 0 || config.silence_length > config.silence_period) {
     fail("silence out of range", std::string(option));
   }
 }

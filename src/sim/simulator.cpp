@@ -46,10 +46,12 @@ void Simulator::handle(const PanelMessage& message, std::int64_t now_us) {
 
 std::vector<Simulator::Transmission> Simulator::run_until(std::int64_t now_us) {
   std::vector<Transmission> out;
-  for (FrameScheduler::Next next = scheduler_.peek(); next.at_us <= now_us;
+  for (FrameScheduler::Next next = scheduler_.peek(); next.at <= std::chrono::microseconds{now_us};
        next = scheduler_.peek()) {
-    update_records(next.at_us);
-    const bool quiet = (player_ && !player_->link_on()) || faults_.silent_at(next.at_us);
+    const std::int64_t at_us =
+        std::chrono::duration_cast<std::chrono::microseconds>(next.at).count();
+    update_records(at_us);
+    const bool quiet = (player_ && !player_->link_on()) || faults_.silent_at(next.at);
     if (quiet != line_quiet_) {
       notes_.push_back(quiet ? "line silent: no frames" : "line back: frames again");
       line_quiet_ = quiet;
@@ -60,14 +62,16 @@ std::vector<Simulator::Transmission> Simulator::run_until(std::int64_t now_us) {
       continue;
     }
     auto sent = faults_.apply(encode_current(next.letter, records_));
-    scheduler_.take(line_time_us(sent.bytes.size()) + sent.pause_after_us);
-    out.push_back({next.at_us, std::move(sent.bytes)});
+    scheduler_.take(line_time(sent.bytes.size()) + sent.pause_after);
+    out.push_back({at_us, std::move(sent.bytes)});
   }
   update_records(now_us);
   return out;
 }
 
-std::int64_t Simulator::next_event_us() const { return scheduler_.peek().at_us; }
+std::int64_t Simulator::next_event_us() const {
+  return std::chrono::duration_cast<std::chrono::microseconds>(scheduler_.peek().at).count();
+}
 
 std::vector<PanelMessage> Simulator::receive(std::span<const u8> bytes, std::int64_t now_us) {
   update_records(now_us);

@@ -2,6 +2,7 @@
 // numbers with one sign, and recordings without a gap longer than a day.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "render/state_file.h"
@@ -48,8 +49,8 @@ TEST(SimLimits, LongStepsRampsAndSilencesAreTaken) {
   }
   FaultConfig faults;
   EXPECT_TRUE(add_fault(faults, "silence:60000ms/10000ms"));
-  EXPECT_EQ(faults.silence_period_us, 60'000'000);
-  EXPECT_EQ(faults.silence_length_us, 10'000'000);
+  EXPECT_EQ(faults.silence_period, std::chrono::seconds{60});
+  EXPECT_EQ(faults.silence_length, std::chrono::seconds{10});
 }
 
 TEST(SimLimits, ADurationBeyondADayIsRefusedNamingTheLimit) {

@@ -56,9 +56,9 @@ TEST(SimReplay, ReplayGivesTheSameAcceptedFrames) {
   for (const auto& chunk : parsed.chunks) {
     for (std::size_t i = 0; i < chunk.bytes.size(); ++i) {
       // The bytes of one read arrived together; the line's byte time spreads them again.
-      line.deliver_byte(
-          chunk.time_us + static_cast<std::int64_t>(static_cast<double>(i) * sim::kByteTime_us),
-          chunk.bytes[i]);
+      line.deliver_byte(chunk.time_us + static_cast<std::int64_t>(
+                                            (static_cast<double>(i) * sim::kByteTime).count()),
+                        chunk.bytes[i]);
     }
   }
   line.ticks_until(parsed.chunks.back().time_us + 500'000);

@@ -53,7 +53,7 @@ TEST(SimRoundTrip, SendsAtAControllersRates) {
   std::int64_t line_free_us = 0;
   for (const auto& t : simulator.run_until(3'000'000 - 1)) {
     EXPECT_GE(t.at_us, line_free_us) << "frames overlap on the line";
-    line_free_us = t.at_us + sim::line_time_us(t.bytes.size());
+    line_free_us = t.at_us + sim::line_time(t.bytes.size()).count();
     ++letters[t.bytes[1]];
   }
   EXPECT_EQ(letters['U'], 60);  // every 50 ms
@@ -72,7 +72,7 @@ TEST(SimRoundTrip, FullRateFillsTheLine) {
   std::int64_t line_free_us = 0;
   for (const auto& t : simulator.run_until(1'000'000 - 1)) {
     EXPECT_GE(t.at_us, line_free_us);
-    line_free_us = t.at_us + sim::line_time_us(t.bytes.size());
+    line_free_us = t.at_us + sim::line_time(t.bytes.size()).count();
     bytes += t.bytes.size();
   }
   // 115200 baud at 11 bits a byte: 10473 bytes a second, give or take the frame at the end.

@@ -27,7 +27,7 @@ class VirtualLine {
   void deliver(std::int64_t at_us, const std::vector<u8>& bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       deliver_byte(at_us + static_cast<std::int64_t>(
-                               std::llround(static_cast<double>(i) * sim::kByteTime_us)),
+                               std::llround((static_cast<double>(i) * sim::kByteTime).count())),
                    bytes[i]);
     }
   }
