@@ -2,6 +2,7 @@
 // file and a line of the text; the reads it accepts keep their order and their gaps within a
 // day, each holds bytes; and the accepted reads written out again parse to the same reads
 // without an error.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fail("an empty or negative read", std::to_string(chunk.time_us));
     if (i > 0) {
       const std::int64_t gap = chunk.time_us - parsed.chunks[i - 1].time_us;
-      if (gap < 0 || gap > kLongestDuration_us) fail("a gap out of range", std::to_string(gap));
+      if (gap < 0 || std::chrono::microseconds{gap} > kLongestDuration)
+        fail("a gap out of range", std::to_string(gap));
     }
     written += format_recording_line(chunk.time_us, chunk.bytes);
   }

@@ -29,15 +29,15 @@ Status add_fault(FaultConfig& config, std::string_view option) {
   const std::string_view value = colon == std::string_view::npos ? "" : option.substr(colon + 1);
   if (kind == "silence") {
     const std::size_t slash = value.find('/');
-    const auto period = parse_duration_us(value.substr(0, slash));
+    const auto period = parse_duration(value.substr(0, slash));
     const auto length =
-        slash == std::string_view::npos ? std::nullopt : parse_duration_us(value.substr(slash + 1));
-    if (!period || !length || *length == 0 || *length >= *period) {
+        slash == std::string_view::npos ? std::nullopt : parse_duration(value.substr(slash + 1));
+    if (!period || !length || *length == std::chrono::microseconds::zero() || *length >= *period) {
       return Error{"silence takes PERIOD/LENGTH with LENGTH shorter than PERIOD, each at most " +
                    std::string(kLongestDurationText) + ", such as silence:30s/6s"};
     }
-    config.silence_period = std::chrono::microseconds{*period};
-    config.silence_length = std::chrono::microseconds{*length};
+    config.silence_period = *period;
+    config.silence_length = *length;
     return Done{};
   }
   unsigned* target = kind == "badsum"    ? &config.bad_checksum_every

@@ -76,7 +76,8 @@ RecordingParse parse_recording(std::string_view text, std::string_view file_name
              std::to_string(last_us) + ")");
       continue;
     }
-    if (!result.chunks.empty() && chunk.time_us - last_us > kLongestDuration_us) {
+    if (!result.chunks.empty() &&
+        std::chrono::microseconds{chunk.time_us - last_us} > kLongestDuration) {
       report("the line is silent for more than " + std::string(kLongestDurationText) +
              " before this read (" + std::to_string(chunk.time_us - last_us) + " us)");
       continue;

@@ -11,7 +11,7 @@ Simulator::Simulator(SimConfig config, std::optional<Scenario> scenario)
     player_ = std::make_unique<ScenarioPlayer>(std::move(*scenario), records_);
   } else {
     PanelReaction::set_machine_defaults(records_);
-    reaction_.start(0, 0);
+    reaction_.start(0, MonoTime{0});
     following_panel_ = true;
   }
 }
@@ -20,11 +20,11 @@ bool Simulator::scenario_finished() const { return !player_ || player_->finished
 
 void Simulator::update_records(std::int64_t now_us) {
   if (player_ && !following_panel_) {
-    auto events = player_->advance_to(now_us);
+    auto events = player_->advance_to(std::chrono::microseconds{now_us});
     for (auto& note : events.notes) notes_.push_back(std::move(note));
   }
   if (following_panel_) {
-    reaction_.advance_to(now_us);
+    reaction_.advance_to(std::chrono::microseconds{now_us});
     for (auto& note : reaction_.take_notes()) notes_.push_back(std::move(note));
   }
 }
@@ -37,10 +37,11 @@ void Simulator::handle(const PanelMessage& message, std::int64_t now_us) {
     if (!takeover_ || !(moved || message.kind == PanelMessage::Kind::pressed)) return;
     notes_.push_back("the operator took over: the scenario stops, the machine follows the panel");
     following_panel_ = true;
-    reaction_.start(position.value_or(first_switch_.value_or(0)), now_us);
+    reaction_.start(position.value_or(first_switch_.value_or(0)),
+                    std::chrono::microseconds{now_us});
     if (message.kind != PanelMessage::Kind::pressed) return;
   }
-  reaction_.on_message(message, now_us);
+  reaction_.on_message(message, std::chrono::microseconds{now_us});
   for (auto& note : reaction_.take_notes()) notes_.push_back(std::move(note));
 }
 
