@@ -87,7 +87,8 @@ void play(const sim::Scenario& scenario) {
   for (MonoTime now{0}; now <= std::chrono::milliseconds{20}; now += std::chrono::milliseconds{5})
     player.advance_to(now);
   sim::Simulator simulator(sim::SimConfig{}, scenario);
-  for (std::int64_t now_us = 0; now_us <= 100'000; now_us += 25'000) simulator.run_until(now_us);
+  for (MonoTime now{0}; now <= std::chrono::milliseconds{100}; now += std::chrono::milliseconds{25})
+    simulator.run_until(now);
 }
 
 void check_fault(std::string_view option) {
