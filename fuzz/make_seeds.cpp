@@ -8,6 +8,7 @@
 // the format (long durations, ramps, signs, quotes, faults). recording/: what the simulator sends
 // for a while from a few scenarios with faults, one line per transmission, and recordings at the
 // edges (comments, the longest gap).
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -157,8 +158,10 @@ void write_recording_seeds(const std::string& folder) {
       if (!sim::add_fault(config.faults, fault)) std::abort();
     sim::Simulator simulator(config, sim::parse_scenario(text, "seed.q47s").scenario);
     std::string recording = std::string(sim::kRecordingHeader) + "\n# what the simulator sent\n";
-    for (const auto& transmission : simulator.run_until(1'200'000)) {
-      recording += sim::format_recording_line(transmission.at_us, transmission.bytes);
+    for (const auto& transmission : simulator.run_until(std::chrono::milliseconds{1200})) {
+      recording += sim::format_recording_line(
+          std::chrono::duration_cast<std::chrono::microseconds>(transmission.at),
+          transmission.bytes);
     }
     write_text(folder, "simulator_" + std::to_string(++number), recording);
   }

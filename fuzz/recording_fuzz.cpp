@@ -2,6 +2,7 @@
 // file and a line of the text; the reads it accepts keep their order and their gaps within a
 // day, each holds bytes; and the accepted reads written out again parse to the same reads
 // without an error.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,19 +36,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string written = std::string(kRecordingHeader) + "\n";
   for (std::size_t i = 0; i < parsed.chunks.size(); ++i) {
     const RecordedChunk& chunk = parsed.chunks[i];
-    if (chunk.bytes.empty() || chunk.time_us < 0)
-      fail("an empty or negative read", std::to_string(chunk.time_us));
+    if (chunk.bytes.empty() || chunk.time < std::chrono::microseconds::zero())
+      fail("an empty or negative read", std::to_string(chunk.time.count()));
     if (i > 0) {
-      const std::int64_t gap = chunk.time_us - parsed.chunks[i - 1].time_us;
-      if (gap < 0 || gap > kLongestDuration_us) fail("a gap out of range", std::to_string(gap));
+      const std::chrono::microseconds gap = chunk.time - parsed.chunks[i - 1].time;
+      if (gap < std::chrono::microseconds::zero() || gap > kLongestDuration)
+        fail("a gap out of range", std::to_string(gap.count()));
     }
-    written += format_recording_line(chunk.time_us, chunk.bytes);
+    written += format_recording_line(chunk.time, chunk.bytes);
   }
   const RecordingParse again = parse_recording(written, "again.q47rec");
   if (!again.ok()) fail("the reads written out do not parse", again.errors.front());
   if (again.chunks.size() != parsed.chunks.size()) fail("the reads written out differ", "count");
   for (std::size_t i = 0; i < again.chunks.size(); ++i) {
-    if (again.chunks[i].time_us != parsed.chunks[i].time_us ||
+    if (again.chunks[i].time != parsed.chunks[i].time ||
         again.chunks[i].bytes != parsed.chunks[i].bytes) {
       fail("the reads written out differ", std::to_string(i));
     }

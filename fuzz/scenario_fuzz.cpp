@@ -5,6 +5,7 @@
 // takes at most a day; every byte write lies inside its record; a ramp's ends lie inside its
 // field's range. A parsed scenario is then played, and run through the whole simulator, for a
 // short stretch of virtual time.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -54,8 +55,8 @@ void check_write(const sim::SetBytes& set) {
 }
 
 void check_ramp(const sim::Ramp& ramp) {
-  if (ramp.period_us <= 0 || ramp.period_us > sim::kLongestDuration_us) {
-    fail("ramp period out of range", std::to_string(ramp.period_us));
+  if (ramp.period <= std::chrono::microseconds::zero() || ramp.period > sim::kLongestDuration) {
+    fail("ramp period out of range", std::to_string(ramp.period.count()));
   }
   for (const std::int64_t end : {ramp.from, ramp.to}) {
     if (end < sim::min_value(ramp.field.encoding) || end > sim::max_value(ramp.field.encoding)) {
@@ -68,8 +69,8 @@ void check_ramp(const sim::Ramp& ramp) {
 void check_scenario(const sim::Scenario& scenario) {
   int last_line = 0;
   for (const sim::Step& step : scenario.steps) {
-    if (step.delay_us < 0 || step.delay_us > sim::kLongestDuration_us)
-      fail("delay out of range", std::to_string(step.delay_us));
+    if (step.delay < std::chrono::microseconds::zero() || step.delay > sim::kLongestDuration)
+      fail("delay out of range", std::to_string(step.delay.count()));
     if (step.line <= last_line) fail("steps out of line order", std::to_string(step.line));
     last_line = step.line;
     for (const sim::Action& action : step.actions) {
@@ -83,16 +84,20 @@ void check_scenario(const sim::Scenario& scenario) {
 void play(const sim::Scenario& scenario) {
   sim::ControllerRecords records;
   sim::ScenarioPlayer player(scenario, records);
-  for (std::int64_t now_us = 0; now_us <= 20'000; now_us += 5'000) player.advance_to(now_us);
+  for (MonoTime now{0}; now <= std::chrono::milliseconds{20}; now += std::chrono::milliseconds{5})
+    player.advance_to(now);
   sim::Simulator simulator(sim::SimConfig{}, scenario);
-  for (std::int64_t now_us = 0; now_us <= 100'000; now_us += 25'000) simulator.run_until(now_us);
+  for (MonoTime now{0}; now <= std::chrono::milliseconds{100}; now += std::chrono::milliseconds{25})
+    simulator.run_until(now);
 }
 
 void check_fault(std::string_view option) {
   sim::FaultConfig config;
   if (!sim::add_fault(config, option)) return;
-  if (config.silence_period_us < 0 || config.silence_period_us > sim::kLongestDuration_us ||
-      config.silence_length_us < 0 || config.silence_length_us > config.silence_period_us) {
+  if (config.silence_period < std::chrono::microseconds::zero() ||
+      config.silence_period > sim::kLongestDuration ||
+      config.silence_length < std::chrono::microseconds::zero() ||
+      config.silence_length > config.silence_period) {
     fail("silence out of range", std::string(option));
   }
 }

@@ -55,8 +55,8 @@ Result<int> open_private(const std::string& path) {
 void Recorder::observe(std::span<const u8> bytes, MonoTime at) {
   std::lock_guard hold(mutex_);
   if (file_ < 0) return;
-  const auto time_us = std::chrono::duration_cast<std::chrono::microseconds>(at - started_).count();
-  const std::string line = sim::format_recording_line(time_us, bytes);
+  const std::string line = sim::format_recording_line(
+      std::chrono::duration_cast<std::chrono::microseconds>(at - started_), bytes);
   // Straight to the file, unbuffered: a recording must survive the terminal's crash.
   if (const Status written = write_text(file_, line); !written) {
     (void)::ftruncate(file_, length_);  // no half line at the end: what was recorded stays readable

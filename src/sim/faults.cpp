@@ -29,15 +29,15 @@ Status add_fault(FaultConfig& config, std::string_view option) {
   const std::string_view value = colon == std::string_view::npos ? "" : option.substr(colon + 1);
   if (kind == "silence") {
     const std::size_t slash = value.find('/');
-    const auto period = parse_duration_us(value.substr(0, slash));
+    const auto period = parse_duration(value.substr(0, slash));
     const auto length =
-        slash == std::string_view::npos ? std::nullopt : parse_duration_us(value.substr(slash + 1));
-    if (!period || !length || *length == 0 || *length >= *period) {
+        slash == std::string_view::npos ? std::nullopt : parse_duration(value.substr(slash + 1));
+    if (!period || !length || *length == std::chrono::microseconds::zero() || *length >= *period) {
       return Error{"silence takes PERIOD/LENGTH with LENGTH shorter than PERIOD, each at most " +
                    std::string(kLongestDurationText) + ", such as silence:30s/6s"};
     }
-    config.silence_period_us = *period;
-    config.silence_length_us = *length;
+    config.silence_period = *period;
+    config.silence_length = *length;
     return Done{};
   }
   unsigned* target = kind == "badsum"    ? &config.bad_checksum_every
@@ -56,10 +56,10 @@ Status add_fault(FaultConfig& config, std::string_view option) {
 
 FaultInjector::FaultInjector(FaultConfig config) : config_(config), random_(config.seed) {}
 
-bool FaultInjector::silent_at(std::int64_t now_us) const {
-  if (config_.silence_period_us == 0 || now_us < 0) return false;
-  return now_us % config_.silence_period_us >=
-         config_.silence_period_us - config_.silence_length_us;
+bool FaultInjector::silent_at(MonoTime now) const {
+  if (config_.silence_period == std::chrono::microseconds::zero() || now < MonoTime{0})
+    return false;
+  return now % config_.silence_period >= config_.silence_period - config_.silence_length;
 }
 
 FaultInjector::Output FaultInjector::apply(std::vector<u8> frame) {
@@ -80,7 +80,7 @@ FaultInjector::Output FaultInjector::apply(std::vector<u8> frame) {
   } else if (strikes(config_.cut_every, frame_number_) && frame.size() > 1) {
     const auto keep = std::uniform_int_distribution<std::size_t>(1, frame.size() - 1)(random_);
     frame.resize(keep);
-    out.pause_after_us = kCutPause_us;
+    out.pause_after = kCutPause;
     ++counts_.cut;
   } else {
     ++counts_.frames;

@@ -10,6 +10,7 @@
 // The counts of what was done are kept for the simulator's summary and for the tests.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -17,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/clock.h"
 #include "common/result.h"
 #include "link/records.h"
 
@@ -26,8 +28,8 @@ struct FaultConfig {
   unsigned bad_checksum_every = 0;  // 0: never
   unsigned cut_every = 0;
   unsigned garbage_every = 0;
-  std::int64_t silence_period_us = 0;  // 0: never
-  std::int64_t silence_length_us = 0;
+  std::chrono::microseconds silence_period{0};  // 0: never
+  std::chrono::microseconds silence_length{0};
   std::uint32_t seed = 47;
 };
 
@@ -44,7 +46,7 @@ struct FaultCounts {
 };
 
 // Pause after a cut frame: longer than the three ticks (at most about 165 ms) of the gap rule.
-inline constexpr std::int64_t kCutPause_us = 250'000;
+inline constexpr std::chrono::milliseconds kCutPause{250};
 
 class FaultInjector {
  public:
@@ -52,14 +54,14 @@ class FaultInjector {
 
   struct Output {
     std::vector<u8> bytes;
-    std::int64_t pause_after_us = 0;  // extra silence after the bytes
+    std::chrono::microseconds pause_after{0};  // extra silence after the bytes
   };
 
   // The bytes to send for one frame, with its fault applied.
   Output apply(std::vector<u8> frame);
 
-  // True while a silence period holds the line quiet at `now_us`.
-  bool silent_at(std::int64_t now_us) const;
+  // True while a silence period holds the line quiet at `now`.
+  bool silent_at(MonoTime now) const;
   void count_withheld() { ++counts_.withheld; }
 
   const FaultCounts& counts() const { return counts_; }

@@ -7,23 +7,24 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
+#include <chrono>
 #include <vector>
 
+#include "common/clock.h"
 #include "link/records.h"
 #include "sim/controller_records.h"
 
 namespace q47::sim {
 
 // One byte at 115200 baud with start, 8 data, parity and stop bit: 11 bits.
-inline constexpr double kByteTime_us = 11.0 * 1e6 / 115200.0;
+inline constexpr std::chrono::duration<double, std::micro> kByteTime{11.0 * 1e6 / 115200.0};
 
 struct FrameRates {
-  std::int64_t status_period_us = 50'000;    // "U"
-  std::int64_t record_period_us = 100'000;   // one of "V", "W", "X" in turn
-  std::int64_t machine_period_us = 500'000;  // "Y"
-  std::int64_t alive_period_us = 1'000'000;  // "Z"
-  bool full_rate = false;                    // back to back instead, every letter in turn
+  std::chrono::microseconds status_period{50'000};    // "U"
+  std::chrono::microseconds record_period{100'000};   // one of "V", "W", "X" in turn
+  std::chrono::microseconds machine_period{500'000};  // "Y"
+  std::chrono::microseconds alive_period{1'000'000};  // "Z"
+  bool full_rate = false;                             // back to back instead, every letter in turn
 };
 
 class FrameScheduler {
@@ -33,21 +34,21 @@ class FrameScheduler {
   // The letter of the next frame and when it goes on the line (not before the line is free).
   struct Next {
     u8 letter;
-    std::int64_t at_us;
+    MonoTime at;
   };
   Next peek() const;
 
-  // Takes the frame that peek() named; `line_busy_us` is how long it (and any pause that
-  // follows it) keeps the line busy.
-  void take(std::int64_t line_busy_us);
+  // Takes the frame that peek() named; `line_busy` is how long it (and any pause that follows
+  // it) keeps the line busy.
+  void take(std::chrono::microseconds line_busy);
 
   // Skips the frame that peek() named without sending it (the line is silent).
   void skip();
 
  private:
   struct Task {
-    std::int64_t period_us;
-    std::int64_t next_us;
+    std::chrono::microseconds period;
+    MonoTime next;
   };
   std::size_t earliest() const;
   void advance(std::size_t task);
@@ -56,13 +57,13 @@ class FrameScheduler {
   std::array<Task, 4> tasks_;       // status, record, machine, alive
   std::size_t record_turn_ = 0;     // which of V, W, X comes next
   std::size_t full_rate_turn_ = 0;  // which of U..Z comes next at full rate
-  std::int64_t line_free_us_ = 0;
+  MonoTime line_free_{0};
 };
 
 // The frame of `letter` carrying the current records.
 std::vector<u8> encode_current(u8 letter, const ControllerRecords& records);
 
 // Time a number of bytes keeps the line busy, rounded up to whole microseconds.
-std::int64_t line_time_us(std::size_t bytes);
+std::chrono::microseconds line_time(std::size_t bytes);
 
 }  // namespace q47::sim

@@ -14,6 +14,8 @@
 namespace q47::sim {
 namespace {
 
+using namespace std::chrono_literals;
+
 enum class Family {
   a,
   p,
@@ -218,31 +220,29 @@ constexpr u8 kSlotCodes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14};
 
 struct Phase {
   u8 aut_stav;
-  std::int64_t duration_us;  // for a dwell: per counted second instead
-  const char* dwell;         // the counted time's field (T1, T2, T3), or null
-  std::int64_t x_move;       // X travel during the phase, thousandths (feed is negative)
-  u8 uvrate;                 // UVRATE during the phase, 0 to leave it
+  std::chrono::milliseconds duration;  // for a dwell: per counted second instead
+  const char* dwell;                   // the counted time's field (T1, T2, T3), or null
+  std::int64_t x_move;                 // X travel during the phase, thousandths (feed is negative)
+  u8 uvrate;                           // UVRATE during the phase, 0 to leave it
 };
 
-constexpr std::int64_t kSecond_us = 1'000'000;
+constexpr std::chrono::seconds kSecond{1};
 
-constexpr Phase kPhasesA[] = {{3, 1'500'000, nullptr, -1000, 0}, {6, kSecond_us, "T1", 0, 0},
-                              {20, 2'000'000, nullptr, -300, 0}, {22, kSecond_us, "T2", 0, 0},
-                              {9, 2'000'000, nullptr, -100, 0},  {13, kSecond_us, "T3", 0, 0},
-                              {15, 2'000'000, nullptr, 1400, 0}};
-constexpr Phase kPhasesP[] = {{2, 1'500'000, nullptr, -800, 0}, {3, kSecond_us, "T1", 0, 0},
-                              {4, 1'500'000, nullptr, -300, 0}, {6, kSecond_us, "T2", 0, 0},
-                              {7, 1'500'000, nullptr, -100, 0}, {8, kSecond_us, "T3", 0, 0},
-                              {10, 1'000'000, nullptr, 0, 0},   {12, 1'000'000, nullptr, 0, 0},
-                              {13, 2'000'000, nullptr, 1200, 0}};
+constexpr Phase kPhasesA[] = {{3, 1500ms, nullptr, -1000, 0}, {6, kSecond, "T1", 0, 0},
+                              {20, 2000ms, nullptr, -300, 0}, {22, kSecond, "T2", 0, 0},
+                              {9, 2000ms, nullptr, -100, 0},  {13, kSecond, "T3", 0, 0},
+                              {15, 2000ms, nullptr, 1400, 0}};
+constexpr Phase kPhasesP[] = {
+    {2, 1500ms, nullptr, -800, 0}, {3, kSecond, "T1", 0, 0},      {4, 1500ms, nullptr, -300, 0},
+    {6, kSecond, "T2", 0, 0},      {7, 1500ms, nullptr, -100, 0}, {8, kSecond, "T3", 0, 0},
+    {10, 1000ms, nullptr, 0, 0},   {12, 1000ms, nullptr, 0, 0},   {13, 2000ms, nullptr, 1200, 0}};
 constexpr Phase kPhasesPAlone[] = {
-    {2, 2'000'000, nullptr, -500, 0}, {4, kSecond_us, "T1", 0, 0}, {5, 1'500'000, nullptr, 500, 0}};
-constexpr Phase kPhasesAAlone[] = {{4, kSecond_us, "T1", 0, 0},
-                                   {5, 2'000'000, nullptr, -200, 0x80},
-                                   {5, 2'000'000, nullptr, -200, 0x10},
-                                   {7, 1'000'000, nullptr, 400, 0x90}};
-constexpr Phase kPhasesOther[] = {{1, 3'000'000, nullptr, -300, 0},
-                                  {2, 3'000'000, nullptr, 300, 0}};
+    {2, 2000ms, nullptr, -500, 0}, {4, kSecond, "T1", 0, 0}, {5, 1500ms, nullptr, 500, 0}};
+constexpr Phase kPhasesAAlone[] = {{4, kSecond, "T1", 0, 0},
+                                   {5, 2000ms, nullptr, -200, 0x80},
+                                   {5, 2000ms, nullptr, -200, 0x10},
+                                   {7, 1000ms, nullptr, 400, 0x90}};
+constexpr Phase kPhasesOther[] = {{1, 3000ms, nullptr, -300, 0}, {2, 3000ms, nullptr, 300, 0}};
 
 std::span<const Phase> phases_of(Family family) {
   switch (family) {
@@ -254,9 +254,9 @@ std::span<const Phase> phases_of(Family family) {
   }
 }
 
-constexpr std::int64_t kRepeat_us = 150'000;           // "SET" held: one step this often
-constexpr std::int64_t kTableReversal_us = 6'000'000;  // a full table stroke, there and back
-constexpr std::int64_t kTouchLearn_us = 2'000'000;
+constexpr std::chrono::milliseconds kRepeat{150};  // "SET" held: one step this often
+constexpr std::chrono::seconds kTableReversal{6};  // a full table stroke, there and back
+constexpr std::chrono::seconds kTouchLearn{2};
 
 }  // namespace
 
@@ -309,11 +309,11 @@ void PanelReaction::set(const char* name, std::int64_t value) {
 }
 
 void PanelReaction::move(const char* name, std::int64_t from, std::int64_t to,
-                         std::int64_t period_us, Ramp::Shape shape, std::int64_t now_us) {
+                         std::chrono::microseconds period, Ramp::Shape shape, MonoTime now) {
   const auto field = find_field(name);
   stop_motion(name);
-  motions_.push_back({field->record, field->offset, field->encoding,
-                      Ramp{*field, from, to, period_us, shape}, now_us});
+  motions_.push_back(
+      {field->record, field->offset, field->encoding, Ramp{*field, from, to, period, shape}, now});
 }
 
 void PanelReaction::stop_motion(const char* name) {
@@ -328,7 +328,7 @@ bool PanelReaction::parameter_list_shown() const {
          records_.status.PARAMETR != 0;
 }
 
-void PanelReaction::start(int switch_position, std::int64_t now_us) {
+void PanelReaction::start(int switch_position, MonoTime now) {
   defaults_ = records_;
   switch_ = std::clamp(switch_position, 0, kSwitchPositions - 1);
   const auto current =
@@ -336,15 +336,15 @@ void PanelReaction::start(int switch_position, std::int64_t now_us) {
                    [&](const ProgramEntry& e) { return e.program == records_.status.PROGRAM; });
   if (current != std::end(kPrograms))
     program_entry_ = static_cast<std::size_t>(current - std::begin(kPrograms));
-  enter_mode(now_us);
+  enter_mode(now);
 }
 
-void PanelReaction::enter_mode(std::int64_t now_us) {
+void PanelReaction::enter_mode(MonoTime now) {
   data3& s = records_.status;
   const ProgramEntry& entry = kPrograms[program_entry_];
   const Screens screens = screens_of(entry.family);
   phase_.reset();
-  touch_wait_until_us_ = -1;
+  touch_wait_until_.reset();
   motions_.clear();
   s.AUT_STAV = 0;
   s.TCH_STAV = 0;
@@ -390,21 +390,19 @@ void PanelReaction::enter_mode(std::int64_t now_us) {
     case SwitchFunction::kDressing:
       s.REZIM = 1;
       s.TLAC = 0;
-      move("ZOSX", get("LUOROV"), get("PUOROV"), kTableReversal_us, Ramp::Shape::back_and_forth,
-           now_us);
-      move("ZOSA", get("LUOROV"), get("PUOROV"), kTableReversal_us, Ramp::Shape::back_and_forth,
-           now_us);
+      move("ZOSX", get("LUOROV"), get("PUOROV"), kTableReversal, Ramp::Shape::back_and_forth, now);
+      move("ZOSA", get("LUOROV"), get("PUOROV"), kTableReversal, Ramp::Shape::back_and_forth, now);
       note(mode_hint("dressing", "F1 GO TO DIA, F2 RES DIA"));
       break;
   }
 }
 
-void PanelReaction::on_message(const PanelMessage& message, std::int64_t now_us) {
+void PanelReaction::on_message(const PanelMessage& message, MonoTime now) {
   if (message.kind == PanelMessage::Kind::status) {
     const auto position = message.switch_position();
     if (position && *position != switch_) {
       switch_ = *position;
-      enter_mode(now_us);
+      enter_mode(now);
     }
     return;
   }
@@ -413,16 +411,16 @@ void PanelReaction::on_message(const PanelMessage& message, std::int64_t now_us)
   const auto k = static_cast<std::size_t>(*key);
   if (message.kind == PanelMessage::Kind::pressed && !held_[k]) {
     held_[k] = true;
-    press(*key, now_us);
+    press(*key, now);
   } else if (message.kind == PanelMessage::Kind::released && held_[k]) {
     held_[k] = false;
     release(*key);
   }
 }
 
-void PanelReaction::press(int key, std::int64_t now_us) {
+void PanelReaction::press(int key, MonoTime now) {
   switch (function()) {
-    case SwitchFunction::kManual: press_manual(key, now_us); break;
+    case SwitchFunction::kManual: press_manual(key, now); break;
     case SwitchFunction::kProgramSelection:
       if (parameter_list_shown()) {
         press_parameter_screen(key);
@@ -432,28 +430,28 @@ void PanelReaction::press(int key, std::int64_t now_us) {
       break;
     case SwitchFunction::kParameters:
       if (records_.status.REZIM == 4 || records_.status.REZIM == 10) {
-        press_cycle(key, now_us);  // the touch cycle's setting is driven by F2
+        press_cycle(key, now);  // the touch cycle's setting is driven by F2
       } else {
         press_parameter_screen(key);
       }
       break;
     case SwitchFunction::kCycle:
-    case SwitchFunction::kDressing: press_cycle(key, now_us); break;
+    case SwitchFunction::kDressing: press_cycle(key, now); break;
   }
-  next_repeat_us_ = now_us + kRepeat_us;
+  next_repeat_ = now + kRepeat;
 }
 
 void PanelReaction::release(int key) {
   if (key == 3) records_.status.TLAC = static_cast<u8>(records_.status.TLAC & ~0x01);
 }
 
-void PanelReaction::press_manual(int key, std::int64_t now_us) {
+void PanelReaction::press_manual(int key, MonoTime now) {
   data3& s = records_.status;
   const bool z_axis = (s.TLAC & 0x08) != 0;
   switch (key) {
     case 1:
       if (!z_axis) {
-        move("XOSA", get("XOSA"), 0, 3 * kSecond_us, Ramp::Shape::once, now_us);
+        move("XOSA", get("XOSA"), 0, 3 * kSecond, Ramp::Shape::once, now);
         note("X goes to 0");
       }
       break;
@@ -580,7 +578,7 @@ void PanelReaction::press_parameter_screen(int key) {
   }
 }
 
-void PanelReaction::press_cycle(int key, std::int64_t now_us) {
+void PanelReaction::press_cycle(int key, MonoTime now) {
   data3& s = records_.status;
   const bool touch_setting = s.REZIM == 4 || s.REZIM == 10;
   if (touch_setting && key == 2) {
@@ -588,7 +586,7 @@ void PanelReaction::press_cycle(int key, std::int64_t now_us) {
     switch (s.TCH_STAV) {
       case 0:
         s.TCH_STAV = 1;
-        touch_wait_until_us_ = now_us + kTouchLearn_us;
+        touch_wait_until_ = now + kTouchLearn;
         break;
       case 3: s.TCH_STAV = 4; break;
       case 4: s.TCH_STAV = 0; break;
@@ -599,23 +597,21 @@ void PanelReaction::press_cycle(int key, std::int64_t now_us) {
   if (key == 4) {
     s.TLAC ^= 0x08;
   } else if (key == 1 && s.REZIM == 1) {
-    move("XOSA", get("XOSA"), 160000, 2 * kSecond_us, Ramp::Shape::once, now_us);
+    move("XOSA", get("XOSA"), 160000, 2 * kSecond, Ramp::Shape::once, now);
     note("X goes to the diamond");
   } else if (key == 1 && !phase_ && !touch_setting) {
-    start_cycle(now_us);
+    start_cycle(now);
   }
 }
 
-void PanelReaction::start_cycle(std::int64_t now_us) {
+void PanelReaction::start_cycle(MonoTime now) {
   note(std::string("cycle of ") + kPrograms[program_entry_].name + " starts");
-  move("ZOSX", get("LUSTUL"), get("PUSTUL"), kTableReversal_us, Ramp::Shape::back_and_forth,
-       now_us);
-  move("ZOSA", get("LUSTUL"), get("PUSTUL"), kTableReversal_us, Ramp::Shape::back_and_forth,
-       now_us);
-  enter_phase(0, now_us);
+  move("ZOSX", get("LUSTUL"), get("PUSTUL"), kTableReversal, Ramp::Shape::back_and_forth, now);
+  move("ZOSA", get("LUSTUL"), get("PUSTUL"), kTableReversal, Ramp::Shape::back_and_forth, now);
+  enter_phase(0, now);
 }
 
-void PanelReaction::enter_phase(std::size_t phase, std::int64_t now_us) {
+void PanelReaction::enter_phase(std::size_t phase, MonoTime now) {
   const auto phases = phases_of(kPrograms[program_entry_].family);
   data3& s = records_.status;
   if (phase >= phases.size()) {
@@ -629,51 +625,50 @@ void PanelReaction::enter_phase(std::size_t phase, std::int64_t now_us) {
   }
   const Phase& p = phases[phase];
   phase_ = phase;
-  phase_start_us_ = now_us;
+  phase_start_ = now;
   s.AUT_STAV = p.aut_stav;
   stop_motion("TCH_STAV");
   s.TCH_STAV = 0;
   if (p.uvrate != 0) s.UVRATE = p.uvrate;
   if (p.dwell != nullptr) {
     const std::int64_t seconds = std::max<std::int64_t>(1, get(p.dwell));
-    move("TCH_STAV", 0, seconds, seconds * kSecond_us, Ramp::Shape::once, now_us);
+    move("TCH_STAV", 0, seconds, seconds * kSecond, Ramp::Shape::once, now);
   }
   if (p.x_move != 0) {
     const std::int64_t x = get("XOSA");
-    move("XOSA", x, x + p.x_move, p.duration_us, Ramp::Shape::once, now_us);
+    move("XOSA", x, x + p.x_move, p.duration, Ramp::Shape::once, now);
   }
 }
 
-void PanelReaction::advance_to(std::int64_t now_us) {
+void PanelReaction::advance_to(MonoTime now) {
   if (held_[3] && (function() == SwitchFunction::kParameters || parameter_list_shown() ||
                    records_.status.PROGRAM == 23)) {
-    while (next_repeat_us_ <= now_us) {
+    while (next_repeat_ <= now) {
       if (records_.status.REZIM == 3 && records_.status.PROGRAM == 23) {
         set("VAR", get("VAR") + 10);
       } else if (!(records_.status.REZIM == 14 && records_.status.PARAMETR < 10)) {
         raise_selected();  // a slot's code steps once per press, values while held
       }
-      next_repeat_us_ += kRepeat_us;
+      next_repeat_ += kRepeat;
     }
   }
-  if (touch_wait_until_us_ >= 0 && now_us >= touch_wait_until_us_) {
+  if (touch_wait_until_ && now >= *touch_wait_until_) {
     records_.status.TCH_STAV = 3;
-    touch_wait_until_us_ = -1;
+    touch_wait_until_.reset();
   }
   if (phase_) {
     const Phase& p = phases_of(kPrograms[program_entry_].family)[*phase_];
-    const std::int64_t length_us =
-        p.dwell != nullptr ? std::max<std::int64_t>(1, get(p.dwell)) * kSecond_us : p.duration_us;
-    if (now_us - phase_start_us_ >= length_us)
-      enter_phase(*phase_ + 1, phase_start_us_ + length_us);
+    const std::chrono::milliseconds length =
+        p.dwell != nullptr ? std::max<std::int64_t>(1, get(p.dwell)) * kSecond : p.duration;
+    if (now - phase_start_ >= length) enter_phase(*phase_ + 1, phase_start_ + length);
   }
   for (const Motion& m : motions_) {
-    const auto bytes = encode_number(ramp_value(m.ramp, now_us - m.start_us), m.encoding);
+    const auto bytes = encode_number(ramp_value(m.ramp, now - m.start), m.encoding);
     std::copy(bytes.begin(), bytes.end(),
               records_.bytes(m.record).begin() + static_cast<std::ptrdiff_t>(m.offset));
   }
   std::erase_if(motions_, [&](const Motion& m) {
-    return m.ramp.shape == Ramp::Shape::once && now_us - m.start_us >= m.ramp.period_us;
+    return m.ramp.shape == Ramp::Shape::once && now - m.start >= m.ramp.period;
   });
 }
 

@@ -11,11 +11,13 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/clock.h"
 #include "link/switch_functions.h"
 #include "sim/controller_records.h"
 #include "sim/fields.h"
@@ -28,14 +30,14 @@ class PanelReaction {
  public:
   explicit PanelReaction(ControllerRecords& records);
 
-  // Takes over the machine at `now_us` with the switch at `switch_position`: sets the mode the
+  // Takes over the machine at `now` with the switch at `switch_position`: sets the mode the
   // switch selects, keeping the records' values otherwise.
-  void start(int switch_position, std::int64_t now_us);
+  void start(int switch_position, MonoTime now);
 
-  void on_message(const PanelMessage& message, std::int64_t now_us);
+  void on_message(const PanelMessage& message, MonoTime now);
 
-  // Moves what moves up to `now_us`: held keys, the cycle's phases, the axes.
-  void advance_to(std::int64_t now_us);
+  // Moves what moves up to `now`: held keys, the cycle's phases, the axes.
+  void advance_to(MonoTime now);
 
   // Lines for the log since the last call ("program 2 (A) chosen", "cycle done").
   std::vector<std::string> take_notes();
@@ -58,24 +60,24 @@ class PanelReaction {
     std::size_t offset;
     Encoding encoding;
     Ramp ramp;
-    std::int64_t start_us;
+    MonoTime start;
   };
 
-  void enter_mode(std::int64_t now_us);
-  void press(int key, std::int64_t now_us);
+  void enter_mode(MonoTime now);
+  void press(int key, MonoTime now);
   void release(int key);
-  void press_manual(int key, std::int64_t now_us);
+  void press_manual(int key, MonoTime now);
   void press_program_screen(int key);
   void press_parameter_screen(int key);
-  void press_cycle(int key, std::int64_t now_us);
+  void press_cycle(int key, MonoTime now);
   void move_selection(int direction);
   std::optional<Target> selected_target() const;
   void reset_selected();
   void raise_selected();
-  void start_cycle(std::int64_t now_us);
-  void enter_phase(std::size_t phase, std::int64_t now_us);
-  void move(const char* field, std::int64_t from, std::int64_t to, std::int64_t period_us,
-            Ramp::Shape shape, std::int64_t now_us);
+  void start_cycle(MonoTime now);
+  void enter_phase(std::size_t phase, MonoTime now);
+  void move(const char* field, std::int64_t from, std::int64_t to, std::chrono::microseconds period,
+            Ramp::Shape shape, MonoTime now);
   void stop_motion(const char* field);
   std::int64_t get(const char* field) const;
   void set(const char* field, std::int64_t value);
@@ -87,11 +89,11 @@ class PanelReaction {
   int switch_ = 0;
   std::size_t program_entry_ = 2;  // index into the program list
   std::array<bool, 5> held_{};     // index 1..4 = F1..F4
-  std::int64_t next_repeat_us_ = 0;
+  MonoTime next_repeat_{0};
   // The running cycle: phase index into the family's phase table, or nothing.
   std::optional<std::size_t> phase_;
-  std::int64_t phase_start_us_ = 0;
-  std::int64_t touch_wait_until_us_ = -1;
+  MonoTime phase_start_{0};
+  std::optional<MonoTime> touch_wait_until_;
   std::vector<Motion> motions_;
   std::vector<std::string> notes_;
 };

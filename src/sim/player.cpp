@@ -5,14 +5,16 @@
 
 namespace q47::sim {
 
-std::int64_t ramp_value(const Ramp& ramp, std::int64_t elapsed_us) {
+std::int64_t ramp_value(const Ramp& ramp, std::chrono::nanoseconds elapsed) {
   const double span = static_cast<double>(ramp.to - ramp.from);
+  const std::chrono::nanoseconds period = ramp.period;
   double fraction = 0;
   if (ramp.shape == Ramp::Shape::once) {
-    fraction = std::min(1.0, static_cast<double>(elapsed_us) / static_cast<double>(ramp.period_us));
+    fraction =
+        std::min(1.0, static_cast<double>(elapsed.count()) / static_cast<double>(period.count()));
   } else {
     const double phase =
-        static_cast<double>(elapsed_us % ramp.period_us) / static_cast<double>(ramp.period_us);
+        static_cast<double>((elapsed % period).count()) / static_cast<double>(period.count());
     fraction = phase < 0.5 ? 2 * phase : 2 - 2 * phase;
   }
   return ramp.from + std::llround(span * fraction);
@@ -20,20 +22,20 @@ std::int64_t ramp_value(const Ramp& ramp, std::int64_t elapsed_us) {
 
 ScenarioPlayer::ScenarioPlayer(Scenario scenario, ControllerRecords& records)
     : scenario_(std::move(scenario)), records_(records) {
-  if (!scenario_.steps.empty()) next_due_us_ = scenario_.steps.front().delay_us;
+  if (!scenario_.steps.empty()) next_due_ = scenario_.steps.front().delay;
   // A round that takes no time would repeat for ever within one call (the parser refuses it).
-  std::int64_t round_us = 0;
-  for (const Step& step : scenario_.steps) round_us += step.delay_us;
-  if (round_us == 0) scenario_.repeat = false;
+  std::chrono::microseconds round{0};
+  for (const Step& step : scenario_.steps) round += step.delay;
+  if (round == std::chrono::microseconds::zero()) scenario_.repeat = false;
 }
 
 bool ScenarioPlayer::finished() const {
   return !scenario_.repeat && next_ >= scenario_.steps.size() && ramps_.empty();
 }
 
-std::int64_t ScenarioPlayer::next_step_us() const {
-  if (next_ >= scenario_.steps.size()) return -1;
-  return next_due_us_;
+std::optional<MonoTime> ScenarioPlayer::next_step() const {
+  if (next_ >= scenario_.steps.size()) return std::nullopt;
+  return next_due_;
 }
 
 void ScenarioPlayer::stop_ramps_at(std::size_t record, std::size_t offset) {
@@ -42,15 +44,14 @@ void ScenarioPlayer::stop_ramps_at(std::size_t record, std::size_t offset) {
   });
 }
 
-void ScenarioPlayer::write_ramp(const RunningRamp& running, std::int64_t now_us) {
+void ScenarioPlayer::write_ramp(const RunningRamp& running, MonoTime now) {
   const Field& field = running.ramp.field;
-  const auto bytes =
-      encode_number(ramp_value(running.ramp, now_us - running.start_us), field.encoding);
+  const auto bytes = encode_number(ramp_value(running.ramp, now - running.start), field.encoding);
   std::copy(bytes.begin(), bytes.end(),
             records_.bytes(field.record).begin() + static_cast<std::ptrdiff_t>(field.offset));
 }
 
-void ScenarioPlayer::apply(const Step& step, std::int64_t at_us, Events& events) {
+void ScenarioPlayer::apply(const Step& step, MonoTime at, Events& events) {
   events.lines.push_back(step.line);
   for (const Action& action : step.actions) {
     if (const auto* set = std::get_if<SetBytes>(&action)) {
@@ -67,8 +68,8 @@ void ScenarioPlayer::apply(const Step& step, std::int64_t at_us, Events& events)
                   target.begin() + static_cast<std::ptrdiff_t>(set->offset));
     } else if (const auto* ramp = std::get_if<Ramp>(&action)) {
       stop_ramps_at(ramp->field.record, ramp->field.offset);
-      ramps_.push_back({*ramp, at_us});
-      write_ramp(ramps_.back(), at_us);
+      ramps_.push_back({*ramp, at});
+      write_ramp(ramps_.back(), at);
     } else if (const auto* link = std::get_if<LinkSwitch>(&action)) {
       link_on_ = link->on;
     } else if (const auto* note = std::get_if<Note>(&action)) {
@@ -77,18 +78,18 @@ void ScenarioPlayer::apply(const Step& step, std::int64_t at_us, Events& events)
   }
 }
 
-ScenarioPlayer::Events ScenarioPlayer::advance_to(std::int64_t now_us) {
+ScenarioPlayer::Events ScenarioPlayer::advance_to(MonoTime now) {
   Events events;
-  while (next_ < scenario_.steps.size() && next_due_us_ <= now_us) {
-    const std::int64_t at_us = next_due_us_;
-    apply(scenario_.steps[next_], at_us, events);
+  while (next_ < scenario_.steps.size() && next_due_ <= now) {
+    const MonoTime at = next_due_;
+    apply(scenario_.steps[next_], at, events);
     ++next_;
     if (next_ == scenario_.steps.size() && scenario_.repeat) next_ = 0;
-    if (next_ < scenario_.steps.size()) next_due_us_ = at_us + scenario_.steps[next_].delay_us;
+    if (next_ < scenario_.steps.size()) next_due_ = at + scenario_.steps[next_].delay;
   }
-  for (const RunningRamp& running : ramps_) write_ramp(running, now_us);
+  for (const RunningRamp& running : ramps_) write_ramp(running, now);
   std::erase_if(ramps_, [&](const RunningRamp& r) {
-    return r.ramp.shape == Ramp::Shape::once && now_us - r.start_us >= r.ramp.period_us;
+    return r.ramp.shape == Ramp::Shape::once && now - r.start >= r.ramp.period;
   });
   return events;
 }

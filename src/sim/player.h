@@ -1,13 +1,16 @@
 // The scenario player: runs a parsed scenario against the controller's records on virtual time.
-// The caller says what time it is (microseconds since the start); the player applies every step
+// The caller says what time it is (the time since the start); the player applies every step
 // that has become due, in order, then sets each running ramp to its value at that time. Notes and
 // link switches of the applied steps are handed back for the caller to print and obey.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/clock.h"
 #include "sim/controller_records.h"
 #include "sim/scenario.h"
 
@@ -23,15 +26,15 @@ class ScenarioPlayer {
     std::vector<int> lines;  // file lines of the steps applied
   };
 
-  // Applies the steps due up to `now_us` and updates the ramps. Time must not go backwards.
-  Events advance_to(std::int64_t now_us);
+  // Applies the steps due up to `now` and updates the ramps. Time must not go backwards.
+  Events advance_to(MonoTime now);
 
   // False after LINK=off until LINK=on.
   bool link_on() const { return link_on_; }
   // True when a scenario without repeat has applied its last step and no ramp runs any more.
   bool finished() const;
-  // When the next step is due, or -1 when none is left.
-  std::int64_t next_step_us() const;
+  // When the next step is due, or nothing when none is left.
+  std::optional<MonoTime> next_step() const;
 
   // Stops every ramp of the field at `record`/`offset` (someone else now sets that field).
   void stop_ramps_at(std::size_t record, std::size_t offset);
@@ -39,21 +42,21 @@ class ScenarioPlayer {
  private:
   struct RunningRamp {
     Ramp ramp;
-    std::int64_t start_us;
+    MonoTime start;
   };
 
-  void apply(const Step& step, std::int64_t at_us, Events& events);
-  void write_ramp(const RunningRamp& running, std::int64_t now_us);
+  void apply(const Step& step, MonoTime at, Events& events);
+  void write_ramp(const RunningRamp& running, MonoTime now);
 
   Scenario scenario_;
   ControllerRecords& records_;
-  std::size_t next_ = 0;          // index of the next step to apply
-  std::int64_t next_due_us_ = 0;  // when it is due
+  std::size_t next_ = 0;  // index of the next step to apply
+  MonoTime next_due_{0};  // when it is due
   std::vector<RunningRamp> ramps_;
   bool link_on_ = true;
 };
 
-// The value of a ramp `elapsed_us` after its start (raw units).
-std::int64_t ramp_value(const Ramp& ramp, std::int64_t elapsed_us);
+// The value of a ramp `elapsed` after its start (raw units).
+std::int64_t ramp_value(const Ramp& ramp, std::chrono::nanoseconds elapsed);
 
 }  // namespace q47::sim

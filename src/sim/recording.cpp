@@ -24,9 +24,9 @@ std::string_view trim(std::string_view s) {
 
 }  // namespace
 
-std::string format_recording_line(std::int64_t time_us, std::span<const u8> bytes) {
+std::string format_recording_line(std::chrono::microseconds time, std::span<const u8> bytes) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string line = std::to_string(time_us);
+  std::string line = std::to_string(time.count());
   line.reserve(line.size() + 2 + 2 * bytes.size());
   line += ' ';
   for (const u8 b : bytes) {
@@ -41,7 +41,7 @@ RecordingParse parse_recording(std::string_view text, std::string_view file_name
   RecordingParse result;
   int line_number = 0;
   bool header_seen = false;
-  std::int64_t last_us = 0;
+  std::chrono::microseconds last{0};
   auto report = [&](const std::string& message) {
     result.errors.push_back(std::string(file_name) + ":" + std::to_string(line_number) + ": " +
                             message);
@@ -65,20 +65,21 @@ RecordingParse parse_recording(std::string_view text, std::string_view file_name
     const std::string_view hex =
         blank == std::string_view::npos ? "" : trim(line.substr(blank + 1));
     RecordedChunk chunk;
-    const auto [time_end, error] =
-        std::from_chars(time.data(), time.data() + time.size(), chunk.time_us);
-    if (error != std::errc{} || time_end != time.data() + time.size() || chunk.time_us < 0) {
+    std::int64_t time_us = 0;
+    const auto [time_end, error] = std::from_chars(time.data(), time.data() + time.size(), time_us);
+    if (error != std::errc{} || time_end != time.data() + time.size() || time_us < 0) {
       report("expected the arrival time in microseconds, found \"" + std::string(time) + "\"");
       continue;
     }
-    if (chunk.time_us < last_us) {
-      report("time goes backwards (" + std::to_string(chunk.time_us) + " after " +
-             std::to_string(last_us) + ")");
+    chunk.time = std::chrono::microseconds{time_us};
+    if (chunk.time < last) {
+      report("time goes backwards (" + std::to_string(chunk.time.count()) + " after " +
+             std::to_string(last.count()) + ")");
       continue;
     }
-    if (!result.chunks.empty() && chunk.time_us - last_us > kLongestDuration_us) {
+    if (!result.chunks.empty() && chunk.time - last > kLongestDuration) {
       report("the line is silent for more than " + std::string(kLongestDurationText) +
-             " before this read (" + std::to_string(chunk.time_us - last_us) + " us)");
+             " before this read (" + std::to_string((chunk.time - last).count()) + " us)");
       continue;
     }
     if (hex.empty() || hex.size() % 2 != 0) {
@@ -96,7 +97,7 @@ RecordingParse parse_recording(std::string_view text, std::string_view file_name
       report("a byte is not written as two hexadecimal digits");
       continue;
     }
-    last_us = chunk.time_us;
+    last = chunk.time;
     result.chunks.push_back(std::move(chunk));
   }
   if (!header_seen) {

@@ -12,8 +12,8 @@
 // users.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
-#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,10 +30,10 @@ inline constexpr std::string_view kRecordingHeader = "q47rec 1";
 inline constexpr std::size_t kRecordingFileLimit = std::size_t{64} << 20;
 
 // One line of a recording, with its line end.
-std::string format_recording_line(std::int64_t time_us, std::span<const u8> bytes);
+std::string format_recording_line(std::chrono::microseconds time, std::span<const u8> bytes);
 
 struct RecordedChunk {
-  std::int64_t time_us = 0;
+  std::chrono::microseconds time{0};  // since the recording began
   std::vector<u8> bytes;
 };
 

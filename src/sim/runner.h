@@ -14,7 +14,7 @@
 // output) and the requests (signals), so that the run can be driven on virtual time.
 #pragma once
 
-#include <cstdint>
+#include <chrono>
 #include <optional>
 #include <span>
 #include <string>
@@ -66,14 +66,14 @@ struct RunnerPorts {
 };
 
 // A terminal sends its status at least every 3 s; one silent this long has gone.
-inline constexpr std::int64_t kTerminalGone_us = 4'000'000;
+inline constexpr std::chrono::seconds kTerminalGone{4};
 // The line stays open at least this long after the last replayed byte.
-inline constexpr std::int64_t kReplayLinger_us = 1'000'000;
+inline constexpr std::chrono::seconds kReplayLinger{1};
 // Once sending has stopped, the line counts as drained when nothing has been in flight for this
 // long (bytes may still be on their way into the terminal's queue when it first reads empty)...
-inline constexpr std::int64_t kDrainSettle_us = 500'000;
+inline constexpr std::chrono::milliseconds kDrainSettle{500};
 // ...and the run stops waiting for a terminal that does not read after this long.
-inline constexpr std::int64_t kDrainLimit_us = 10'000'000;
+inline constexpr std::chrono::seconds kDrainLimit{10};
 
 // The simulated controller on the line, until asked to end; returns the exit status.
 int run_simulation(const SimOptions& options, RunnerPorts ports, std::optional<Scenario> scenario);

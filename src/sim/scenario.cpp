@@ -77,12 +77,12 @@ Result<Action> parse_ramp(const Field& field, std::string_view value) {
     return Error{"a ramp needs its period: FROM~TO/PERIOD or FROM->TO/PERIOD"};
   Ramp ramp;
   ramp.field = field;
-  const auto period = parse_duration_us(value.substr(slash + 1));
-  if (!period || *period == 0) {
+  const auto period = parse_duration(value.substr(slash + 1));
+  if (!period || *period == std::chrono::microseconds::zero()) {
     return Error{"ramp period must be a duration above 0 such as 4s, at most " +
                  std::string(kLongestDurationText)};
   }
-  ramp.period_us = *period;
+  ramp.period = *period;
   const std::string_view ends = value.substr(0, slash);
   std::size_t split = ends.find("->", 1);
   std::size_t split_size = 2;
@@ -188,14 +188,14 @@ Result<Action> parse_assignment(std::string_view token) {
 
 }  // namespace
 
-std::optional<std::int64_t> parse_duration_us(std::string_view text) {
-  std::int64_t scale_us = 0;
-  if (text == "0") return 0;
+std::optional<std::chrono::microseconds> parse_duration(std::string_view text) {
+  std::chrono::microseconds scale{0};
+  if (text == "0") return std::chrono::microseconds::zero();
   if (text.size() > 2 && text.substr(text.size() - 2) == "ms") {
-    scale_us = 1000;
+    scale = std::chrono::milliseconds{1};
     text.remove_suffix(2);
   } else if (text.size() > 1 && text.back() == 's') {
-    scale_us = 1000000;
+    scale = std::chrono::seconds{1};
     text.remove_suffix(1);
   } else {
     return std::nullopt;
@@ -207,9 +207,9 @@ std::optional<std::int64_t> parse_duration_us(std::string_view text) {
       !parse_thousandths(text, milli)) {
     return std::nullopt;
   }
-  const std::int64_t us = milli * scale_us / 1000;
-  if (us > kLongestDuration_us) return std::nullopt;
-  return us;
+  const std::chrono::microseconds duration = milli * scale / 1000;
+  if (duration > kLongestDuration) return std::nullopt;
+  return duration;
 }
 
 ParseResult parse_scenario(std::string_view text, std::string_view file_name) {
@@ -242,7 +242,7 @@ ParseResult parse_scenario(std::string_view text, std::string_view file_name) {
       result.scenario.repeat = true;
       continue;
     }
-    const auto delay = parse_duration_us(tokens[0]);
+    const auto delay = parse_duration(tokens[0]);
     if (!delay) {
       report(line_number, "a step starts with its delay, such as 0, 500ms or 1.5s, at most " +
                               std::string(kLongestDurationText) + ", not \"" + tokens[0] + "\"");
@@ -262,9 +262,10 @@ ParseResult parse_scenario(std::string_view text, std::string_view file_name) {
     if (good) result.scenario.steps.push_back(std::move(step));
   }
   if (result.scenario.repeat) {
-    std::int64_t total_us = 0;
-    for (const Step& step : result.scenario.steps) total_us += step.delay_us;
-    if (total_us == 0) report(repeat_line, "repeat needs steps before it that take some time");
+    std::chrono::microseconds total{0};
+    for (const Step& step : result.scenario.steps) total += step.delay;
+    if (total == std::chrono::microseconds::zero())
+      report(repeat_line, "repeat needs steps before it that take some time");
   }
   return result;
 }

@@ -11,6 +11,7 @@
 // docs/scenarios.md is the user's description of the format.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -30,7 +31,7 @@ struct SetBytes {
   std::vector<u8> bytes;
 };
 
-// Moves a numeric field from `from` to `to` (raw units) within `period_us`: once, or back and
+// Moves a numeric field from `from` to `to` (raw units) within `period`: once, or back and
 // forth for ever (a triangle: `from` to `to` in half the period, back in the other half) until
 // the field is assigned again.
 struct Ramp {
@@ -38,7 +39,7 @@ struct Ramp {
   Field field{};
   std::int64_t from = 0;
   std::int64_t to = 0;
-  std::int64_t period_us = 0;
+  std::chrono::microseconds period{0};
   Shape shape = Shape::once;
 };
 
@@ -55,8 +56,8 @@ struct Note {
 using Action = std::variant<SetBytes, Ramp, LinkSwitch, Note>;
 
 struct Step {
-  std::int64_t delay_us = 0;  // after the previous step (after the start for the first)
-  int line = 0;               // line in the file, for messages
+  std::chrono::microseconds delay{0};  // after the previous step (after the start for the first)
+  int line = 0;                        // line in the file, for messages
   std::vector<Action> actions;
 };
 
@@ -77,12 +78,12 @@ ParseResult parse_scenario(std::string_view text, std::string_view file_name);
 inline constexpr std::size_t kScenarioFileLimit = std::size_t{1} << 20;
 
 // The longest delay, period, silence or replay gap: one day.
-inline constexpr std::int64_t kLongestDuration_us = 24LL * 3600 * 1000000;
+inline constexpr std::chrono::hours kLongestDuration{24};
 inline constexpr std::string_view kLongestDurationText = "86400s (a day)";
 
 // A delay or period as written in a scenario: "0", or whole or decimal milliseconds or seconds
-// ("250ms", "1.5ms", "1.5s", "9000s") with at most three decimals, up to kLongestDuration_us.
+// ("250ms", "1.5ms", "1.5s", "9000s") with at most three decimals, up to kLongestDuration.
 // Nothing for other texts, a sign included.
-std::optional<std::int64_t> parse_duration_us(std::string_view text);
+std::optional<std::chrono::microseconds> parse_duration(std::string_view text);
 
 }  // namespace q47::sim

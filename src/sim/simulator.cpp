@@ -11,25 +11,25 @@ Simulator::Simulator(SimConfig config, std::optional<Scenario> scenario)
     player_ = std::make_unique<ScenarioPlayer>(std::move(*scenario), records_);
   } else {
     PanelReaction::set_machine_defaults(records_);
-    reaction_.start(0, 0);
+    reaction_.start(0, MonoTime{0});
     following_panel_ = true;
   }
 }
 
 bool Simulator::scenario_finished() const { return !player_ || player_->finished(); }
 
-void Simulator::update_records(std::int64_t now_us) {
+void Simulator::update_records(MonoTime now) {
   if (player_ && !following_panel_) {
-    auto events = player_->advance_to(now_us);
+    auto events = player_->advance_to(now);
     for (auto& note : events.notes) notes_.push_back(std::move(note));
   }
   if (following_panel_) {
-    reaction_.advance_to(now_us);
+    reaction_.advance_to(now);
     for (auto& note : reaction_.take_notes()) notes_.push_back(std::move(note));
   }
 }
 
-void Simulator::handle(const PanelMessage& message, std::int64_t now_us) {
+void Simulator::handle(const PanelMessage& message, MonoTime now) {
   if (!following_panel_) {
     const auto position = message.switch_position();
     const bool moved = position && first_switch_ && *position != *first_switch_;
@@ -37,19 +37,18 @@ void Simulator::handle(const PanelMessage& message, std::int64_t now_us) {
     if (!takeover_ || !(moved || message.kind == PanelMessage::Kind::pressed)) return;
     notes_.push_back("the operator took over: the scenario stops, the machine follows the panel");
     following_panel_ = true;
-    reaction_.start(position.value_or(first_switch_.value_or(0)), now_us);
+    reaction_.start(position.value_or(first_switch_.value_or(0)), now);
     if (message.kind != PanelMessage::Kind::pressed) return;
   }
-  reaction_.on_message(message, now_us);
+  reaction_.on_message(message, now);
   for (auto& note : reaction_.take_notes()) notes_.push_back(std::move(note));
 }
 
-std::vector<Simulator::Transmission> Simulator::run_until(std::int64_t now_us) {
+std::vector<Simulator::Transmission> Simulator::run_until(MonoTime now) {
   std::vector<Transmission> out;
-  for (FrameScheduler::Next next = scheduler_.peek(); next.at_us <= now_us;
-       next = scheduler_.peek()) {
-    update_records(next.at_us);
-    const bool quiet = (player_ && !player_->link_on()) || faults_.silent_at(next.at_us);
+  for (FrameScheduler::Next next = scheduler_.peek(); next.at <= now; next = scheduler_.peek()) {
+    update_records(next.at);
+    const bool quiet = (player_ && !player_->link_on()) || faults_.silent_at(next.at);
     if (quiet != line_quiet_) {
       notes_.push_back(quiet ? "line silent: no frames" : "line back: frames again");
       line_quiet_ = quiet;
@@ -60,21 +59,21 @@ std::vector<Simulator::Transmission> Simulator::run_until(std::int64_t now_us) {
       continue;
     }
     auto sent = faults_.apply(encode_current(next.letter, records_));
-    scheduler_.take(line_time_us(sent.bytes.size()) + sent.pause_after_us);
-    out.push_back({next.at_us, std::move(sent.bytes)});
+    scheduler_.take(line_time(sent.bytes.size()) + sent.pause_after);
+    out.push_back({next.at, std::move(sent.bytes)});
   }
-  update_records(now_us);
+  update_records(now);
   return out;
 }
 
-std::int64_t Simulator::next_event_us() const { return scheduler_.peek().at_us; }
+MonoTime Simulator::next_event() const { return scheduler_.peek().at; }
 
-std::vector<PanelMessage> Simulator::receive(std::span<const u8> bytes, std::int64_t now_us) {
-  update_records(now_us);
+std::vector<PanelMessage> Simulator::receive(std::span<const u8> bytes, MonoTime now) {
+  update_records(now);
   std::vector<PanelMessage> messages;
   for (const u8 b : bytes) {
     if (auto message = decoder_.feed(b)) {
-      handle(*message, now_us);
+      handle(*message, now);
       messages.push_back(*message);
     }
   }

@@ -8,13 +8,13 @@
 // their times, and hands over what the terminal sent.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "common/clock.h"
 #include "sim/controller_records.h"
 #include "sim/faults.h"
 #include "sim/frame_scheduler.h"
@@ -36,19 +36,19 @@ class Simulator {
   explicit Simulator(SimConfig config, std::optional<Scenario> scenario = std::nullopt);
 
   struct Transmission {
-    std::int64_t at_us;     // when the first byte goes on the line
+    MonoTime at;            // when the first byte goes on the line
     std::vector<u8> bytes;  // one frame with its faults, or garbage and a frame
   };
 
-  // Everything due up to `now_us`, in order. Each frame carries the records as they stand at
-  // its own send time.
-  std::vector<Transmission> run_until(std::int64_t now_us);
+  // Everything due up to `now`, in order. Each frame carries the records as they stand at its
+  // own send time.
+  std::vector<Transmission> run_until(MonoTime now);
 
   // When run_until next has something to send.
-  std::int64_t next_event_us() const;
+  MonoTime next_event() const;
 
-  // Bytes the terminal sent at `now_us`; returns the messages they completed.
-  std::vector<PanelMessage> receive(std::span<const u8> bytes, std::int64_t now_us);
+  // Bytes the terminal sent at `now`; returns the messages they completed.
+  std::vector<PanelMessage> receive(std::span<const u8> bytes, MonoTime now);
 
   // Lines for the log since the last call: scenario notes and changes of the link.
   std::vector<std::string> take_notes();
@@ -60,8 +60,8 @@ class Simulator {
   bool following_panel() const { return following_panel_; }
 
  private:
-  void update_records(std::int64_t now_us);
-  void handle(const PanelMessage& message, std::int64_t now_us);
+  void update_records(MonoTime now);
+  void handle(const PanelMessage& message, MonoTime now);
 
   ControllerRecords records_;
   FrameScheduler scheduler_;

@@ -208,7 +208,7 @@ std::vector<std::array<u8, 258>> accepted_frames(const std::vector<sim::Recorded
   test::VirtualLine line;
   line.on_accept = [&] { frames.push_back(dbuf2); };
   for (const auto& chunk : chunks) {
-    for (const u8 b : chunk.bytes) line.deliver_byte(chunk.time_us, b);
+    for (const u8 b : chunk.bytes) line.deliver_byte(chunk.time, b);
   }
   return frames;
 }
@@ -275,7 +275,7 @@ TEST_F(SimProgramTest, RecordedStreamReplaysToTheSameAcceptedFrames) {
       << " live";
   // The timing came along: the replay took as long as the original, within scheduling noise.
   const auto span = [](const sim::RecordingParse& r) {
-    return r.chunks.back().time_us - r.chunks.front().time_us;
+    return (r.chunks.back().time - r.chunks.front().time).count();
   };
   EXPECT_NEAR(static_cast<double>(span(replayed)), static_cast<double>(span(live)), 100'000.0);
 }

@@ -3,6 +3,7 @@
 // keys that the terminal's screen of that mode then draws, by their labels.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 
 namespace q47::sim {
 namespace {
+
+using namespace std::chrono_literals;
 
 // The labels of the soft keys as the screen last drew them: "F<n> LABEL" for each key with a
 // label, its two lines joined by a space.
@@ -54,12 +57,12 @@ std::vector<std::string> keys_named(const std::string& hint) {
 class SimHints : public ::testing::Test {
  protected:
   std::unique_ptr<Simulator> simulator;
-  std::int64_t now_us = 0;
+  MonoTime now{0};
 
   void send(std::vector<u8> bytes) {
-    simulator->receive(bytes, now_us);
-    simulator->run_until(now_us);
-    now_us += 100'000;
+    simulator->receive(bytes, now);
+    simulator->run_until(now);
+    now += 100ms;
   }
   void switch_to(int position) { send({0x0F, static_cast<u8>(position + 1)}); }
   // The soft keys the terminal draws for the simulator's records as they are.

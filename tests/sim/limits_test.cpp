@@ -2,6 +2,7 @@
 // numbers with one sign, and recordings without a gap longer than a day.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "render/state_file.h"
@@ -13,21 +14,23 @@
 namespace q47::sim {
 namespace {
 
+using namespace std::chrono_literals;
+
 struct DurationCase {
   std::string_view text;
-  std::optional<std::int64_t> us;
+  std::optional<std::chrono::microseconds> duration;
 };
 
 TEST(SimLimits, DurationsReachADay) {
   const DurationCase cases[] = {
-      {"10000ms", 10'000'000},
-      {"60000ms", 60'000'000},
-      {"9000s", 9'000'000'000},
-      {"86400s", 86'400'000'000},
-      {"86400000ms", 86'400'000'000},
-      {"1.5ms", 1500},
-      {"0.001ms", 1},
-      {"8388.608s", 8'388'608'000},
+      {"10000ms", 10'000'000us},
+      {"60000ms", 60'000'000us},
+      {"9000s", 9'000'000'000us},
+      {"86400s", 86'400'000'000us},
+      {"86400000ms", 86'400'000'000us},
+      {"1.5ms", 1500us},
+      {"0.001ms", 1us},
+      {"8388.608s", 8'388'608'000us},
       {"86400.001s", {}},
       {"86400001ms", {}},
       {"999999999s", {}},
@@ -36,7 +39,7 @@ TEST(SimLimits, DurationsReachADay) {
       {"--1s", {}},
       {"1.0001s", {}},
   };
-  for (const DurationCase& c : cases) EXPECT_EQ(parse_duration_us(c.text), c.us) << c.text;
+  for (const DurationCase& c : cases) EXPECT_EQ(parse_duration(c.text), c.duration) << c.text;
 }
 
 // The inputs of the report, and what becomes of them now.
@@ -48,8 +51,8 @@ TEST(SimLimits, LongStepsRampsAndSilencesAreTaken) {
   }
   FaultConfig faults;
   EXPECT_TRUE(add_fault(faults, "silence:60000ms/10000ms"));
-  EXPECT_EQ(faults.silence_period_us, 60'000'000);
-  EXPECT_EQ(faults.silence_length_us, 10'000'000);
+  EXPECT_EQ(faults.silence_period, 60s);
+  EXPECT_EQ(faults.silence_length, 10s);
 }
 
 TEST(SimLimits, ADurationBeyondADayIsRefusedNamingTheLimit) {
@@ -127,7 +130,7 @@ TEST(SimLimits, ARepeatThatTakesNoTimePlaysOnce) {
   ASSERT_TRUE(parsed.scenario.repeat);
   ControllerRecords records;
   ScenarioPlayer player(parsed.scenario, records);
-  player.advance_to(1'000'000);
+  player.advance_to(1s);
   EXPECT_EQ(records.status.REZIM, 2);
   EXPECT_TRUE(player.finished());
 }

@@ -3,6 +3,7 @@
 // and the operator's first action takes over from a scenario.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 #include "link/switch_functions.h"
@@ -12,22 +13,24 @@
 namespace q47::sim {
 namespace {
 
+using namespace std::chrono_literals;
+
 class SimReaction : public ::testing::Test {
  protected:
   Simulator simulator{SimConfig{}};
-  std::int64_t now_us = 0;
+  MonoTime now{0};
 
   void send(std::vector<u8> bytes) {
-    simulator.receive(bytes, now_us);
-    simulator.run_until(now_us);
+    simulator.receive(bytes, now);
+    simulator.run_until(now);
   }
   void status(int position, u8 keys = 0) { send({0x0F, static_cast<u8>((position + 1) | keys)}); }
   void press(u8 index) { send({'l', index}); }
   void release(u8 index) { send({'L', index}); }
-  void wait(std::int64_t us) {
-    for (std::int64_t end = now_us + us; now_us < end;) {
-      now_us = std::min(end, now_us + 50'000);
-      simulator.run_until(now_us);
+  void wait(std::chrono::milliseconds time) {
+    for (const MonoTime end = now + time; now < end;) {
+      now = std::min(end, now + 50ms);
+      simulator.run_until(now);
     }
   }
   const data3& s() { return simulator.records().status; }
@@ -81,7 +84,7 @@ TEST_F(SimReaction, SetHeldRaisesTheSelectedValueAndResPutsItBack) {
   const auto x0_before = decode_number(simulator.records().program.X0, Encoding::s24_milli);
   press(kF3);
   EXPECT_EQ(s().TLAC & 0x01, 0x01);  // shown as a value being changed
-  wait(1'000'000);
+  wait(1s);
   release(kF3);
   EXPECT_EQ(s().TLAC & 0x01, 0);
   const auto x0_after = decode_number(simulator.records().program.X0, Encoding::s24_milli);
@@ -102,16 +105,16 @@ TEST_F(SimReaction, TheCycleRunsItsPhasesWithTheDwellCounter) {
   press(kF1);  // GO TO WSP
   release(kF1);
   EXPECT_EQ(s().AUT_STAV, 3);
-  wait(1'600'000);
+  wait(1600ms);
   EXPECT_EQ(s().AUT_STAV, 6);  // first dwell, T1 = 3 s
   std::vector<int> counts;
   for (int i = 0; i < 3; ++i) {
-    wait(1'000'000);
+    wait(1s);
     counts.push_back(s().TCH_STAV);
   }
   EXPECT_EQ(counts, (std::vector<int>{1, 2, 0}));  // 1, 2, then the next phase starts afresh
   EXPECT_EQ(s().AUT_STAV, 20);
-  wait(20'000'000);
+  wait(20s);
   EXPECT_EQ(s().AUT_STAV, 0);  // done
 }
 
@@ -127,7 +130,7 @@ TEST_F(SimReaction, ManualKeysSwitchAxisAndReference) {
   release(kF3);
   press(kF1);  // GO TO 0
   release(kF1);
-  wait(3'100'000);
+  wait(3100ms);
   EXPECT_EQ(decode_number(s().XOSA, Encoding::s24_milli), 0);
 }
 
@@ -136,14 +139,14 @@ TEST(SimTakeover, TheOperatorsFirstActionStopsTheScenario) {
   ASSERT_TRUE(parsed.ok());
   Simulator simulator(SimConfig{}, parsed.scenario);
   const std::vector<u8> first = {0x0F, 0x03, 'L', 0, 'L', 3};  // switch 2, keys released
-  simulator.receive(first, 0);
-  simulator.run_until(1'000'000);
+  simulator.receive(first, 0s);
+  simulator.run_until(1s);
   EXPECT_FALSE(simulator.following_panel());
   EXPECT_EQ(simulator.records().status.REZIM, 26);
   const std::vector<u8> moved = {0x0F, 0x02};  // switch to 1
-  simulator.receive(moved, 1'000'000);
+  simulator.receive(moved, 1s);
   EXPECT_TRUE(simulator.following_panel());
-  simulator.run_until(6'000'000);
+  simulator.run_until(6s);
   EXPECT_EQ(simulator.records().status.REZIM, 3);  // program selection, not the scenario's J3
   const auto notes = simulator.take_notes();
   ASSERT_FALSE(notes.empty());
@@ -157,8 +160,8 @@ TEST(SimTakeover, OffKeepsTheScenarioPlaying) {
   config.takeover = false;
   Simulator simulator(config, parsed.scenario);
   const std::vector<u8> bytes = {0x0F, 0x03, 'l', 0, 0x0F, 0x04};
-  simulator.receive(bytes, 0);
-  simulator.run_until(6'000'000);
+  simulator.receive(bytes, 0s);
+  simulator.run_until(6s);
   EXPECT_FALSE(simulator.following_panel());
   EXPECT_EQ(simulator.records().status.REZIM, 5);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 
 #include "core/terminal_state.h"
 #include "sim/recording.h"
@@ -11,11 +12,12 @@
 namespace q47::test {
 namespace {
 
+using namespace std::chrono_literals;
 using Accepted = std::vector<std::array<u8, 258>>;
 
-// Runs the simulator with faults for `until_us`; returns the recording (one line per 512-byte
-// read or per 2 ms of arrivals, as a reader thread would see them) and the accepted frames.
-std::pair<std::string, Accepted> record_live(std::int64_t until_us) {
+// Runs the simulator with faults for `until`; returns the recording (one line per 512-byte read
+// or per 2 ms of arrivals, as a reader thread would see them) and the accepted frames.
+std::pair<std::string, Accepted> record_live(MonoTime until) {
   sim::SimConfig config;
   for (const char* fault : {"badsum:6", "cut:25", "garbage:4"})
     EXPECT_TRUE(sim::add_fault(config.faults, fault));
@@ -25,26 +27,26 @@ std::pair<std::string, Accepted> record_live(std::int64_t until_us) {
 
   std::string text = std::string(sim::kRecordingHeader) + "\n";
   std::vector<u8> pending;
-  std::int64_t pending_us = -1;
+  std::chrono::microseconds pending_at{-1};
   auto flush = [&] {
-    if (!pending.empty()) text += sim::format_recording_line(pending_us, pending);
+    if (!pending.empty()) text += sim::format_recording_line(pending_at, pending);
     pending.clear();
   };
   Accepted accepted;
   VirtualLine line;
-  line.on_byte = [&](std::int64_t at_us, u8 byte) {
-    if (pending.size() == 512 || at_us - pending_us > 2000) flush();
-    if (pending.empty()) pending_us = at_us;
+  line.on_byte = [&](MonoTime at, u8 byte) {
+    if (pending.size() == 512 || at - pending_at > 2ms) flush();
+    if (pending.empty()) pending_at = std::chrono::duration_cast<std::chrono::microseconds>(at);
     pending.push_back(byte);
   };
   line.on_accept = [&] { accepted.push_back(dbuf2); };
-  line.run(simulator, until_us);
+  line.run(simulator, until);
   flush();
   return {text, accepted};
 }
 
 TEST(SimReplay, ReplayGivesTheSameAcceptedFrames) {
-  const auto [text, live] = record_live(5'000'000);
+  const auto [text, live] = record_live(5s);
   ASSERT_GT(live.size(), 100u);
 
   const auto parsed = sim::parse_recording(text, "live.q47rec");
@@ -56,12 +58,12 @@ TEST(SimReplay, ReplayGivesTheSameAcceptedFrames) {
   for (const auto& chunk : parsed.chunks) {
     for (std::size_t i = 0; i < chunk.bytes.size(); ++i) {
       // The bytes of one read arrived together; the line's byte time spreads them again.
-      line.deliver_byte(
-          chunk.time_us + static_cast<std::int64_t>(static_cast<double>(i) * sim::kByteTime_us),
-          chunk.bytes[i]);
+      line.deliver_byte(chunk.time + std::chrono::duration_cast<std::chrono::microseconds>(
+                                         static_cast<double>(i) * sim::kByteTime),
+                        chunk.bytes[i]);
     }
   }
-  line.ticks_until(parsed.chunks.back().time_us + 500'000);
+  line.ticks_until(parsed.chunks.back().time + 500ms);
   EXPECT_EQ(replayed, live);
   EXPECT_GT(link_stats().frames_gap, 0u);
   EXPECT_GT(link_stats().frames_bad_checksum, 0u);
@@ -69,15 +71,15 @@ TEST(SimReplay, ReplayGivesTheSameAcceptedFrames) {
 
 TEST(SimRecording, LinesRoundTrip) {
   const std::vector<u8> bytes = {0xAA, 0x5A, 0x00, 0xFC, 0x01};
-  EXPECT_EQ(sim::format_recording_line(52031, bytes), "52031 AA5A00FC01\n");
+  EXPECT_EQ(sim::format_recording_line(52031us, bytes), "52031 AA5A00FC01\n");
   const std::string text = std::string(sim::kRecordingHeader) + "\n# note\n\n" +
-                           sim::format_recording_line(0, bytes) +
-                           sim::format_recording_line(7, {bytes.data(), 1});
+                           sim::format_recording_line(0us, bytes) +
+                           sim::format_recording_line(7us, {bytes.data(), 1});
   const auto parsed = sim::parse_recording(text, "r");
   ASSERT_TRUE(parsed.ok());
   ASSERT_EQ(parsed.chunks.size(), 2u);
   EXPECT_EQ(parsed.chunks[0].bytes, bytes);
-  EXPECT_EQ(parsed.chunks[1].time_us, 7);
+  EXPECT_EQ(parsed.chunks[1].time, 7us);
   EXPECT_EQ(parsed.chunks[1].bytes, std::vector<u8>{0xAA});
 }
 

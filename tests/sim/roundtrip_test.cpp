@@ -2,6 +2,7 @@
 // the rates are a controller's, and each fault costs exactly the frames it announces.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 
 #include "sim/fields.h"
@@ -12,6 +13,7 @@ namespace q47::test {
 namespace {
 
 using sim::Simulator;
+using namespace std::chrono_literals;
 
 sim::Scenario scenario_of(std::string_view text) {
   auto parsed = sim::parse_scenario(text, "test.q47s");
@@ -29,7 +31,7 @@ constexpr std::string_view kBusyState =
 TEST(SimRoundTrip, EveryRecordLandsFieldForField) {
   Simulator simulator({}, scenario_of(kBusyState));
   VirtualLine line;
-  line.run(simulator, 1'000'000);
+  line.run(simulator, 1s);
   // Each letter was delivered in turn; the records hold the last copy of each.
   for (const u8 letter : {'U', 'V', 'W', 'X', 'Y'}) {
     const auto frame = sim::encode_current(letter, simulator.records());
@@ -50,10 +52,10 @@ TEST(SimRoundTrip, EveryRecordLandsFieldForField) {
 TEST(SimRoundTrip, SendsAtAControllersRates) {
   Simulator simulator({});
   std::map<u8, int> letters;
-  std::int64_t line_free_us = 0;
-  for (const auto& t : simulator.run_until(3'000'000 - 1)) {
-    EXPECT_GE(t.at_us, line_free_us) << "frames overlap on the line";
-    line_free_us = t.at_us + sim::line_time_us(t.bytes.size());
+  MonoTime line_free{0};
+  for (const auto& t : simulator.run_until(3s - 1us)) {
+    EXPECT_GE(t.at, line_free) << "frames overlap on the line";
+    line_free = t.at + sim::line_time(t.bytes.size());
     ++letters[t.bytes[1]];
   }
   EXPECT_EQ(letters['U'], 60);  // every 50 ms
@@ -69,10 +71,10 @@ TEST(SimRoundTrip, FullRateFillsTheLine) {
   config.rates.full_rate = true;
   Simulator simulator(config);
   std::size_t bytes = 0;
-  std::int64_t line_free_us = 0;
-  for (const auto& t : simulator.run_until(1'000'000 - 1)) {
-    EXPECT_GE(t.at_us, line_free_us);
-    line_free_us = t.at_us + sim::line_time_us(t.bytes.size());
+  MonoTime line_free{0};
+  for (const auto& t : simulator.run_until(1s - 1us)) {
+    EXPECT_GE(t.at, line_free);
+    line_free = t.at + sim::line_time(t.bytes.size());
     bytes += t.bytes.size();
   }
   // 115200 baud at 11 bits a byte: 10473 bytes a second, give or take the frame at the end.
@@ -81,7 +83,7 @@ TEST(SimRoundTrip, FullRateFillsTheLine) {
 
   VirtualLine line;
   Simulator again(config);
-  line.run(again, 2'000'000);
+  line.run(again, 2s);
   EXPECT_EQ(link_stats().frames_accepted, again.fault_counts().frames);
 }
 
@@ -98,8 +100,8 @@ TEST_P(SimFaults, DropExactlyWhatTheyAnnounce) {
     ASSERT_TRUE(sim::add_fault(config.faults, fault)) << fault;
   Simulator simulator(config, scenario_of(kBusyState));
   VirtualLine line;
-  line.run(simulator, 20'000'000);
-  line.ticks_until(20'500'000);  // lets the gap rule finish a frame cut at the very end
+  line.run(simulator, 20s);
+  line.ticks_until(20500ms);  // lets the gap rule finish a frame cut at the very end
 
   const sim::FaultCounts& announced = simulator.fault_counts();
   const LinkStats stats = link_stats();
@@ -138,13 +140,13 @@ TEST(SimRoundTrip, SilenceLongerThanTheWatchdogRaisesTheLostLink) {
   ASSERT_TRUE(sim::add_fault(config.faults, "silence:20s/6s"));  // silent from 14 s to 20 s
   Simulator simulator(config);
   VirtualLine line;
-  line.run(simulator, 13'900'000);
+  line.run(simulator, 13900ms);
   RecvSts(LEN);
   EXPECT_EQ(ComErr.load(), 0);
-  line.run(simulator, 19'900'000);
+  line.run(simulator, 19900ms);
   RecvSts(LEN);
   EXPECT_EQ(ComErr.load(), 1);
-  line.run(simulator, 20'200'000);
+  line.run(simulator, 20200ms);
   RecvSts(LEN);
   EXPECT_EQ(ComErr.load(), 0);
 }
@@ -152,11 +154,11 @@ TEST(SimRoundTrip, SilenceLongerThanTheWatchdogRaisesTheLostLink) {
 TEST(SimRoundTrip, LinkOffInAScenarioSilencesTheLine) {
   Simulator simulator({}, scenario_of("0 REZIM=5\n1s LINK=off\n6s LINK=on\n"));
   VirtualLine line;
-  line.run(simulator, 6'900'000);
+  line.run(simulator, 6900ms);
   RecvSts(LEN);
   EXPECT_EQ(ComErr.load(), 1);
   EXPECT_EQ(DATA3.REZIM, 5);  // the last values stay
-  line.run(simulator, 7'200'000);
+  line.run(simulator, 7200ms);
   RecvSts(LEN);
   EXPECT_EQ(ComErr.load(), 0);
   const auto notes = simulator.take_notes();

@@ -4,8 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <limits>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,15 +15,21 @@
 namespace q47::sim {
 namespace {
 
-constexpr std::int64_t kSecond = 1'000'000;
-constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+using namespace std::chrono_literals;
+
+constexpr MonoTime kNever = MonoTime::max();
 // Virtual time does not start at 0, so that a time taken as absolute instead of relative shows.
-constexpr std::int64_t kT0 = 1000 * kSecond;
+constexpr MonoTime kT0 = 1000s;
 const std::vector<u8> kStatus = {0x0F, 0x01};  // switch 0, no key held
 
+// A time in microseconds, for comparisons within a tolerance.
+double micros(std::chrono::nanoseconds time) {
+  return std::chrono::duration<double, std::micro>(time).count();
+}
+
 struct VirtualClock : Clock {
-  std::int64_t us = kT0;
-  MonoTime now() const override { return std::chrono::microseconds(us); }
+  MonoTime time = kT0;
+  MonoTime now() const override { return time; }
 };
 
 class FakeLine : public LinePort {
@@ -32,41 +37,40 @@ class FakeLine : public LinePort {
   explicit FakeLine(VirtualClock& clock) : clock_(clock) {}
 
   // The terminal's bytes at their virtual times, in order.
-  std::vector<std::pair<std::int64_t, std::vector<u8>>> incoming;
+  std::vector<std::pair<MonoTime, std::vector<u8>>> incoming;
   // How long the terminal takes to read what was written; nullopt: it never reads.
-  std::optional<std::int64_t> read_delay_us = 0;
+  std::optional<std::chrono::microseconds> read_delay = 0us;
 
   struct Write {
-    std::int64_t at_us;
+    MonoTime at;
     std::size_t size;
   };
   std::vector<Write> writes;
-  std::vector<std::int64_t> resets;
+  std::vector<MonoTime> resets;
 
-  // The terminal's status every `period_us` from `from_us` to `until_us`.
-  void speak(std::int64_t from_us, std::int64_t until_us, std::int64_t period_us) {
-    for (std::int64_t at = from_us; at <= until_us; at += period_us)
-      incoming.emplace_back(at, kStatus);
+  // The terminal's status every `period` from `from` to `until`.
+  void speak(MonoTime from, MonoTime until, std::chrono::microseconds period) {
+    for (MonoTime at = from; at <= until; at += period) incoming.emplace_back(at, kStatus);
   }
 
   std::vector<u8> wait_for_bytes(int timeout_ms) override {
-    const std::int64_t deadline = clock_.us + std::int64_t{timeout_ms} * 1000;
+    const MonoTime deadline = clock_.time + std::chrono::milliseconds{timeout_ms};
     if (next_ < incoming.size() && incoming[next_].first <= deadline) {
-      clock_.us = std::max(clock_.us, incoming[next_].first);
+      clock_.time = std::max(clock_.time, incoming[next_].first);
       return incoming[next_++].second;
     }
-    clock_.us = deadline;
+    clock_.time = deadline;
     return {};
   }
-  void write(std::span<const u8> bytes) override { writes.push_back({clock_.us, bytes.size()}); }
+  void write(std::span<const u8> bytes) override { writes.push_back({clock_.time, bytes.size()}); }
   std::size_t bytes_in_flight() override {
     std::size_t in_flight = 0;
     for (const Write& w : writes) {
-      if (!read_delay_us || w.at_us + *read_delay_us > clock_.us) in_flight += w.size;
+      if (!read_delay || w.at + *read_delay > clock_.time) in_flight += w.size;
     }
     return in_flight;
   }
-  void reset_for_next_terminal() override { resets.push_back(clock_.us); }
+  void reset_for_next_terminal() override { resets.push_back(clock_.time); }
 
  private:
   VirtualClock& clock_;
@@ -74,7 +78,7 @@ class FakeLine : public LinePort {
 };
 
 struct LogLine {
-  std::int64_t at_us;
+  MonoTime at;
   std::string text;
 };
 
@@ -82,9 +86,9 @@ struct LogLine {
 // which stop and end are asked for.
 struct VirtualRun : LogPort, RequestPort {
   RunnerPorts ports() { return {line, clock, *this, *this}; }
-  void log(const std::string& text) override { logged_lines.push_back({clock.us, text}); }
-  bool end_requested() const override { return clock.us >= end_at; }
-  bool stop_sending_requested() const override { return clock.us >= stop_at; }
+  void log(const std::string& text) override { logged_lines.push_back({clock.time, text}); }
+  bool end_requested() const override { return clock.time >= end_at; }
+  bool stop_sending_requested() const override { return clock.time >= stop_at; }
 
   // The log lines that start with `prefix`.
   std::vector<LogLine> logged(const std::string& prefix) const {
@@ -98,8 +102,8 @@ struct VirtualRun : LogPort, RequestPort {
   VirtualClock clock;
   FakeLine line{clock};
   std::vector<LogLine> logged_lines;
-  std::int64_t end_at = kNever;
-  std::int64_t stop_at = kNever;
+  MonoTime end_at = kNever;
+  MonoTime stop_at = kNever;
   SimOptions options;
 };
 
@@ -107,20 +111,19 @@ TEST(SimRunner, ClockStartsAtTheTerminalsFirstMessageUnlessToldNotToWait) {
   for (const bool wait : {true, false}) {
     SCOPED_TRACE(wait ? "waiting" : "--no-wait");
     VirtualRun run;
-    run.line.speak(kT0 + 2500'000, kT0 + 3 * kSecond, kSecond);
-    run.end_at = kT0 + 3500'000;
+    run.line.speak(kT0 + 2500ms, kT0 + 3s, 1s);
+    run.end_at = kT0 + 3500ms;
     run.options.wait_for_terminal = wait;
     EXPECT_EQ(run_simulation(run.options, run.ports(), std::nullopt), 0);
 
     const auto& writes = run.line.writes;
     ASSERT_FALSE(writes.empty());
-    const std::int64_t start = writes.front().at_us;
-    EXPECT_EQ(start, wait ? kT0 + 2500'000 : kT0);
+    const MonoTime start = writes.front().at;
+    EXPECT_EQ(start, wait ? kT0 + 2500ms : kT0);
     EXPECT_EQ(run.logged("q47sim: the terminal speaks; starting").size(), wait ? 1u : 0u);
     // A status frame every 50 ms, and the others between them.
-    const auto first_second =
-        std::count_if(writes.begin(), writes.end(),
-                      [&](const FakeLine::Write& w) { return w.at_us < start + kSecond; });
+    const auto first_second = std::count_if(
+        writes.begin(), writes.end(), [&](const FakeLine::Write& w) { return w.at < start + 1s; });
     EXPECT_GE(first_second, 30);
   }
 }
@@ -128,26 +131,24 @@ TEST(SimRunner, ClockStartsAtTheTerminalsFirstMessageUnlessToldNotToWait) {
 TEST(SimRunner, LineIsMadeReadyForTheNextTerminalAfterFourSilentSeconds) {
   struct Case {
     const char* what;
-    std::int64_t speaks_until_us;
-    std::vector<std::int64_t> resets_us;
+    std::chrono::seconds speaks_until;
+    std::vector<std::chrono::seconds> resets;
   };
   const Case cases[] = {
-      {"speaking every 3 s", 30 * kSecond, {}},
-      {"gone at 6 s", 6 * kSecond, {10 * kSecond, 14 * kSecond, 18 * kSecond}},
-      {"gone after its first message", 0, {4 * kSecond, 8 * kSecond, 12 * kSecond, 16 * kSecond}},
+      {"speaking every 3 s", 30s, {}},
+      {"gone at 6 s", 6s, {10s, 14s, 18s}},
+      {"gone after its first message", 0s, {4s, 8s, 12s, 16s}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     VirtualRun run;
-    run.line.speak(kT0, kT0 + c.speaks_until_us, 3 * kSecond);
-    run.end_at = kT0 + 19 * kSecond;
+    run.line.speak(kT0, kT0 + c.speaks_until, 3s);
+    run.end_at = kT0 + 19s;
     run_simulation(run.options, run.ports(), std::nullopt);
     const auto& resets = run.line.resets;
-    ASSERT_EQ(resets.size(), c.resets_us.size());
-    for (std::size_t i = 0; i < resets.size(); ++i) {
-      EXPECT_NEAR(static_cast<double>(resets[i] - kT0), static_cast<double>(c.resets_us[i]),
-                  60'000.0);
-    }
+    ASSERT_EQ(resets.size(), c.resets.size());
+    for (std::size_t i = 0; i < resets.size(); ++i)
+      EXPECT_NEAR(micros(resets[i] - kT0), micros(c.resets[i]), 60'000.0);
   }
 }
 
@@ -156,36 +157,36 @@ TEST(SimRunner, LineIsMadeReadyForTheNextTerminalAfterFourSilentSeconds) {
 TEST(SimRunner, StopSendingReportsOnceTheTerminalHasTakenEveryByteAndKeepsTheLineOpen) {
   VirtualRun run;
   run.options.verbose = true;
-  run.line.speak(kT0, kT0 + 20 * kSecond, kSecond);
-  run.line.read_delay_us = 300'000;
-  run.stop_at = kT0 + 5 * kSecond;
-  run.end_at = kT0 + 20 * kSecond;
+  run.line.speak(kT0, kT0 + 20s, 1s);
+  run.line.read_delay = 300ms;
+  run.stop_at = kT0 + 5s;
+  run.end_at = kT0 + 20s;
   EXPECT_EQ(run_simulation(run.options, run.ports(), std::nullopt), 0);
-  EXPECT_GE(run.clock.us, run.end_at);
+  EXPECT_GE(run.clock.time, run.end_at);
 
   ASSERT_FALSE(run.line.writes.empty());
-  const std::int64_t last_write = run.line.writes.back().at_us;
-  EXPECT_LT(last_write, run.stop_at + 60'000);
+  const MonoTime last_write = run.line.writes.back().at;
+  EXPECT_LT(last_write, run.stop_at + 60ms);
   const auto reports = run.logged("q47sim: sent ");
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].text, "q47sim: sent " + std::to_string(run.line.writes.size()) +
                                  " good frames, 0 with a bad checksum, 0 cut, 0 garbage bytes; "
                                  "0 frames withheld by silences");
   // Taken 300 ms after the last write, then nothing in flight for the settling time.
-  EXPECT_GE(reports[0].at_us, last_write + 300'000 + kDrainSettle_us);
-  EXPECT_LT(reports[0].at_us, last_write + 300'000 + kDrainSettle_us + 60'000);
+  EXPECT_GE(reports[0].at, last_write + 300ms + kDrainSettle);
+  EXPECT_LT(reports[0].at, last_write + 300ms + kDrainSettle + 60ms);
   // The terminal is still heard after the report, stamped with the time since the start.
   const auto heard = run.logged("   15.000 s  status: switch 0 (manual), no key held (0x0F 0x01)");
   ASSERT_EQ(heard.size(), 1u);
-  EXPECT_GT(heard[0].at_us, reports[0].at_us);
+  EXPECT_GT(heard[0].at, reports[0].at);
 }
 
 TEST(SimRunner, StopSendingGivesUpWaitingForATerminalThatDoesNotRead) {
   VirtualRun run;
   run.options.wait_for_terminal = false;
-  run.line.read_delay_us = std::nullopt;
-  run.stop_at = kT0 + 2 * kSecond;
-  run.end_at = kT0 + 30 * kSecond;
+  run.line.read_delay = std::nullopt;
+  run.stop_at = kT0 + 2s;
+  run.end_at = kT0 + 30s;
   run_simulation(run.options, run.ports(), std::nullopt);
   std::size_t written = 0;
   for (const auto& w : run.line.writes) written += w.size;
@@ -193,73 +194,70 @@ TEST(SimRunner, StopSendingGivesUpWaitingForATerminalThatDoesNotRead) {
   ASSERT_EQ(given_up.size(), 1u);
   EXPECT_EQ(given_up[0].text, "q47sim: the terminal has not taken the last " +
                                   std::to_string(written) + " bytes sent");
-  EXPECT_NEAR(static_cast<double>(given_up[0].at_us - run.stop_at),
-              static_cast<double>(kDrainLimit_us), 60'000.0);
+  EXPECT_NEAR(micros(given_up[0].at - run.stop_at), micros(kDrainLimit), 60'000.0);
   EXPECT_EQ(run.logged("q47sim: sent ").size(), 1u);
 }
 
 TEST(SimRunner, EndWhileSendingReportsAtOnce) {
   VirtualRun run;
-  run.line.speak(kT0, kT0 + 20 * kSecond, kSecond);
-  run.line.read_delay_us = std::nullopt;
-  run.end_at = kT0 + 2 * kSecond;
+  run.line.speak(kT0, kT0 + 20s, 1s);
+  run.line.read_delay = std::nullopt;
+  run.end_at = kT0 + 2s;
   EXPECT_EQ(run_simulation(run.options, run.ports(), std::nullopt), 0);
-  EXPECT_LT(run.clock.us, run.end_at + 60'000);
+  EXPECT_LT(run.clock.time, run.end_at + 60ms);
   ASSERT_FALSE(run.logged_lines.empty());
   EXPECT_EQ(run.logged_lines.back().text.rfind("q47sim: sent ", 0), 0u);
 }
 
 TEST(SimRunner, ReplaySendsEachReadAtItsRecordedTimeAndEndsOnceTheTerminalHasTakenThem) {
-  const std::vector<RecordedChunk> chunks = {
-      {5 * kSecond, {0xAA}}, {5200'000, {0x5A, 0x00}}, {6 * kSecond, {0xFC}}};
+  const std::vector<RecordedChunk> chunks = {{5s, {0xAA}}, {5200ms, {0x5A, 0x00}}, {6s, {0xFC}}};
   struct Case {
     const char* what;
-    std::optional<std::int64_t> read_delay_us;
-    std::int64_t stop_at_us, end_at_us;  // from the terminal's first message, at 1 s
-    std::vector<std::int64_t> writes_us;
+    std::optional<std::chrono::microseconds> read_delay;
+    MonoTime stop_at, end_at;  // from the terminal's first message, at 1 s
+    std::vector<MonoTime> writes;
     std::string report;
     int status;
-    std::int64_t returns_at_us;
+    MonoTime returns_at;
   };
-  const std::vector<std::int64_t> all = {0, 200'000, kSecond};
+  const std::vector<MonoTime> all = {0s, 200ms, 1s};
   const Case cases[] = {
-      {"a quick terminal: the line lingers 1 s", 0, kNever, kNever, all,
-       "q47sim: replayed 3 of 3 reads", 0, 2 * kSecond},
-      {"a slow terminal: until it has read, and the settling time", 1500'000, kNever, kNever, all,
-       "q47sim: replayed 3 of 3 reads", 0, kSecond + 1500'000 + kDrainSettle_us},
+      {"a quick terminal: the line lingers 1 s", 0us, kNever, kNever, all,
+       "q47sim: replayed 3 of 3 reads", 0, 2s},
+      {"a slow terminal: until it has read, and the settling time", 1500ms, kNever, kNever, all,
+       "q47sim: replayed 3 of 3 reads", 0, 1s + 1500ms + kDrainSettle},
       {"stopped: report, then the line stays open until the end",
-       0,
-       500'000,
-       5 * kSecond,
-       {0, 200'000},
+       0us,
+       500ms,
+       5s,
+       {0s, 200ms},
        "q47sim: replayed 2 of 3 reads",
        1,
-       5 * kSecond},
+       5s},
       {"ended: report at once",
        std::nullopt,
        kNever,
-       500'000,
-       {0, 200'000},
+       500ms,
+       {0s, 200ms},
        "q47sim: replayed 2 of 3 reads",
        1,
-       500'000},
+       500ms},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     VirtualRun run;
-    const std::int64_t start = kT0 + kSecond;
-    run.line.speak(start, start + 10 * kSecond, kSecond);
-    run.line.read_delay_us = c.read_delay_us;
-    run.stop_at = c.stop_at_us == kNever ? kNever : start + c.stop_at_us;
-    run.end_at = c.end_at_us == kNever ? kNever : start + c.end_at_us;
+    const MonoTime start = kT0 + 1s;
+    run.line.speak(start, start + 10s, 1s);
+    run.line.read_delay = c.read_delay;
+    run.stop_at = c.stop_at == kNever ? kNever : start + c.stop_at;
+    run.end_at = c.end_at == kNever ? kNever : start + c.end_at;
     EXPECT_EQ(run_replay(run.options, run.ports(), chunks), c.status);
-    std::vector<std::int64_t> writes;
-    for (const auto& w : run.line.writes) writes.push_back(w.at_us - start);
-    EXPECT_EQ(writes, c.writes_us);
+    std::vector<MonoTime> writes;
+    for (const auto& w : run.line.writes) writes.push_back(w.at - start);
+    EXPECT_EQ(writes, c.writes);
     EXPECT_EQ(run.logged("q47sim: replayed").size(), 1u);
     EXPECT_EQ(run.logged_lines.back().text, c.report);
-    EXPECT_NEAR(static_cast<double>(run.clock.us - start), static_cast<double>(c.returns_at_us),
-                101'000.0);
+    EXPECT_NEAR(micros(run.clock.time - start), micros(c.returns_at), 101'000.0);
   }
 }
 

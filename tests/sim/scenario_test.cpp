@@ -2,6 +2,7 @@
 // notes, repeat), and every kind of error names its file and line.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "sim/fields.h"
@@ -10,6 +11,8 @@
 
 namespace q47::sim {
 namespace {
+
+using namespace std::chrono_literals;
 
 std::int64_t value_of(const ControllerRecords& records, std::string_view name) {
   const auto field = find_field(name);
@@ -93,16 +96,16 @@ TEST(SimScenario, ValidFileRunsOnVirtualTime) {
   ControllerRecords records;
   ScenarioPlayer player(parsed.scenario, records);
 
-  auto events = player.advance_to(0);
+  auto events = player.advance_to(0s);
   EXPECT_EQ(value_of(records, "REZIM"), 33);
   EXPECT_EQ(value_of(records, "PARAMETR"), 6);
   EXPECT_EQ(value_of(records, "FV"), 12345);
   EXPECT_EQ(value_of(records, "TLAC"), 0x11);
   EXPECT_EQ(records.status.LCD1[0], 0);  // the second step is not due yet
 
-  events = player.advance_to(499'999);
+  events = player.advance_to(499'999us);
   EXPECT_TRUE(events.notes.empty());
-  events = player.advance_to(500'000);
+  events = player.advance_to(500ms);
   EXPECT_EQ(events.notes, std::vector<std::string>{"second step"});
   EXPECT_EQ(std::string(records.status.LCD1.begin(), records.status.LCD1.end()),
             "Hello \"A\"       ");
@@ -112,15 +115,15 @@ TEST(SimScenario, ValidFileRunsOnVirtualTime) {
 
   // Ramps start at 2 s: Z back and forth between -20 and 20 every 4 s, T1 up once over 9 s.
   struct Sample {
-    std::int64_t at_us, zosa, t1;
+    std::chrono::seconds at;
+    std::int64_t zosa, t1;
   };
-  const Sample samples[] = {{2'000'000, -20000, 0}, {3'000'000, 0, 1},      {4'000'000, 20000, 2},
-                            {5'000'000, 0, 3},      {6'000'000, -20000, 4}, {11'000'000, 0, 9},
-                            {12'000'000, 20000, 9}};
+  const Sample samples[] = {{2s, -20000, 0}, {3s, 0, 1},  {4s, 20000, 2}, {5s, 0, 3},
+                            {6s, -20000, 4}, {11s, 0, 9}, {12s, 20000, 9}};
   for (const Sample& s : samples) {
-    player.advance_to(s.at_us);
-    EXPECT_EQ(value_of(records, "ZOSA"), s.zosa) << s.at_us;
-    EXPECT_EQ(value_of(records, "T1"), s.t1) << s.at_us;
+    player.advance_to(s.at);
+    EXPECT_EQ(value_of(records, "ZOSA"), s.zosa) << s.at.count() << " s";
+    EXPECT_EQ(value_of(records, "T1"), s.t1) << s.at.count() << " s";
   }
   EXPECT_FALSE(player.link_on());   // the last step, at 4 s
   EXPECT_FALSE(player.finished());  // Z still moves
@@ -131,9 +134,9 @@ TEST(SimScenario, AnAssignmentEndsARamp) {
   ASSERT_TRUE(parsed.ok());
   ControllerRecords records;
   ScenarioPlayer player(parsed.scenario, records);
-  player.advance_to(2'250'000);
+  player.advance_to(2250ms);
   EXPECT_EQ(value_of(records, "XOSA"), 5000);
-  player.advance_to(2'500'000);
+  player.advance_to(2500ms);
   EXPECT_EQ(value_of(records, "XOSA"), 5000);
   EXPECT_TRUE(player.finished());
 }
@@ -143,11 +146,11 @@ TEST(SimScenario, RepeatStartsAgain) {
   ASSERT_TRUE(parsed.ok());
   ControllerRecords records;
   ScenarioPlayer player(parsed.scenario, records);
-  const std::pair<std::int64_t, int> expected[] = {
-      {1'000'000, 1}, {2'000'000, 2}, {3'000'000, 1}, {4'500'000, 2}, {101'000'000, 1}};
-  for (const auto& [at_us, rezim] : expected) {
-    player.advance_to(at_us);
-    EXPECT_EQ(records.status.REZIM, rezim) << at_us;
+  const std::pair<std::chrono::milliseconds, int> expected[] = {
+      {1s, 1}, {2s, 2}, {3s, 1}, {4500ms, 2}, {101s, 1}};
+  for (const auto& [at, rezim] : expected) {
+    player.advance_to(at);
+    EXPECT_EQ(records.status.REZIM, rezim) << at.count() << " ms";
   }
   EXPECT_FALSE(player.finished());
 }
@@ -204,18 +207,12 @@ TEST(SimScenario, ReportsEveryBadLineAndKeepsTheGoodOnes) {
 TEST(SimScenario, Durations) {
   struct Case {
     std::string_view text;
-    std::optional<std::int64_t> us;
+    std::optional<std::chrono::microseconds> duration;
   };
-  const Case cases[] = {{"0", 0},
-                        {"250ms", 250'000},
-                        {"1.5s", 1'500'000},
-                        {"0.001s", 1000},
-                        {"2", std::nullopt},
-                        {"-1s", std::nullopt},
-                        {"ms", std::nullopt},
-                        {"1.5ms", 1500},
-                        {"100000s", std::nullopt}};
-  for (const Case& c : cases) EXPECT_EQ(parse_duration_us(c.text), c.us) << c.text;
+  const Case cases[] = {{"0", 0us},           {"250ms", 250'000us}, {"1.5s", 1'500'000us},
+                        {"0.001s", 1000us},   {"2", std::nullopt},  {"-1s", std::nullopt},
+                        {"ms", std::nullopt}, {"1.5ms", 1500us},    {"100000s", std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(parse_duration(c.text), c.duration) << c.text;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // runs, both lists of the program screen, errors, warnings and the lost link.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -14,6 +15,8 @@
 
 namespace q47::sim {
 namespace {
+
+using namespace std::chrono_literals;
 
 std::string read_tour() {
   const auto path = std::filesystem::path(Q47_TESTS_DIR).parent_path() / "scenarios" / "tour.q47s";
@@ -31,10 +34,10 @@ TEST(SimTour, VisitsEveryScreenAndEverySituation) {
   const auto parsed = parse_scenario(read_tour(), "tour.q47s");
   ASSERT_TRUE(parsed.ok()) << parsed.errors.front();
   ASSERT_TRUE(parsed.scenario.repeat);
-  std::int64_t length_us = 0;
-  for (const Step& step : parsed.scenario.steps) length_us += step.delay_us;
-  EXPECT_GT(length_us, 120'000'000);
-  EXPECT_LT(length_us, 300'000'000);
+  std::chrono::microseconds length{0};
+  for (const Step& step : parsed.scenario.steps) length += step.delay;
+  EXPECT_GT(length, 120s);
+  EXPECT_LT(length, 300s);
 
   ControllerRecords records;
   ScenarioPlayer player(parsed.scenario, records);
@@ -42,12 +45,12 @@ TEST(SimTour, VisitsEveryScreenAndEverySituation) {
   bool program_list = false, parameter_list = false, error = false, warning = false,
        warning_bit = false;
   bool marks_blink = false, dwell_runs = false;
-  std::int64_t silent_us = 0, longest_silence_us = 0;
+  std::chrono::milliseconds silent{0}, longest_silence{0};
   std::int64_t first_z = -1, first_x = -1;
   bool z_moves = false, x_moves = false;
   int last_count = -1;
-  constexpr std::int64_t kStep_us = 50'000;
-  for (std::int64_t now = 0; now < length_us; now += kStep_us) {
+  constexpr std::chrono::milliseconds kStep{50};
+  for (MonoTime now{0}; now < length; now += kStep) {
     player.advance_to(now);
     const data3& s = records.status;
     modes.insert(s.REZIM);
@@ -71,8 +74,8 @@ TEST(SimTour, VisitsEveryScreenAndEverySituation) {
       z_moves |= z != first_z;
       x_moves |= x != first_x;
     }
-    silent_us = player.link_on() ? 0 : silent_us + kStep_us;
-    longest_silence_us = std::max(longest_silence_us, silent_us);
+    silent = player.link_on() ? 0ms : silent + kStep;
+    longest_silence = std::max(longest_silence, silent);
   }
   for (const int mode : kScreenModes) EXPECT_TRUE(modes.contains(mode)) << "REZIM " << mode;
   EXPECT_TRUE(program_list);
@@ -84,7 +87,7 @@ TEST(SimTour, VisitsEveryScreenAndEverySituation) {
   EXPECT_TRUE(dwell_runs);
   EXPECT_TRUE(z_moves);
   EXPECT_TRUE(x_moves);
-  EXPECT_GT(longest_silence_us, 5'000'000);  // past the terminal's 4.9 s watchdog
+  EXPECT_GT(longest_silence, 5s);  // past the terminal's 4.9 s watchdog
 }
 
 }  // namespace
