@@ -7,8 +7,11 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <sstream>
+#include <string_view>
 #include <vector>
 
+#include "common/result.h"
 #include "core/mtconnect_agent.h"
 #include "core/mtconnect_mapping.h"
 #include "core/shdr.h"
@@ -16,6 +19,7 @@
 #include "platform/client_gate.h"
 #include "platform/http_connection.h"
 #include "platform/event_loop_thread.h"
+#include "platform/system_clock.h"
 #include "platform/tcp_listener.h"
 #include "platform/view_http.h"
 
@@ -28,13 +32,23 @@ namespace http = beast::http;
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
 using beast::error_code;
-using SteadyClock = std::chrono::steady_clock;  // the sample period's timer
 
 std::string_view view(beast::string_view text) { return {text.data(), text.size()}; }
 
 // The fields every reply of the agent has, as the reference agent sends them.
 constexpr const char* kServer = "q47term";
 constexpr const char* kNoCache = "no-store, max-age=0";
+
+// The fields of every reply of the agent, a document's or a stream's.
+void set_fields(http::response_header<>& header, int status, std::string_view type) {
+  header.version(11);
+  header.result(static_cast<http::status>(status));
+  header.set(http::field::server, kServer);
+  header.set(http::field::content_type, beast::string_view(type.data(), type.size()));
+  header.set(http::field::cache_control, kNoCache);
+  header.set(http::field::expires, "-1");
+  if (status == 405) header.set(http::field::allow, "GET");
+}
 
 void close_socket(tcp::socket& socket) {
   error_code ignored;
@@ -83,7 +97,10 @@ class MtconnectServer::Impl {
 
   // Server thread only. Declared before the event loop, whose end destroys the connections,
   // and they give their places back here.
-  ClientGate gate_{limits_.clients};
+  // One gate a listener: SHDR connections are streams from their start and never give way, so
+  // they must not take the agent's places.
+  ClientGate agent_gate_{limits_.clients};
+  ClientGate shdr_gate_{limits_.clients};
   ObservationBuffer buffer_;
   MtcValues values_;  // the values the buffer's latest observations hold
   MachineStateSnapshot snapshot_;
@@ -95,7 +112,7 @@ class MtconnectServer::Impl {
   std::unique_ptr<TcpListener> agent_listener_;
   std::unique_ptr<TcpListener> shdr_listener_;
   net::steady_timer sample_timer_{ioc_};
-  SteadyClock::time_point next_sample_{};
+  MonoTime next_sample_{};  // on the system's clock: the poll of the slot is the platform's own
   EventLoopThread thread_;
 
   friend class ShdrConnection;
@@ -181,27 +198,22 @@ void AgentConnection::on_request(error_code error) {
   reply(answer.http_status, request.keep_alive() && answer.http_status == 200);
 }
 
-// The one place a document's reply gets its header. Only a 200 keeps the connection.
+// A document's reply. Only a 200 keeps the connection.
 void AgentConnection::reply(int status, bool keep_alive) {
-  response_.version(11);
-  response_.result(static_cast<http::status>(status));
-  response_.set(http::field::server, kServer);
-  response_.set(http::field::content_type, "text/xml");
-  response_.set(http::field::cache_control, kNoCache);
-  response_.set(http::field::expires, "-1");
-  if (status == 405) response_.set(http::field::allow, "GET");
+  set_fields(response_, status, "text/xml");
   send(keep_alive);
 }
 
 void AgentConnection::start_stream(const MtcStreamPlan& plan) {
   sample_stream_.emplace(plan, server_.mono_now());
-  chunk_ = "HTTP/1.1 200 OK\r\nServer: ";
-  chunk_ += kServer;
-  chunk_ += "\r\nContent-Type: ";
-  chunk_ += kMtcStreamType;
-  chunk_ += "\r\nTransfer-Encoding: chunked\r\nCache-Control: ";
-  chunk_ += kNoCache;
-  chunk_ += "\r\nExpires: -1\r\nConnection: close\r\n\r\n";
+  // The header leaves with the first part, in one write.
+  http::response_header<> header;
+  set_fields(header, 200, kMtcStreamType);
+  header.set(http::field::transfer_encoding, "chunked");
+  header.set(http::field::connection, "close");  // the stream ends with the connection
+  std::ostringstream text;
+  text << header;
+  chunk_ = std::move(text).str();
   server_.add_stream(shared_from_this());
   watch_stream_end();
   offer_part();
@@ -341,12 +353,12 @@ MtconnectServer::Impl::Impl(const MtconnectSetup& setup, const MachineStateSlot&
 
 Status MtconnectServer::Impl::listen() {
   if (setup_.agent) {
-    agent_listener_ = std::make_unique<TcpListener>(ioc_, "the MTConnect agent", gate_);
+    agent_listener_ = std::make_unique<TcpListener>(ioc_, "the MTConnect agent", agent_gate_);
     if (Status listening = agent_listener_->listen(*setup_.agent); !listening)
       return Error{"the MTConnect agent " + listening.error().reason};
   }
   if (setup_.shdr) {
-    shdr_listener_ = std::make_unique<TcpListener>(ioc_, "the SHDR adapter", gate_);
+    shdr_listener_ = std::make_unique<TcpListener>(ioc_, "the SHDR adapter", shdr_gate_);
     if (Status listening = shdr_listener_->listen(*setup_.shdr); !listening)
       return Error{"the SHDR adapter " + listening.error().reason};
   }
@@ -368,16 +380,16 @@ void MtconnectServer::Impl::start_thread() {
       connection->start();
     });
   }
-  next_sample_ = SteadyClock::now();
+  next_sample_ = monotonic_now();
   schedule_sample();
   thread_.start(ioc_, "MTConnect", "q47mtc");
 }
 
 void MtconnectServer::Impl::schedule_sample() {
-  const auto now = SteadyClock::now();
+  const MonoTime now = monotonic_now();
   next_sample_ += kMtcSamplePeriod;
   if (next_sample_ < now) next_sample_ = now + kMtcSamplePeriod;  // after a stall, no burst
-  sample_timer_.expires_at(next_sample_);
+  sample_timer_.expires_at(steady_time(next_sample_));
   sample_timer_.async_wait([this](error_code error) {
     if (error) return;
     sample();
@@ -415,12 +427,15 @@ void MtconnectServer::Impl::sample() {
 MtconnectServer::MtconnectServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 MtconnectServer::~MtconnectServer() = default;
 
-Result<std::unique_ptr<MtconnectServer>> MtconnectServer::start(const MtconnectSetup& setup,
-                                                                const MachineStateSlot& states,
-                                                                const Clock& clock,
-                                                                const ViewLimits& limits) {
+std::unique_ptr<MtconnectServer> MtconnectServer::start(const MtconnectSetup& setup,
+                                                        const MachineStateSlot& states,
+                                                        const Clock& clock, std::string& error,
+                                                        const ViewLimits& limits) {
   auto impl = std::make_unique<Impl>(setup, states, clock, limits);
-  if (Status listening = impl->listen(); !listening) return listening.error();
+  if (const Status listening = impl->listen(); !listening) {
+    error = listening.error().reason;
+    return nullptr;
+  }
   impl->start_thread();
   return std::unique_ptr<MtconnectServer>(new MtconnectServer(std::move(impl)));
 }

@@ -21,7 +21,6 @@
 #include <string>
 
 #include "common/clock.h"
-#include "common/result.h"
 #include "core/machine_state_slot.h"
 #include "core/mtconnect_documents.h"
 #include "core/view_access.h"
@@ -44,12 +43,12 @@ inline constexpr std::chrono::milliseconds kMtcSamplePeriod{50};
 
 class MtconnectServer {
  public:
-  // Listens as `setup` asks (port 0: a free one) and starts the thread. The streams' and the
-  // documents' times are on `clock`, which must outlive the server.
-  static Result<std::unique_ptr<MtconnectServer>> start(const MtconnectSetup& setup,
-                                                        const MachineStateSlot& states,
-                                                        const Clock& clock,
-                                                        const ViewLimits& limits = {});
+  // Listens as `setup` asks (port 0: a free one) and starts the thread; nothing, with the
+  // reason in `error`, when an address cannot be had. The streams' and the documents' times are
+  // on `clock`, which must outlive the server.
+  static std::unique_ptr<MtconnectServer> start(const MtconnectSetup& setup,
+                                                const MachineStateSlot& states, const Clock& clock,
+                                                std::string& error, const ViewLimits& limits = {});
   ~MtconnectServer();  // stops the thread and closes every connection
   MtconnectServer(const MtconnectServer&) = delete;
   MtconnectServer& operator=(const MtconnectServer&) = delete;

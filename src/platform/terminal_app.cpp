@@ -155,13 +155,9 @@ void TerminalApp::start_mtconnect_from_environment() {
   setup.device.uuid = mtc_device_uuid(read_setting("Q47_MTCONNECT_UUID"), installation_id(), name);
   setup.sender = host_name();
   setup.wall_minus_mono = wall_minus_monotonic();
-  Result<std::unique_ptr<MtconnectServer>> server =
-      MtconnectServer::start(setup, machine_states_, clock_);
-  if (!server) {
-    q47::report(server.error().reason + "; MTConnect stays off");
-    return;
-  }
-  mtconnect_ = std::move(*server);
+  std::string error;
+  mtconnect_ = MtconnectServer::start(setup, machine_states_, clock_, error);
+  if (!mtconnect_) q47::report(error + "; MTConnect stays off");
 }
 
 int TerminalApp::print_mtconnect_devices(const std::vector<std::string>& names) {

@@ -34,9 +34,9 @@ class MtconnectServerTest : public ::testing::Test {
     setup.device = mtc_device("bruska", "seed");
     setup.sender = "host";
     setup.wall_minus_mono = std::chrono::seconds(1798185600);
-    auto server = MtconnectServer::start(setup, states_, clock_, limits);
-    ASSERT_TRUE(server) << server.error().reason;
-    server_ = std::move(*server);
+    std::string error;
+    server_ = MtconnectServer::start(setup, states_, clock_, error, limits);
+    ASSERT_TRUE(server_) << error;
   }
   // The machine on `rezim` with frames arriving, or with the link lost.
   void publish(u8 rezim, bool connected = true) {
@@ -185,6 +185,8 @@ TEST_F(MtconnectServerTest, ConnectionsBeyondTheLimitAreClosedAtOnce) {
   second.read_all(1000ms);
   EXPECT_TRUE(second.closed());
   EXPECT_FALSE(first.closed());
+  // The adapter's connections, which never give way, take none of the agent's places.
+  EXPECT_TRUE(fetch(get("/current")).starts_with("HTTP/1.1 200 OK\r\n"));
 }
 
 }  // namespace
