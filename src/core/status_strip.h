@@ -15,7 +15,7 @@
 namespace q47 {
 
 inline constexpr const char* kStripKeysHint =
-    "Left/Right or M/K: switch   F5: screenshot   F11: full screen   Esc: quit";
+    "Left/Right or K/M: switch   F5: screenshot   F11: full screen   Esc: quit";
 
 struct StripFacts {
   std::string machine_name;  // empty where none is set

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "core/main_loop.h"
+
 namespace q47 {
 namespace {
 
@@ -42,6 +46,17 @@ TEST(StatusStrip, LinesSayTheMachineTheLinkTheNoticeAndTheKeys) {
          {}}}},
   };
   for (const Case& c : cases) EXPECT_EQ(status_strip_lines(c.facts), c.lines) << c.what;
+}
+
+// The letters stand for the cursor keys by their codes: "Left/Right or X/Y" pairs X with Left.
+TEST(StatusStrip, KeysHintPairsEachLetterWithItsCursorKey) {
+  const std::string hint = kStripKeysHint;
+  const std::string keys = "Left/Right or ";
+  ASSERT_EQ(hint.rfind(keys, 0), 0u) << hint;
+  const std::string letters = hint.substr(keys.size(), 4);  // "X/Y:"
+  ASSERT_TRUE(letters[1] == '/' && letters[3] == ':') << hint;
+  EXPECT_EQ(letters[0], kKeyLeft) << hint;
+  EXPECT_EQ(letters[2], kKeyRight) << hint;
 }
 
 TEST(StatusStrip, KeysHintUntilAKeyIsUsedAndAMinuteAfter) {

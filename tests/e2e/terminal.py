@@ -420,7 +420,7 @@ def run_framed_by_a_window_manager(program, work):
 
 
 NAME = "Bruska 3"
-STRIP_KEYS = "Left/Right or M/K: switch   F5: screenshot   F11: full screen   Esc: quit"
+STRIP_KEYS = "Left/Right or K/M: switch   F5: screenshot   F11: full screen   Esc: quit"
 
 
 def fit_placement(width, height):
