@@ -10,6 +10,7 @@ StripLines status_strip_lines(const StripFacts& facts) {
   StripLines lines;
   std::string& status = lines[0].text;
   if (!facts.machine_name.empty()) status = facts.machine_name + kSeparator;
+  lines[0].shortenable = {status.size(), facts.link.device.size()};
   status += facts.link.device + kSeparator + link_state_text(facts.link);
   lines[0].tone =
       facts.link.state == LinkState::kConnected ? StripTone::kGood : StripTone::kWarning;

@@ -15,7 +15,7 @@
 namespace q47 {
 
 inline constexpr const char* kStripKeysHint =
-    "Left/Right or M/K: switch   F5: screenshot   F11: full screen   Esc: quit";
+    "Left/Right or K/M: switch   F5: screenshot   F11: full screen   Esc: quit";
 
 struct StripFacts {
   std::string machine_name;  // empty where none is set
@@ -24,7 +24,8 @@ struct StripFacts {
   bool keys_hint = true;
 };
 
-// Line 1 the machine, the device and the link's state; line 2 the notice; line 3 the keys.
+// Line 1 the machine, the device and the link's state, the device's path giving way where the
+// line is too wide; line 2 the notice; line 3 the keys.
 StripLines status_strip_lines(const StripFacts& facts);
 
 // Whether the keys are worth a hint: until a key or pointer is used, and again a minute after.

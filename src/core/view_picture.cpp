@@ -36,6 +36,12 @@ bool PictureSlot::copy_newer(std::uint64_t have, ViewPicture& out) const {
 
 void publish_screen(PictureSlot& slot) { slot.publish(VMEM, password_field(), DATA3.REZIM); }
 
+void ScreenPublisher::after_pass(const Presented& presented, PictureSlot& slot) {
+  if (published_ && !presented.page) return;
+  publish_screen(slot);
+  published_ = true;
+}
+
 std::vector<std::uint8_t> view_indexes(const ViewPicture& picture) {
   std::vector<std::uint8_t> indexes(std::size_t{kPageWidth} * kViewBand.row_count);
   for (std::size_t byte = 0; byte < kViewBandBytes; ++byte) {

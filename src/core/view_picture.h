@@ -58,6 +58,26 @@ class PictureSlot {
 // and `REZIM`.
 void publish_screen(PictureSlot& slot);
 
+// What one present of the display loop showed anew in the window: rows of the page, which the
+// view shows too, and the status strip below it, which is the window's alone.
+struct Presented {
+  bool page = false;
+  bool strip = false;
+  bool any() const { return page || strip; }
+};
+
+// The display loop's side of the slot: after each pass it publishes the screen when the pass
+// presented the page, and after the first pass whatever it presented, so that the view has a
+// picture from the start. A change of the strip alone is no new picture: the view's picture
+// number and its rate stay as they were.
+class ScreenPublisher {
+ public:
+  void after_pass(const Presented& presented, PictureSlot& slot);
+
+ private:
+  bool published_ = false;
+};
+
 // The picture as one colour index per pixel, kPageWidth by the band's rows, top-left first,
 // with the cover painted in kCoverColour.
 std::vector<std::uint8_t> view_indexes(const ViewPicture& picture);

@@ -1,6 +1,7 @@
 #include "graphics/status_strip.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "graphics/fonts.h"
 #include "graphics/kamenicky.h"
@@ -25,9 +26,16 @@ std::uint32_t colour_of(StripTone tone) {
   return 0xFFE0E0E0;
 }
 
-// The Kamenický codes of a UTF-8 text, "?" for what the font lacks or malformed bytes.
-std::vector<std::uint8_t> font_codes(const std::string& text) {
-  std::vector<std::uint8_t> codes;
+// A character of a UTF-8 text as the font draws it, and the bytes it takes in the text.
+struct FontCharacter {
+  std::uint8_t code;
+  std::size_t bytes;
+};
+
+// The characters of a UTF-8 text as Kamenický codes, "?" for what the font lacks or malformed
+// bytes (one for each).
+std::vector<FontCharacter> font_characters(std::string_view text) {
+  std::vector<FontCharacter> characters;
   for (std::size_t at = 0; at < text.size();) {
     const auto lead = static_cast<unsigned char>(text[at]);
     const std::size_t length = lead < 0x80             ? 1
@@ -49,9 +57,23 @@ std::vector<std::uint8_t> font_codes(const std::string& text) {
     for (const KamenickyLetter& letter : kKamenickyLetters)
       if (whole && letter.unicode == unicode) code = letter.code;
     if (glyph_width(SMALL, code) == 0) code = '?';
-    codes.push_back(code);
-    at += whole ? length : 1;
+    const std::size_t bytes = whole ? length : 1;
+    characters.push_back({code, bytes});
+    at += bytes;
   }
+  return characters;
+}
+
+int columns_of(std::string_view text) {
+  int columns = 0;
+  for (const FontCharacter& character : font_characters(text))
+    columns += glyph_width(SMALL, character.code);
+  return columns;
+}
+
+std::vector<std::uint8_t> font_codes(std::string_view text) {
+  std::vector<std::uint8_t> codes;
+  for (const FontCharacter& character : font_characters(text)) codes.push_back(character.code);
   return codes;
 }
 
@@ -85,6 +107,40 @@ void draw_line(const std::vector<std::uint8_t>& codes, int y, int scale, std::ui
 
 }  // namespace
 
+std::string fitted_text(const StripLine& line, int columns) {
+  const std::string& text = line.text;
+  const int whole = columns_of(text);
+  const std::size_t offset = std::min(line.shortenable.offset, text.size());
+  const std::size_t length = std::min(line.shortenable.length, text.size() - offset);
+  if (whole <= columns || length == 0) return text;
+  const std::string_view part = std::string_view(text).substr(offset, length);
+  // ends[i] and widths[i]: the bytes and the columns of the part's first i characters.
+  std::vector<std::size_t> ends{0};
+  std::vector<int> widths{0};
+  for (const FontCharacter& character : font_characters(part)) {
+    ends.push_back(ends.back() + character.bytes);
+    widths.push_back(widths.back() + glyph_width(SMALL, character.code));
+  }
+  constexpr std::string_view kEllipsis = "...";
+  const std::size_t count = ends.size() - 1;
+  const int others = whole - widths.back() + columns_of(kEllipsis);
+  // The line's columns with `kept` of the part's characters, half of them before the ellipsis
+  // (the odd one there too) and half after it.
+  const auto columns_keeping = [&](std::size_t kept) {
+    return others + widths[(kept + 1) / 2] + widths.back() - widths[count - kept / 2];
+  };
+  std::size_t kept = count - 1;
+  while (kept > 0 && columns_keeping(kept) > columns) --kept;
+  if (columns_keeping(kept) >= whole) return text;  // a part too short to gain from it
+  const std::size_t head = (kept + 1) / 2, tail = kept / 2;
+  std::string fitted = text.substr(0, offset);
+  fitted += part.substr(0, ends[head]);
+  fitted += kEllipsis;
+  fitted += part.substr(ends[count - tail]);
+  fitted += text.substr(offset + length);
+  return fitted;
+}
+
 StripLayout strip_layout(int window_width, int window_height, const Viewport& viewport) {
   const int below = viewport.top + viewport.height;
   const int margin = window_height - std::max(below, 0);
@@ -100,7 +156,8 @@ void draw_strip(std::span<const StripLine, kStripLines> lines, int scale, const 
   clear_area(area);
   for (int i = 0; i < kStripLines; ++i) {
     const StripLine& line = lines[static_cast<std::size_t>(i)];
-    draw_line(font_codes(line.text), i * kLinePitch * scale, scale, colour_of(line.tone), area);
+    draw_line(font_codes(fitted_text(line, area.width / scale)), i * kLinePitch * scale, scale,
+              colour_of(line.tone), area);
   }
 }
 

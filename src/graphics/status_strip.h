@@ -6,9 +6,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/enlarge.h"
@@ -18,9 +20,23 @@ namespace q47 {
 
 enum class StripTone : std::uint8_t { kPlain, kGood, kWarning, kQuiet };
 
+// A part of a text, in bytes.
+struct TextPart {
+  std::size_t offset = 0;
+  std::size_t length = 0;
+  bool operator==(const TextPart&) const = default;
+};
+
 struct StripLine {
+  StripLine() = default;
+  StripLine(std::string line_text, StripTone line_tone, TextPart line_shortenable = {})
+      : text(std::move(line_text)), tone(line_tone), shortenable(line_shortenable) {}
+
   std::string text;  // UTF-8; a character the font lacks is drawn as "?"
   StripTone tone = StripTone::kPlain;
+  // What gives way where the line is wider than the strip (the device's path, so that the
+  // link's state after it stays in view); nothing where empty.
+  TextPart shortenable;
   bool operator==(const StripLine&) const = default;
 };
 
@@ -43,8 +59,15 @@ struct StripLayout {
 // not even scale 1 fits.
 StripLayout strip_layout(int window_width, int window_height, const Viewport& viewport);
 
-// Draws the lines at `scale` into the area (the size of the layout's place), each centred, on
-// black: everything in the area is drawn.
+// The text of `line` as it is drawn `columns` font pixels wide (the strip's width over its
+// scale): the text itself where it fits; else with the fewest characters from the middle of its
+// shortenable part given way to "..." (the font has no "…") that make the line fit, or all of
+// them where even that is too wide, and then the strip's edge cuts the line's end.
+std::string fitted_text(const StripLine& line, int columns);
+
+// Draws the lines at `scale` into the area (the size of the layout's place), each as
+// fitted_text makes it for the area's width: centred where it fits, else from the left edge
+// and cut at the right. On black: everything in the area is drawn.
 void draw_strip(std::span<const StripLine, kStripLines> lines, int scale, const PixelArea& area);
 
 // The strip's pixels, drawn again only when its lines or its layout change.

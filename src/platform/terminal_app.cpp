@@ -228,27 +228,25 @@ StripLines TerminalApp::strip_lines(MonoTime now) const {
       {configured_name(), *link_status_, window_title_.notice(now), keys_hint_.shown(now)});
 }
 
-bool TerminalApp::present_page() {
+Presented TerminalApp::present_page() {
   const std::vector<PageBand> changed = changed_rows_.since_last(VMEM);
   StripLines strip = strip_lines(clock_.now());
-  if (changed.empty() && strip == shown_strip_) return false;
+  const Presented presented{!changed.empty(), strip != shown_strip_};
+  if (!presented.any()) return presented;
   const std::span<std::uint32_t, kPagePixels> page(pixels_.data(), kPagePixels);
   for (const PageBand& run : changed) presenter_.convert(page, run.first_row, run.row_count);
   window_->show(page, changed, strip);
   shown_strip_ = std::move(strip);
-  return true;
+  return presented;
 }
 
 PassStart TerminalApp::await_pass() {
   if (const Status recording = recorder_.take_recording_failure(); !recording)
     report({recording.error().reason, true});
-  const bool presented = present_page();
-  if (view_ && (presented || !view_published_)) {
-    publish_screen(view_pictures_);
-    view_published_ = true;
-  }
+  const Presented presented = present_page();
+  if (view_) screen_publisher_.after_pass(presented, view_pictures_);
   publish_machine_state(clock_.now());
-  wait_until(pacer_.next_start(clock_.now(), presented && window_->has_vsync()));
+  wait_until(pacer_.next_start(clock_.now(), presented.any() && window_->has_vsync()));
   const WindowEvents events = window_->pump_events();
   if (events.keys_used) keys_hint_.used(clock_.now());
   update_title(clock_.now());

@@ -13,10 +13,10 @@
 // as the title with the machine's name (Q47_NAME), the latest notice and, while no key was used
 // for a minute, the keys. Q47_SCALE chooses the scale where the command line does not.
 // With `Q47_VIEW` set, the remote view (view_server.h) runs while the link does, and each page
-// that was shown is also published to it. With `Q47_MTCONNECT` or `Q47_SHDR` set, the MTConnect
-// servers (mtconnect_server.h) run while the link does. The app owns the real ports: the clock,
-// the serial link with the recorder as its observer, the window, the files and the view's link
-// source.
+// that was shown is also published to it (a change of the strip alone is not). With
+// `Q47_MTCONNECT` or `Q47_SHDR` set, the MTConnect servers (mtconnect_server.h) run while the
+// link does. The app owns the real ports: the clock, the serial link with the recorder as its
+// observer, the window, the files and the view's link source.
 #pragma once
 
 #include <memory>
@@ -83,9 +83,9 @@ class TerminalApp : public TerminalPorts, private ViewLinkSource {
   SendCounts send_counts() const { return link_.send_counts(); }
 
  private:
-  // Shows the visible page if it changed since it was last shown, or the window needs it
-  // again; only the changed rows are converted and presented. True when it presented.
-  bool present_page();
+  // Shows the visible page if it or the strip changed since it was last shown, or the window
+  // needs it again; only the changed rows are converted and presented. Says what it presented.
+  Presented present_page();
   // A failure goes to standard error; every notice goes in front of the title for a while.
   void report(const FileNotice& notice);
   // The link's status once a period, under the latest notice while it lasts.
@@ -131,7 +131,7 @@ class TerminalApp : public TerminalPorts, private ViewLinkSource {
   std::vector<std::uint32_t> pixels_;  // XRGB8888 of that page
   PictureSlot view_pictures_;
   std::unique_ptr<ViewServer> view_;
-  bool view_published_ = false;
+  ScreenPublisher screen_publisher_;
   std::unique_ptr<MtconnectServer> mtconnect_;
 };
 

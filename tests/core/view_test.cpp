@@ -393,6 +393,28 @@ TEST(ViewPictureSlot, HandsOverTheNewestPictureOnly) {
   EXPECT_EQ(std::count(indexes.begin(), indexes.end(), 0), static_cast<long>(indexes.size()) - 2);
 }
 
+TEST(ViewPictureSlot, TheScreenIsPublishedAfterTheFirstPassAndWhenThePageChanged) {
+  struct Pass {
+    const char* what;
+    Presented presented;
+    std::uint64_t generation;  // of the slot after the pass
+  };
+  const Pass passes[] = {
+      {"the first pass, though nothing was presented", {false, false}, 1},
+      {"nothing presented", {false, false}, 1},
+      {"the strip alone (no data for 2 s, 3 s, ...)", {false, true}, 1},
+      {"the page", {true, false}, 2},
+      {"the page and the strip", {true, true}, 3},
+      {"the strip alone again", {false, true}, 3},
+  };
+  PictureSlot slot;
+  ScreenPublisher publisher;
+  for (const Pass& pass : passes) {
+    publisher.after_pass(pass.presented, slot);
+    EXPECT_EQ(slot.generation(), pass.generation) << pass.what;
+  }
+}
+
 // The password entry of the program screen, as the operator sees it and as the view shows it.
 class ViewPassword : public ScreenTest {
  protected:

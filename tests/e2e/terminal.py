@@ -420,7 +420,7 @@ def run_framed_by_a_window_manager(program, work):
 
 
 NAME = "Bruska 3"
-STRIP_KEYS = "Left/Right or M/K: switch   F5: screenshot   F11: full screen   Esc: quit"
+STRIP_KEYS = "Left/Right or K/M: switch   F5: screenshot   F11: full screen   Esc: quit"
 
 
 def fit_placement(width, height):
@@ -444,11 +444,12 @@ def fit_pixel(width, height, x, y):
     return left + int((x + 0.5) * w / page.width), top + int((y - page.band_top + 0.5) * h / page.band_rows)
 
 
-def expected_strip(program, width, height, lines):
+def expected_strip(program, width, height, lines, device):
     """The strip's place and its rows (RGB bytes) for `lines` (TONE:TEXT each) in a fitted window
-    of that size, as the terminal's own drawing makes them (build/q47strip)."""
+    of that size, as the terminal's own drawing makes them (build/q47strip), `device` in the first
+    line giving way where it is too wide."""
     strip = os.path.join(os.path.dirname(os.path.abspath(program)), "q47strip")
-    out = subprocess.run([strip, str(width), str(height), "fit", *lines], capture_output=True).stdout
+    out = subprocess.run([strip, str(width), str(height), "fit", *lines, device], capture_output=True).stdout
     head, _, data = out.partition(b"\n")
     x, y, w, h, scale = map(int, head.split())
     pixels = struct.unpack("<%dI" % (w * h), data)
@@ -457,35 +458,38 @@ def expected_strip(program, width, height, lines):
     return (x, y, w, h, scale), rows
 
 
-def strip_shows(program, picture, lines):
+def strip_shows(program, picture, lines, device):
     """Whether a window picture shows the strip of those lines, every pixel of it."""
-    (x, y, w, h, scale), want = expected_strip(program, picture.width, picture.height, lines)
+    (x, y, w, h, scale), want = expected_strip(program, picture.width, picture.height, lines, device)
     return scale > 0 and all(picture.rows[y + r][3 * x:3 * (x + w)] == want[r] for r in range(h))
 
 
 class NoDevice:
-    """A serial device that is not there."""
+    """A serial device that is not there, by a name as long as a USB adapter's under
+    /dev/serial/by-id: the strip's first line is too wide for the window, so the path gives way."""
 
     def __init__(self, work):
-        self.path = os.path.join(work, "no-such-device")
+        self.path = os.path.join(work, "serial", "by-id", "usb-FTDI_FT232R_USB_UART_A10KZP9X-if00-port0")
 
 
 def run_with_the_status_strip(program, work, present):
     """The picture fitted to a window taller than the band, the status strip below it: the
-    device's problem, "connected" and the saved screenshot, each checked on every pixel of the
-    strip; the keys' hint until a key is used; the pointer on the fitted picture's keys."""
+    device's problem (its long path giving way), "connected" and the saved screenshot, each
+    checked on every pixel of the strip; the keys' hint until a key is used; the pointer on the
+    fitted picture's keys."""
     size = (1100, 700)  # the band 1.72 times, the strip at scale 1 below it
 
     def fitted(term):
         xdo("windowsize", "--sync", term.window, *map(str, size))
         xdo("windowmove", "--sync", term.window, "0", "0")
 
-    def check_strip(term, lines, what):
-        picture = picture_when(term.window, lambda p: (p.width, p.height) == size and strip_shows(program, p, lines))
-        shown = (picture.width, picture.height) == size and strip_shows(program, picture, lines)
+    def check_strip(term, lines, what, device):
+        picture = picture_when(term.window,
+                               lambda p: (p.width, p.height) == size and strip_shows(program, p, lines, device))
+        shown = (picture.width, picture.height) == size and strip_shows(program, picture, lines, device)
         check(shown, present + ": the strip shows " + what)
         if not shown:
-            (x, y, w, h, _), want = expected_strip(program, *size, lines)
+            (x, y, w, h, _), want = expected_strip(program, *size, lines, device)
             print("      strip rows that differ:",
                   [r for r in range(h) if picture.rows[y + r][3 * x:3 * (x + w)] != want[r]])
         return picture
@@ -498,7 +502,8 @@ def run_with_the_status_strip(program, work, present):
     title = wait_for_title(term.window, lambda t: t.startswith(prefix) and t.endswith(suffix))
     problem = title[len(prefix):-len(suffix)] if title.endswith(suffix) else "?"
     check_strip(term, ["warning:%s   %s   %s" % (NAME, no_device.path, problem), "", "quiet:" + STRIP_KEYS],
-                "the device's problem as the title says it (%s), and the keys" % problem)
+                "the device's problem as the title says it (%s), the long path giving way, and the keys"
+                % problem, no_device.path)
     term.key("key", "Escape")
     check(term.finish()[0] == 0, present + ", without a device: ESC ends with status 0")
 
@@ -507,7 +512,7 @@ def run_with_the_status_strip(program, work, present):
     fitted(term)
     check(wait_for(line.messages), present + ": the terminal talks on the line")
     status = "good:%s   %s   connected" % (NAME, line.path)
-    check_strip(term, [status, "", "quiet:" + STRIP_KEYS], "connected, and the keys")
+    check_strip(term, [status, "", "quiet:" + STRIP_KEYS], "connected, and the keys", line.path)
 
     at = len(line.messages())
     x, y = fit_pixel(*size, *F1_KEY)
@@ -517,11 +522,11 @@ def run_with_the_status_strip(program, work, present):
     check(at is not None, present + ": a button press on the fitted F1 sends l 0")
     term.key("mouseup", "1")
     check(line.wait_for([b"L\x00"], after=at or 0) is not None, "its release sends L 0")
-    check_strip(term, [status, "", ""], "no keys' hint once a key was used")
+    check_strip(term, [status, "", ""], "no keys' hint once a key was used", line.path)
 
     bmp_name = os.path.join(work, "SCR_%02X.BMP" % MODE)
     term.key("key", "F5")
-    picture = check_strip(term, [status, "plain:SCR_%02X.BMP saved" % MODE, ""], "the saved screenshot")
+    picture = check_strip(term, [status, "plain:SCR_%02X.BMP saved" % MODE, ""], "the saved screenshot", line.path)
     wait_for(lambda: os.path.exists(bmp_name))
     if os.path.exists(bmp_name):
         with open(bmp_name, "rb") as f:

@@ -4,8 +4,9 @@ Two terminals fed by two simulators (a still program screen, and the password en
 number dialled), each with its view on loopback with a token (the fleet page reads views of other
 origins, which needs one). Checks: the view page shows the X window's picture pixel for pixel
 inside the band at scale 1 and 2; the password's number is covered in the remote picture only;
-the fleet page (served, and the static file) shows both terminals and an unreachable third;
-stopping a simulator changes the link state on the open pages. Then the token rule: a view on a
+the fleet page (served, and the static file) shows both terminals and an unreachable third; a
+silent line changes the strip each second but not the view's picture; stopping a simulator
+changes the link state on the open pages. Then the token rule: a view on a
 non-loopback address without a token stays off (one stderr line, the terminal runs on), and with
 a token a request without it is refused. Last, other origins: a loopback view without a token is
 read by its own page, but not by a page of another origin nor under another name (DNS
@@ -314,6 +315,29 @@ def check_fleet(browser, root, steady, password, dead_port):
     return static
 
 
+def check_silence_keeps_the_picture(machine):
+    """While the line is silent the strip's "no data for N s" changes each second; the page does
+    not, so neither do the view's picture number nor its rate."""
+    def silent_s():
+        return (status(machine.port) or {}).get("silent_s") or 0
+
+    machine.sim.send_signal(signal.SIGSTOP)
+    try:
+        wait_for(lambda: silent_s() >= 1, TIMEOUT_S)
+        before = status(machine.port) or {}
+        time.sleep(2.5)
+        after = status(machine.port) or {}
+    finally:
+        machine.sim.send_signal(signal.SIGCONT)
+    check(before.get("link") == "no data" and after.get("silent_s", 0) >= before.get("silent_s", 0) + 2,
+          f"a stopped simulator: the link says no data, and for longer ({before.get('silent_s')} s, "
+          f"then {after.get('silent_s')} s)")
+    check("picture" in before and after.get("picture") == before["picture"] and after.get("pictures_per_s") == 0,
+          f"while the line is silent the view's picture stays (picture {before.get('picture')}, then "
+          f"{after.get('picture')} at {after.get('pictures_per_s')} pictures/s)")
+    check(machine.settled(), "the simulator going on: connected again, the picture still")
+
+
 def check_link_lost(browser, steady, password, fleet):
     view = browser.page(900, 600)
     view.go(steady.page)
@@ -418,6 +442,7 @@ def main():
         check_view_page(browser, steady)
         check_password_cover(browser, password)
         fleet = check_fleet(browser, folders.root, steady, password, free_port())
+        check_silence_keeps_the_picture(steady)
         check_link_lost(browser, steady, password, fleet)
         check_token_rule(browser, folders)
         check_other_origins(browser, folders, password, steady)

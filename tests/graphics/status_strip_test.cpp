@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "graphics/fonts.h"
@@ -91,6 +92,68 @@ TEST(StatusStrip, DrawsTheLinesCentredInTheSmallFont) {
       wrong_colour += pixel != 0xFF000000 && pixel != (y < 28 ? 0xFFE0E0E0 : 0xFF55FF55);
     }
   EXPECT_EQ(wrong_colour, 0) << "each line in its tone, on black";
+}
+
+// At the narrowest window the band's scale rules give a strip (800 px at scale 1: 800 of the
+// font's columns, most glyphs 6 wide, "." 4), a line too wide for it keeps the link's state at
+// its end in view: the device's path gives way in its middle, and only where that is not
+// enough does the edge cut the end.
+TEST(StatusStrip, ALongLineShortensTheDevicePathInItsMiddleFirst) {
+  const Viewport viewport = fit_viewport(800, 480, kDrawnBand, ScaleMode::kWhole);
+  const StripLayout layout = strip_layout(800, 480, viewport);
+  ASSERT_EQ(layout.scale, 1);
+  ASSERT_EQ(layout.place.width, 800);
+  const std::string by_id = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10KZP9X-if00-port0";
+  const std::string czech =
+      "/dev/serial/by-id/usb-Převodník_řídicí_jednotky_brusky_číslo_3-if00-port0";
+  const std::string missing =
+      "cannot open: No such file or directory; connect the device or name another one in "
+      "Q47_COM1 or Q47_COM2";
+  struct Case {
+    const char* what;
+    std::string name, device, state;  // the line: "NAME   DEVICE   STATE", the device giving way
+    std::string drawn;
+    bool shortenable = true;
+  };
+  const Case cases[] = {
+      {"a short line, as it is", "Bruska 3", "/dev/ttyUSB0", "connected",
+       "Bruska 3   /dev/ttyUSB0   connected"},
+      {"a long path in a line that fits, as it is", "Bruska 3", by_id, "no data for 12 s",
+       "Bruska 3   " + by_id + "   no data for 12 s"},
+      {"exactly 800 columns, as it is", "Bruska 3 v hale B, linka 4, stroj 175", by_id,
+       "cannot open: Permission denied",
+       "Bruska 3 v hale B, linka 4, stroj 175   " + by_id + "   cannot open: Permission denied"},
+      {"806 columns: three characters of the path's middle give way to the ellipsis",
+       "Bruska 3 v hale B, linka 4, stroj 1755", by_id, "cannot open: Permission denied",
+       "Bruska 3 v hale B, linka 4, stroj 1755   /dev/serial/by-id/usb-FTDI_FT2..._USB_UART_"
+       "A10KZP9X-if00-port0   cannot open: Permission denied"},
+      {"the device missing: the whole problem in view", "Bruska 3", by_id, missing,
+       "Bruska 3   /dev/ser...00-port0   " + missing},
+      {"Czech letters in the path count as one character each", "Bruska 3", czech,
+       "cannot open: Permission denied; add the user to the dialout group",
+       "Bruska 3   /dev/serial/by-id/usb-Převo..._brusky_číslo_3-if00-port0   cannot open: "
+       "Permission denied; add the user to the dialout group"},
+      {"the ellipsis alone is not enough: the edge cuts the end",
+       "Brusírna 3, hala B, linka 4, stroj 17", by_id, missing,
+       "Brusírna 3, hala B, linka 4, stroj 17   ...   " + missing},
+      {"nothing to give way: the edge cuts the end", "Bruska 3", by_id, missing,
+       "Bruska 3   " + by_id + "   " + missing, false},
+  };
+  for (const Case& c : cases) {
+    StripLine line{c.name + "   " + c.device + "   " + c.state, StripTone::kWarning};
+    if (c.shortenable) line.shortenable = {c.name.size() + 3, c.device.size()};
+    const std::string drawn = fitted_text(line, layout.place.width / layout.scale);
+    EXPECT_EQ(drawn, c.drawn) << c.what;
+    // The strip draws the line as its fitted text: the same pixels as that text given whole.
+    const int width = layout.place.width, height = layout.place.height;
+    std::vector<std::uint32_t> shown(static_cast<std::size_t>(width) * height);
+    std::vector<std::uint32_t> expected(shown.size());
+    const StripLines lines{{line, {}, {}}};
+    const StripLines plain{{{c.drawn, StripTone::kWarning}, {}, {}}};
+    draw_strip(lines, layout.scale, {shown.data(), width, width, height});
+    draw_strip(plain, layout.scale, {expected.data(), width, width, height});
+    EXPECT_TRUE(shown == expected) << c.what;
+  }
 }
 
 TEST(StatusStrip, DrawsAtItsScaleAndOnlyAgainWhenSomethingChanged) {
