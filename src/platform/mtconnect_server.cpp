@@ -38,6 +38,8 @@ std::string_view view(beast::string_view text) { return {text.data(), text.size(
 // The fields every reply of the agent has, as the reference agent sends them.
 constexpr const char* kServer = "q47term";
 constexpr const char* kNoCache = "no-store, max-age=0";
+// A stream keeps the memory of parts up to this size between them; a larger one's goes back.
+constexpr std::size_t kKeptPartBytes = 64 * 1024;
 
 // The fields of every reply of the agent, a document's or a stream's.
 void set_fields(http::response_header<>& header, int status, std::string_view type) {
@@ -235,6 +237,9 @@ void AgentConnection::offer_part() {
                    [self = shared_from_this(), last](error_code error, std::size_t) {
                      self->writing_ = false;
                      self->chunk_.clear();
+                     if (self->chunk_.capacity() > kKeptPartBytes) std::string().swap(self->chunk_);
+                     if (self->document_.capacity() > kKeptPartBytes)
+                       std::string().swap(self->document_);
                      if (error || last) {
                        self->end_stream();
                        return;
