@@ -162,7 +162,14 @@ std::string program_label(const data3& status) {
     return std::string(program_screen_tile(status.PROGRAM));
   }
   std::string label(screen.family);
-  if (screen.with_digit) label += static_cast<char>('0' + status.PROGRAM);
+  if (screen.with_digit) {
+    // The tile draws one digit; a number the controller should not send is given whole.
+    if (status.PROGRAM < 10) {
+      label += static_cast<char>('0' + status.PROGRAM);
+    } else {
+      label += std::to_string(status.PROGRAM);
+    }
+  }
   return label;
 }
 

@@ -27,6 +27,8 @@ class MachineStateSlot {
  public:
   // Display loop (one thread only): `state` becomes the newest, if it differs from the newest.
   void publish(const MachineState& state, std::chrono::nanoseconds wall_minus_mono);
+  // How far the wall clock's offset may drift before an unchanged state goes again.
+  static constexpr std::chrono::milliseconds kWallClockSet{100};
   // Any thread: the newest state's generation (0 before the first).
   std::uint64_t generation() const;
   // Any thread: copies the newest state into `out` when its generation differs from `have`.

@@ -107,8 +107,10 @@ void append_stream_chunk(std::string& out, std::string_view document) {
 }
 
 Result<std::string> mtconnect_devices_file(std::span<const std::string> names,
-                                           std::string_view sender, WallTime now) {
-  const Result<std::vector<MtcDevice>> devices = mtc_devices(names);
+                                           std::string_view machine_id, std::string_view sender,
+                                           WallTime now) {
+  const Result<std::vector<MtcDevice>> devices =
+      mtc_devices(names, "q47term hall " + std::string(machine_id));
   if (!devices) return devices.error();
   MtcAgentInfo info;
   info.sender = sender;

@@ -79,9 +79,12 @@ inline constexpr std::string_view kMtcStreamType =
 void append_stream_chunk(std::string& out, std::string_view document);
 
 // The Devices file of an agent that collects the machines `names` (one Device each, ids unique
-// across the file), as `--mtconnect-devices` prints it; fails as mtc_devices does.
+// across the file), as `--mtconnect-devices` prints it on the gateway whose installation is
+// `machine_id` (so that two halls' machines of one name have two uuids); fails as mtc_devices
+// does.
 Result<std::string> mtconnect_devices_file(std::span<const std::string> names,
-                                           std::string_view sender, WallTime now);
+                                           std::string_view machine_id, std::string_view sender,
+                                           WallTime now);
 
 // The observations the agent keeps: a few minutes of a machine whose axes move all the time.
 inline constexpr std::size_t kMtcBufferSize = 8192;

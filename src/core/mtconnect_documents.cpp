@@ -7,6 +7,8 @@
 #include <set>
 #include <utility>
 
+#include "core/machine_state.h"
+
 namespace q47 {
 
 namespace {
@@ -383,13 +385,16 @@ MtcDevice mtc_device(std::string_view name, std::string_view uuid_seed) {
   return device;
 }
 
-Result<std::vector<MtcDevice>> mtc_devices(std::span<const std::string> names) {
+Result<std::vector<MtcDevice>> mtc_devices(std::span<const std::string> names,
+                                           std::string_view uuid_seed) {
   if (names.empty()) return Error{"no machine names"};
   std::vector<MtcDevice> devices;
   std::set<std::string> names_seen;
   std::set<std::string> ids_seen;
-  for (const std::string& name : names) {
-    MtcDevice device = mtc_device(name, name);
+  for (const std::string& given : names) {
+    const std::string name = clean_machine_name(given);
+    if (name.empty()) return Error{"a machine's name \"" + given + "\" has nothing to show"};
+    MtcDevice device = mtc_device(name, std::string(uuid_seed) + ' ' + name);
     if (!names_seen.insert(device.name).second) return Error{"two machines named " + device.name};
     const std::string base = device.id;
     for (int n = 2; !ids_seen.insert(device.id).second; ++n)

@@ -33,9 +33,12 @@ std::string mtc_uuid(std::string_view seed);
 // One device, with the uuid from `uuid_seed`.
 MtcDevice mtc_device(std::string_view name, std::string_view uuid_seed);
 
-// A device per machine name, in order, with ids unique across the list and each uuid seeded by
-// the name. Fails for an empty list and for two names that are the same once made safe.
-Result<std::vector<MtcDevice>> mtc_devices(std::span<const std::string> names);
+// A device per machine name, in order, each name cleaned as Q47_NAME is (clean_machine_name),
+// with ids unique across the list and each uuid seeded by `uuid_seed` (the installation) and the
+// name. Fails for an empty list, a name that is empty once cleaned, and two names that are the
+// same once made safe.
+Result<std::vector<MtcDevice>> mtc_devices(std::span<const std::string> names,
+                                           std::string_view uuid_seed);
 
 // What every document's Header says about the agent.
 struct MtcAgentInfo {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <limits>
 #include <tuple>
 #include <utility>
 
@@ -37,11 +38,17 @@ Result<std::string> decode(std::string_view text, bool query) {
   return decoded;
 }
 
+// A whole number beyond what 64 bits hold is taken as the largest (or smallest) one, so that it
+// is out of range, as it is, rather than no number at all.
 Result<std::int64_t> whole_number(std::string_view name, std::string_view text) {
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size())
+  if (text.empty() || end != text.data() + text.size() ||
+      (error != std::errc{} && error != std::errc::result_out_of_range))
     return Error{"'" + std::string(name) + "' must be an integer"};
+  if (error == std::errc::result_out_of_range)
+    return text.front() == '-' ? std::numeric_limits<std::int64_t>::min()
+                               : std::numeric_limits<std::int64_t>::max();
   return value;
 }
 

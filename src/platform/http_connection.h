@@ -37,6 +37,7 @@ class HttpConnection : public std::enable_shared_from_this<Derived> {
  protected:
   using error_code = boost::beast::error_code;
   using Response = boost::beast::http::response<boost::beast::http::string_body>;
+  static constexpr std::size_t kKeptReplyBytes = 64 * 1024;
 
   HttpConnection(boost::asio::ip::tcp::socket socket, std::unique_ptr<ClientGate::Place> place,
                  const ClientLimits& limits)
@@ -63,6 +64,10 @@ class HttpConnection : public std::enable_shared_from_this<Derived> {
         stream_, response_,
         [self = this->shared_from_this(), keep_alive](error_code error, std::size_t) {
           if (error) return;
+          // A large reply's memory goes back now, not when the kept connection ends: a
+          // connection holds no more than a small reply's between its requests.
+          if (self->response_.body().capacity() > kKeptReplyBytes)
+            std::string().swap(self->response_.body());
           if (keep_alive) {
             self->stream_.expires_after(self->limits_.keep_alive_time);
             self->read_request();

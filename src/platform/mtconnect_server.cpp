@@ -38,6 +38,8 @@ std::string_view view(beast::string_view text) { return {text.data(), text.size(
 // The fields every reply of the agent has, as the reference agent sends them.
 constexpr const char* kServer = "q47term";
 constexpr const char* kNoCache = "no-store, max-age=0";
+// A stream keeps the memory of parts up to this size between them; a larger one's goes back.
+constexpr std::size_t kKeptPartBytes = 64 * 1024;
 
 // The fields of every reply of the agent, a document's or a stream's.
 void set_fields(http::response_header<>& header, int status, std::string_view type) {
@@ -71,6 +73,7 @@ class MtconnectServer::Impl {
 
   // For the connections, on the server's thread.
   const ViewLimits& limits() const { return limits_; }
+  const MtconnectSetup& setup() const { return setup_; }
   MtcAgent agent() const { return {info_, setup_.device, buffer_}; }
   const MtcValues& values() const { return values_; }
   MonoTime mono_now() const { return clock_.now(); }
@@ -234,6 +237,9 @@ void AgentConnection::offer_part() {
                    [self = shared_from_this(), last](error_code error, std::size_t) {
                      self->writing_ = false;
                      self->chunk_.clear();
+                     if (self->chunk_.capacity() > kKeptPartBytes) std::string().swap(self->chunk_);
+                     if (self->document_.capacity() > kKeptPartBytes)
+                       std::string().swap(self->document_);
                      if (error || last) {
                        self->end_stream();
                        return;
@@ -252,7 +258,10 @@ class ShdrConnection : public std::enable_shared_from_this<ShdrConnection> {
  public:
   ShdrConnection(tcp::socket socket, std::unique_ptr<ClientGate::Place> place,
                  MtconnectServer::Impl& server)
-      : stream_(std::move(socket)), place_(std::move(place)), server_(server) {}
+      : stream_(std::move(socket)),
+        silence_(stream_.get_executor()),
+        place_(std::move(place)),
+        server_(server) {}
 
   // An agent sends no request to prove itself: the connection is a stream from the start, as
   // far as its address may have one more.
@@ -267,6 +276,7 @@ class ShdrConnection : public std::enable_shared_from_this<ShdrConnection> {
     std::string snapshot;
     append_shdr_snapshot(snapshot, mtc_timestamp(server_.wall_now()), server_.values());
     send(snapshot);
+    watch_silence();
     read();
   }
   void send(std::string_view lines);
@@ -275,12 +285,15 @@ class ShdrConnection : public std::enable_shared_from_this<ShdrConnection> {
  private:
   void read();
   void flush();
+  void watch_silence();
   void close() {
     closed_ = true;
+    silence_.cancel();
     close_socket(stream_.socket());
   }
 
   beast::tcp_stream stream_;
+  net::steady_timer silence_;  // until the agent has been silent too long
   const std::unique_ptr<ClientGate::Place> place_;
   MtconnectServer::Impl& server_;
   ShdrInput input_;
@@ -316,7 +329,17 @@ void ShdrConnection::flush() {
                    });
 }
 
-// Reads the agent's lines outside the write's time limit: an agent may be silent for long.
+// An agent that sends nothing for the silence time (it pings every PONG interval) is gone,
+// though its connection may still look open: a gateway that lost its power or its network.
+void ShdrConnection::watch_silence() {
+  silence_.expires_after(server_.setup().shdr_silence);  // and a wait already set ends
+  silence_.async_wait([weak = weak_from_this()](error_code error) {
+    if (error) return;
+    if (const auto self = weak.lock()) self->close();
+  });
+}
+
+// Reads the agent's lines outside the write's time limit.
 void ShdrConnection::read() {
   stream_.socket().async_read_some(
       net::buffer(received_), [self = shared_from_this()](error_code error, std::size_t size) {
@@ -324,6 +347,7 @@ void ShdrConnection::read() {
           self->close();
           return;
         }
+        self->watch_silence();
         self->replies_.clear();
         self->input_.feed(std::string_view(self->received_, size), self->replies_);
         if (!self->replies_.empty()) self->send(self->replies_);
@@ -376,6 +400,10 @@ void MtconnectServer::Impl::start_thread() {
     shdr_listener_->accept([this](tcp::socket socket, auto place) {
       auto connection =
           std::make_shared<ShdrConnection>(std::move(socket), std::move(place), *this);
+      std::erase_if(shdr_connections_, [](const std::weak_ptr<ShdrConnection>& weak) {
+        const auto open = weak.lock();
+        return !open || !open->open();
+      });
       shdr_connections_.push_back(connection);
       connection->start();
     });

@@ -23,6 +23,7 @@
 #include "common/clock.h"
 #include "core/machine_state_slot.h"
 #include "core/mtconnect_documents.h"
+#include "core/shdr.h"
 #include "core/view_access.h"
 #include "core/view_requests.h"
 
@@ -36,6 +37,9 @@ struct MtconnectSetup {
   // The wall clock's offset from the server's clock at the start; the states published later
   // bring their own.
   std::chrono::nanoseconds wall_minus_mono{};
+  // How long an SHDR connection may stay silent before it counts as lost: twice the interval of
+  // the PINGs that the PONG asks for.
+  std::chrono::milliseconds shdr_silence{2 * kShdrPongMs};
 };
 
 // How often the state is taken from the slot: as often as the controller's status frames come.

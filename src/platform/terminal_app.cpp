@@ -165,8 +165,8 @@ int TerminalApp::print_mtconnect_devices(const std::vector<std::string>& names) 
     q47::report("--mtconnect-devices needs the machines' names");
     return 1;
   }
-  const Result<std::string> file =
-      mtconnect_devices_file(names, host_name(), wall_time(clock_.now(), wall_minus_monotonic()));
+  const Result<std::string> file = mtconnect_devices_file(
+      names, installation_id(), host_name(), wall_time(clock_.now(), wall_minus_monotonic()));
   if (!file) {
     q47::report(file.error().reason);
     return 1;

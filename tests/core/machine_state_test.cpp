@@ -118,9 +118,9 @@ TEST(MachineStateTest, ProgramLabelIsTheNumberTile) {
     const char* label;
   };
   const Case cases[] = {
-      {27, 3, 0, "P3"}, {34, 7, 0, "W7"}, {4, 1, 0, "#1"}, {28, 5, 0, "P"},
-      {14, 2, 0, "G"},  {1, 4, 0, "DIA"}, {0, 3, 0, ""},   {3, 3, 9, "A3"},
-      {3, 2, 0, "2"},   {3, 13, 0, "G"},  {3, 32, 0, ""},  {5, 3, 0, ""},
+      {27, 3, 0, "P3"}, {34, 7, 0, "W7"}, {4, 1, 0, "#1"}, {28, 5, 0, "P"}, {27, 200, 0, "P200"},
+      {14, 2, 0, "G"},  {1, 4, 0, "DIA"}, {0, 3, 0, ""},   {3, 3, 9, "A3"}, {3, 2, 0, "2"},
+      {3, 13, 0, "G"},  {3, 32, 0, ""},   {5, 3, 0, ""},
   };
   for (const Case& c : cases) {
     data3 status{};
@@ -223,16 +223,20 @@ TEST_F(MachineTrackerTest, TheSlotHandsOverOnlyAChangedState) {
   EXPECT_FALSE(slot.copy_newer(0, out));
   slot.publish(pass(), 5s);
   clock_.advance(1s);
-  slot.publish(pass(), 6s);  // nothing changed: the same state, the first offset
+  slot.publish(pass(), 5s + 50ms);  // nothing changed: the same state, the first offset
   EXPECT_EQ(slot.generation(), 1u);
-  status_.ERROD = 5;
-  slot.publish(pass(), 7s);
   ASSERT_TRUE(slot.copy_newer(0, out));
-  EXPECT_EQ(out.generation, 2u);
-  EXPECT_EQ(out.wall_minus_mono, 7s);
+  EXPECT_EQ(out.wall_minus_mono, 5s);
+  slot.publish(pass(), 65s);  // the wall clock was set: the same state with the new offset
+  EXPECT_EQ(slot.generation(), 2u);
+  status_.ERROD = 5;
+  slot.publish(pass(), 65s);
+  ASSERT_TRUE(slot.copy_newer(0, out));
+  EXPECT_EQ(out.generation, 3u);
+  EXPECT_EQ(out.wall_minus_mono, 65s);
   EXPECT_EQ(out.state.condition.code, 5);
   EXPECT_EQ(out.state.since.condition, 101s);
-  EXPECT_FALSE(slot.copy_newer(2, out));
+  EXPECT_FALSE(slot.copy_newer(3, out));
 }
 
 TEST(MachineStateTest, NamesAreCleaned) {

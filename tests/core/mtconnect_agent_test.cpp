@@ -68,6 +68,8 @@ TEST_F(MtconnectAgentTest, EachRequestGetsItsDocumentOrError) {
       {"GET", "/sample?count=0", 400, "OUT_OF_RANGE", false},
       {"GET", "/sample?from=0", 400, "OUT_OF_RANGE", false},
       {"GET", "/current?at=999", 400, "OUT_OF_RANGE", false},
+      {"GET", "/current?at=99999999999999999999", 400, "OUT_OF_RANGE", false},
+      {"GET", "/sample?from=-99999999999999999999", 400, "OUT_OF_RANGE", false},
       {"GET", "/sample?interval=-1", 400, "OUT_OF_RANGE", false},
       {"GET", "/current?path=//Axes", 400, "UNSUPPORTED", false},
       {"GET", "/current?interval=100", 400, "UNSUPPORTED", false},
@@ -184,13 +186,20 @@ TEST(MtconnectSettings, ListenAddressesAndTheUuid) {
 
 TEST(MtconnectDevicesFile, OneDevicePerNameOrTheReason) {
   const std::vector<std::string> names{"bruska-1", "bruska 2"};
-  const Result<std::string> file = mtconnect_devices_file(names, "gateway", kStart);
+  const Result<std::string> file = mtconnect_devices_file(names, "hall-a", "gateway", kStart);
   ASSERT_TRUE(file);
   EXPECT_NE(file->find("name=\"bruska-1\""), std::string::npos);
   EXPECT_NE(file->find("name=\"bruska_2\""), std::string::npos);
-  EXPECT_FALSE(mtconnect_devices_file({}, "gateway", kStart));
+  const Result<std::string> other_hall = mtconnect_devices_file(names, "hall-b", "gateway", kStart);
+  ASSERT_TRUE(other_hall);
+  const auto uuid_of_first = [](const std::string& text) {
+    const std::size_t at = text.find("uuid=\"");
+    return text.substr(at, 42);
+  };
+  EXPECT_NE(uuid_of_first(*file), uuid_of_first(*other_hall)) << "two halls' bruska-1";
+  EXPECT_FALSE(mtconnect_devices_file({}, "hall-a", "gateway", kStart));
   const std::vector<std::string> twice{"a b", "a_b"};
-  const Result<std::string> refused = mtconnect_devices_file(twice, "gateway", kStart);
+  const Result<std::string> refused = mtconnect_devices_file(twice, "hall-a", "gateway", kStart);
   ASSERT_FALSE(refused);
   EXPECT_NE(refused.error().reason.find("a_b"), std::string::npos);
 }

@@ -85,7 +85,7 @@ TEST_F(MtconnectSchemaTest, EveryDocumentPassesTheSchema) {
   append_devices_document(xml, agent, now, {&device, 1});
   keep("Devices", "probe", xml);
   const std::vector<std::string> names = {"bruska-1", "bruska 2", "3", "brusírna.A", "a.b", "a_b"};
-  const auto devices = mtc_devices(names);
+  const auto devices = mtc_devices(names, "hall");
   ASSERT_TRUE(devices.ok());
   xml.clear();
   append_devices_document(xml, agent, now, *devices);

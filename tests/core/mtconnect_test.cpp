@@ -208,7 +208,7 @@ TEST(MtconnectRequestTest, ReadsRequestsAndTheirParameters) {
       {"/sample?count=ten", false, {}, nullptr},
       {"/sample?from=", false, {}, nullptr},
       {"/sample?from=1.5", false, {}, nullptr},
-      {"/sample?from=99999999999999999999", false, {}, nullptr},
+      {"/sample?from=99999999999999999999", true, MtcRequestKind::kSample, nullptr},  // too far
       {"/bad%zz/current", false, {}, nullptr},
       {"probe", false, {}, nullptr},
       {"", false, {}, nullptr},
@@ -375,17 +375,21 @@ TEST(MtconnectDevicesTest, NamesAreMadeSafeAndIdsUnique) {
   EXPECT_NE(mtc_uuid("bruska"), mtc_uuid("bruska2"));
   EXPECT_EQ(mtc_uuid("bruska").size(), 36u);
 
-  const std::vector<std::string> names = {"a.b", "a_b", "3", "x"};
-  const auto devices = mtc_devices(names);
+  // Each name cleaned as Q47_NAME is, so that a terminal feeds the Device of its own name.
+  const std::vector<std::string> names = {"a.b", "a_b", "3", " x"};
+  const auto devices = mtc_devices(names, "hall");
   ASSERT_TRUE(devices.ok());
   EXPECT_EQ((*devices)[0].id, "a_b");
   EXPECT_EQ((*devices)[1].id, "a_b_2");
   EXPECT_EQ((*devices)[2].id, "d3");
   EXPECT_EQ((*devices)[1].name, "a_b");
+  EXPECT_EQ((*devices)[3].name, "x");
 
   const std::vector<std::string> twice = {"bruska 1", "bruska_1"};
-  EXPECT_FALSE(mtc_devices(twice).ok());
-  EXPECT_FALSE(mtc_devices({}).ok());
+  EXPECT_FALSE(mtc_devices(twice, "hall").ok());
+  EXPECT_FALSE(mtc_devices({}, "hall").ok());
+  const std::vector<std::string> blank = {"bruska", " \t"};
+  EXPECT_FALSE(mtc_devices(blank, "hall").ok()) << "a name with nothing to show";
 }
 
 }  // namespace

@@ -73,21 +73,33 @@ SCREENS = [
 
 
 class ShdrClient(threading.Thread):
-    """An agent's side of an SHDR connection: sends * PING, keeps every line."""
+    """An agent's side of an SHDR connection: sends * PING at once and then every PING_S, as
+    the PONG asks, and keeps every line."""
+
+    PING_S = 5
 
     def __init__(self, port):
         super().__init__(daemon=True)
         self.socket = socket.create_connection(("127.0.0.1", port), timeout=TIMEOUT_S)
         self.text = ""
-        self.socket.sendall(b"* PING\n")
         self.start()
 
     def run(self):
-        try:
-            while chunk := self.socket.recv(65536):
-                self.text += chunk.decode()
-        except OSError:
-            pass
+        self.socket.settimeout(0.5)
+        pinged = None
+        while True:
+            try:
+                if pinged is None or time.monotonic() - pinged >= self.PING_S:
+                    self.socket.sendall(b"* PING\n")
+                    pinged = time.monotonic()
+                chunk = self.socket.recv(65536)
+            except socket.timeout:
+                continue
+            except OSError:
+                return
+            if not chunk:
+                return
+            self.text += chunk.decode()
 
     def latest(self):
         """Each key's last value: plain values from every line, conditions as (LEVEL, code)."""

@@ -27,8 +27,9 @@ std::string get(const std::string& target, const std::string& connection = "clos
 
 class MtconnectServerTest : public ::testing::Test {
  protected:
-  void start(ViewLimits limits = {}) {
+  void start(ViewLimits limits = {}, std::chrono::milliseconds shdr_silence = 20s) {
     MtconnectSetup setup;
+    setup.shdr_silence = shdr_silence;
     setup.agent = ListenAddress{"127.0.0.1", 0, true};
     setup.shdr = ListenAddress{"127.0.0.1", 0, true};
     setup.device = mtc_device("bruska", "seed");
@@ -173,6 +174,24 @@ TEST_F(MtconnectServerTest, ShdrSendsTheStateThenChangesAndAnswersPing) {
   text = agent.read_until("|avail|UNAVAILABLE", 3000ms);
   EXPECT_NE(text.find("|avail|UNAVAILABLE"), std::string::npos) << "the adapter says it itself";
   EXPECT_NE(text.find("|comms|FAULT|NO_DATA|"), std::string::npos) << text;
+}
+
+// An agent that pings is kept; one that falls silent (its gateway lost its power, say, and the
+// connection still looks open) is closed after the silence time, and its place comes free.
+TEST_F(MtconnectServerTest, ShdrClosesAnAgentThatFellSilent) {
+  start({}, 400ms);
+  Client silent(server_->shdr_port());
+  Client pinging(server_->shdr_port());
+  silent.read_until("|comms|", 3000ms);
+  pinging.read_until("|comms|", 3000ms);
+  for (int i = 0; i < 8; ++i) {
+    pinging.send("* PING\n");
+    pinging.read_until("* PONG 10000\n", 3000ms, i + 1);
+    std::this_thread::sleep_for(100ms);
+  }
+  silent.read_all(1000ms);
+  EXPECT_TRUE(silent.closed());
+  EXPECT_FALSE(pinging.closed());
 }
 
 TEST_F(MtconnectServerTest, ConnectionsBeyondTheLimitAreClosedAtOnce) {
