@@ -55,6 +55,9 @@ MtcAnswer answer_mtc_request(std::string& out, std::string_view method, std::str
       break;
     }
     case MtcRequestKind::kAssets: append_assets_document(out, agent.info, now); break;
+    case MtcRequestKind::kAsset:
+      return {error_document(out, agent, now, MtcErrorCode::kAssetNotFound, "there are no assets"),
+              std::nullopt};
   }
   return {200, std::nullopt};
 }

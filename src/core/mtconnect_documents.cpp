@@ -453,6 +453,7 @@ std::string_view mtc_error_code_name(MtcErrorCode code) {
     case MtcErrorCode::kOutOfRange: return "OUT_OF_RANGE";
     case MtcErrorCode::kInvalidRequest: return "INVALID_REQUEST";
     case MtcErrorCode::kNoDevice: return "NO_DEVICE";
+    case MtcErrorCode::kAssetNotFound: return "ASSET_NOT_FOUND";
     case MtcErrorCode::kUnsupported: break;
   }
   return "UNSUPPORTED";
@@ -463,7 +464,8 @@ int mtc_error_http_status(MtcErrorCode code) {
     case MtcErrorCode::kOutOfRange:
     case MtcErrorCode::kUnsupported: return 400;
     case MtcErrorCode::kInvalidRequest:
-    case MtcErrorCode::kNoDevice: break;
+    case MtcErrorCode::kNoDevice:
+    case MtcErrorCode::kAssetNotFound: break;
   }
   return 404;
 }

@@ -63,7 +63,13 @@ std::uint64_t append_sample_document(std::string& out, const MtcAgentInfo& agent
                                      const MtcDevice& device, const ObservationBuffer& buffer,
                                      std::uint64_t from, std::uint64_t count);
 
-enum class MtcErrorCode : std::uint8_t { kOutOfRange, kInvalidRequest, kNoDevice, kUnsupported };
+enum class MtcErrorCode : std::uint8_t {
+  kOutOfRange,
+  kInvalidRequest,
+  kNoDevice,
+  kUnsupported,
+  kAssetNotFound,
+};
 
 std::string_view mtc_error_code_name(MtcErrorCode code);
 // The HTTP status that goes with an error: 400 or 404.

@@ -118,10 +118,20 @@ Result<MtcRequest> parse_mtc_request(std::string_view target) {
   std::string_view word =
       slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
   if (slash == std::string_view::npos && request_kind(device)) std::swap(device, word);
-  if (word.find('/') != std::string_view::npos)
-    return Error{"unknown request /" + std::string(path)};
-  const std::optional<MtcRequestKind> kind =
-      word.empty() ? MtcRequestKind::kProbe : request_kind(word);
+  // One asset: "/asset/ID", or the same under the device's name, "/NAME/asset/ID".
+  std::optional<MtcRequestKind> kind;
+  if (const std::size_t inner = word.find('/'); inner != std::string_view::npos) {
+    if (request_kind(word.substr(0, inner)) == MtcRequestKind::kAssets &&
+        word.find('/', inner + 1) == std::string_view::npos)
+      kind = MtcRequestKind::kAsset;
+    else
+      return Error{"unknown request /" + std::string(path)};
+  } else if (request_kind(device) == MtcRequestKind::kAssets && !word.empty()) {
+    kind = MtcRequestKind::kAsset;
+    device = {};
+  } else {
+    kind = word.empty() ? MtcRequestKind::kProbe : request_kind(word);
+  }
   if (!kind) return Error{"unknown request /" + std::string(path)};
   request.kind = *kind;
   if (!device.empty()) {

@@ -16,7 +16,8 @@
 
 namespace q47 {
 
-enum class MtcRequestKind : std::uint8_t { kProbe, kCurrent, kSample, kAssets };
+// kAsset: one asset by its id ("/asset/ID"), which is never found: there are no assets.
+enum class MtcRequestKind : std::uint8_t { kProbe, kCurrent, kSample, kAssets, kAsset };
 
 struct MtcRequest {
   MtcRequestKind kind = MtcRequestKind::kProbe;

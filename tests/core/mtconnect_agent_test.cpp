@@ -74,6 +74,8 @@ TEST_F(MtconnectAgentTest, EachRequestGetsItsDocumentOrError) {
       {"GET", "/current?path=//Axes", 400, "UNSUPPORTED", false},
       {"GET", "/current?interval=100", 400, "UNSUPPORTED", false},
       {"GET", "/other/current", 404, "NO_DEVICE", false},
+      {"GET", "/asset/A1", 404, "ASSET_NOT_FOUND", false},
+      {"GET", "/bruska/assets/A1", 404, "ASSET_NOT_FOUND", false},
       {"GET", "/nothing", 404, "NO_DEVICE", false},
       {"GET", "/bruska/nothing", 404, "INVALID_REQUEST", false},
       {"GET", "/sample?count=ten", 404, "INVALID_REQUEST", false},

@@ -128,8 +128,9 @@ TEST_F(MtconnectSchemaTest, EveryDocumentPassesTheSchema) {
   append_sample_document(xml, agent, at, device, buffer, buffer.next_sequence(), 10);
   keep("Streams", "sample-empty", xml);
 
-  for (const MtcErrorCode code : {MtcErrorCode::kOutOfRange, MtcErrorCode::kInvalidRequest,
-                                  MtcErrorCode::kNoDevice, MtcErrorCode::kUnsupported}) {
+  for (const MtcErrorCode code :
+       {MtcErrorCode::kOutOfRange, MtcErrorCode::kInvalidRequest, MtcErrorCode::kNoDevice,
+        MtcErrorCode::kUnsupported, MtcErrorCode::kAssetNotFound}) {
     xml.clear();
     append_error_document(xml, agent, at, code, "'from' must be < 5 & > 0");
     keep("Error", std::string(mtc_error_code_name(code)), xml);
