@@ -20,9 +20,7 @@ thread's share of a core and the main thread's, and checks that the ten streams 
 
 usage: mtconnect_load.py PROGRAM (--check | --cpu SECONDS)
 """
-import argparse
 import http.client
-import random
 import socket
 import sys
 import threading
@@ -30,7 +28,7 @@ import time
 
 from q47harness.checks import check
 from q47harness.line import switching_line
-from q47harness.measure import DISPLAY_FRAME_S, measure_keys, report
+from q47harness.measure import DISPLAY_FRAME_S, load_tool_arguments, measure_keys, report
 from q47harness.net import connect, free_port
 from q47harness.proc import HZ
 from q47harness.programs import WindowedTerminal
@@ -188,13 +186,7 @@ def cpu(args):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("program")
-    mode = parser.add_mutually_exclusive_group(required=True)
-    mode.add_argument("--check", action="store_true")
-    mode.add_argument("--cpu", type=float, metavar="SECONDS")
-    args = parser.parse_args()
-    random.seed(47)
+    args = load_tool_arguments()
     return check_under_load(args) if args.check else cpu(args)
 
 

@@ -28,10 +28,8 @@ core and the main thread's with and without viewers.
 
 usage: view_load.py PROGRAM (--check | --cpu SECONDS)
 """
-import argparse
 import collections
 import http.client
-import random
 import resource
 import selectors
 import socket
@@ -41,7 +39,7 @@ import time
 
 from q47harness.checks import check
 from q47harness.line import switching_line
-from q47harness.measure import DISPLAY_FRAME_S, measure_keys, report
+from q47harness.measure import DISPLAY_FRAME_S, load_tool_arguments, measure_keys, report
 from q47harness.net import connect, free_port
 from q47harness.proc import HZ, memory_kib
 from q47harness.programs import WindowedTerminal
@@ -410,13 +408,7 @@ def cpu(args):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("program")
-    mode = parser.add_mutually_exclusive_group(required=True)
-    mode.add_argument("--check", action="store_true")
-    mode.add_argument("--cpu", type=float, metavar="SECONDS")
-    args = parser.parse_args()
-    random.seed(47)
+    args = load_tool_arguments()
     limit = resource.getrlimit(resource.RLIMIT_NOFILE)[1]
     resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))  # a thousand sockets and more
     return check_under_load(args) if args.check else cpu(args)

@@ -1,6 +1,7 @@
-"""What the measuring tools share: the terminal's window settled with a telltale pixel that
-tells two screens apart, the latency from a key to its message on the line, and the report of
-a latency's median and 99th percentile."""
+"""What the measuring tools share: their command line, the terminal's window settled with a
+telltale pixel that tells two screens apart, the latency from a key to its message on the line,
+and the report of a latency's median and 99th percentile."""
+import argparse
 import random
 import statistics
 import sys
@@ -10,6 +11,20 @@ from q47harness.frames import status_frame
 from q47harness.x11 import focused_window, window_size
 
 DISPLAY_FRAME_S = 1 / 60
+
+
+def load_tool_arguments():
+    """The command line of a load tool: the terminal's program, and either --check (the
+    end-to-end test) or --cpu SECONDS (the CPU figures). Seeds the random choices, so that
+    runs are alike."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("program")
+    mode = parser.add_mutually_exclusive_group(required=True)
+    mode.add_argument("--check", action="store_true")
+    mode.add_argument("--cpu", type=float, metavar="SECONDS")
+    args = parser.parse_args()
+    random.seed(47)
+    return args
 # Modes tried in turn until two draw different screens: start picture, "UNKNOWN MODE", then
 # manual mode and the two parameter lists.
 CANDIDATE_MODES = (0xFF, 0x07, 0x00, 26, 27)
